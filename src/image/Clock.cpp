@@ -1,0 +1,21 @@
+#include "image/Clock.h"
+
+#include <ctime>
+#include <thread>
+
+namespace pager {
+
+LocalTime SystemClock::now() const {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+void SystemClock::pause(std::chrono::milliseconds duration) {
+  // sleep_until on the steady clock: no drift from early wake-ups, no busy waiting.
+  const auto until = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
+}
+
+}  // namespace pager
