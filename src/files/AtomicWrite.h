@@ -1,0 +1,18 @@
+#pragma once
+// Replaces a file's content all at once: readers and later loads see either the old file or the
+// complete new one, never a truncated or half-written file.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "files/FileResult.h"
+
+namespace pager {
+
+// Writes `bytes` to a temporary file beside `target`, flushes it to the disk and renames it over
+// `target`. On failure `target` is untouched and the temporary file is removed. A symbolic link
+// at `target` is kept and the file it points to is replaced; an existing file keeps its mode.
+FileResult writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+}  // namespace pager

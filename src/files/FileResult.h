@@ -1,0 +1,20 @@
+#pragma once
+// The outcome of a file operation, for the window and the command-line tool to show.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pager {
+
+struct FileResult {
+  bool ok = false;
+  std::string message;  // empty on success; otherwise names the file and the reason
+};
+
+inline FileResult fileSuccess() { return {true, {}}; }
+
+// A failure of `action` ("write", "read", ...) on `path`, explained by the errno value `error`.
+FileResult fileFailure(std::string_view action, const std::filesystem::path& path, int error);
+
+}  // namespace pager

@@ -1,0 +1,27 @@
+#include "files/ReadDump.h"
+
+#include "files/AtomicWrite.h"
+
+namespace pager {
+
+std::string formatPageDump(std::span<const std::uint8_t, kPageSize> page) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(kPageDumpSize);
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    text += "0X";
+    text += kDigits[page[i] >> 4];
+    text += kDigits[page[i] & 0x0F];
+    text += ',';
+    if (i % 16 == 15) text += "\r\n";
+  }
+  return text;
+}
+
+FileResult writeReadDump(const ConfigImage& image, const std::filesystem::path& folder) {
+  const std::string text = formatPageDump(image.page(headerPage.offset).first<kPageSize>());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return writeFileAtomically(folder / kReadDumpName, {bytes, text.size()});
+}
+
+}  // namespace pager
