@@ -3,10 +3,14 @@
 // packets and produces the replies the real programmer would, over a model of the pager's
 // flash (4 KiB sectors, 256-byte pages, programming can only clear bits). Both the simulated
 // library and the emulated USB device in the tests answer from this model.
+//
+// Not synchronised: whoever shares one PagerFlash between threads holds a lock around it.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "image/ConfigImage.h"
@@ -23,11 +27,16 @@ class PagerFlash {
 
   PagerFlash();  // erased: every byte 0xFF
 
-  // The host sent a packet; replies, if any, queue up for takeReply.
-  void receive(const ProgrammerPacket& packet);
+  // The host sent a packet; replies, if any, queue up for takeReply. True when the packet
+  // completed an operation that changed the memory (an erase, the last chunk of a page), the
+  // moment to save a memory kept in a file.
+  bool receive(const ProgrammerPacket& packet);
   bool hasReply() const { return !replies_.empty(); }
   ProgrammerPacket takeReply();
+  // Drops unread replies, as unplugging the programmer would.
+  void clearReplies() { replies_.clear(); }
 
+  // Addresses outside the flash read as 0xFF; writes there are dropped.
   std::uint8_t at(std::uint32_t deviceAddress) const;
   void setAt(std::uint32_t deviceAddress, std::uint8_t value);
 
@@ -35,14 +44,36 @@ class PagerFlash {
   void loadImage(const ConfigImage& image);
   ConfigImage toImage() const;
 
-  // The memory kept in a file across runs.
+  // The memory kept in a file across runs. loadFile takes a memory file (kFlashSize bytes) or a
+  // .sav image (placed on an erased flash); anything else is refused and the memory is kept.
+  // saveFile replaces the file only once the new content is complete.
   bool loadFile(const std::filesystem::path& path);
   bool saveFile(const std::filesystem::path& path) const;
 
+  // A pager fault: reading the page at pageAddress returns byte `offset` with its bits inverted.
+  void corruptReadBack(std::uint32_t pageAddress, std::size_t offset);
+  void clearFaults() { corruptions_.clear(); }
+
  private:
+  struct PageProgram {
+    std::uint8_t letter;
+    std::uint32_t address;
+  };
+  struct Corruption {
+    std::uint32_t pageAddress;
+    std::size_t offset;
+  };
+
+  bool startCommand(Command command, std::uint32_t address);
+  bool programChunk(const ProgrammerPacket& packet);
+  void queuePageReplies(std::uint32_t address);
+  void eraseSector(std::uint32_t address);
+  void programByte(std::uint32_t address, std::uint8_t value);
+
   std::vector<std::uint8_t> memory_;
   std::deque<ProgrammerPacket> replies_;
-  // ... state of a page program in progress
+  std::optional<PageProgram> program_;  // a page command whose chunks are still coming
+  std::vector<Corruption> corruptions_;
 };
 
 }  // namespace pager
