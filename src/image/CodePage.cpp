@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto kIconvFailed = static_cast<std::size_t>(-1);
 constexpr const char* kUtf8 = "UTF-8";
+constexpr int kIrreversible = -1;
 
 // One iconv descriptor for one conversion; never shared between threads.
 class Converter {
@@ -27,8 +28,8 @@ class Converter {
 
   bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Converts all of `in`, appending to `out`. Returns 0, or the errno of the fault with `in`
-  // advanced to the input at fault. A conversion that iconv calls irreversible counts as EILSEQ.
+  // Converts all of `in`, appending to `out`. Returns 0, the errno of a fault with `in` advanced
+  // to the input at fault, or kIrreversible when iconv converted everything but not exactly.
   int convert(std::string_view& in, std::string& out) {
     char* inPtr = const_cast<char*>(in.data());
     std::size_t inLeft = in.size();
@@ -38,7 +39,7 @@ class Converter {
       char* outPtr = buffer;
       std::size_t outLeft = sizeof buffer;
       const std::size_t result = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-      error = result == kIconvFailed ? errno : (result == 0 ? 0 : EILSEQ);
+      error = result == kIconvFailed ? errno : (result == 0 ? 0 : kIrreversible);
       out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
     }
     in.remove_prefix(in.size() - inLeft);
@@ -121,6 +122,8 @@ Encoding encodeCharacters(Converter& converter, const std::string& name, std::st
                           std::size_t maxBytes, bool stopAtLimit) {
   Encoding encoding;
   for (std::size_t pos = 0; pos < utf8.size();) {
+    // Every character takes at least one byte, so a full limit needs no look at the next one.
+    if (stopAtLimit && encoding.bytes.size() >= maxBytes) break;
     char32_t codePoint = 0;
     const std::size_t length = utf8CharLength(utf8.substr(pos), codePoint);
     if (length == 0) {
@@ -135,7 +138,6 @@ Encoding encodeCharacters(Converter& converter, const std::string& name, std::st
                                unmappableMessage(utf8.substr(pos, length), codePoint, name));
       break;
     }
-    if (encoding.bytes.size() > maxBytes && stopAtLimit) break;
     pos += length;
     if (encoding.bytes.size() <= maxBytes) {
       encoding.fitBytes = encoding.bytes.size();
@@ -169,11 +171,11 @@ TextConversion CodePage::toUtf8(std::string_view bytes) const {
   std::string utf8;
   std::string_view rest = bytes;
   const std::string notText = "text in code page " + name_;
-  if (decoder.convert(rest, utf8) != 0) {
+  if (decoder.convert(rest, utf8) != 0 && !rest.empty()) {
     const std::size_t offset = bytes.size() - rest.size();
     return failure(TextFault::invalidBytes, offset, badByteMessage(bytes, offset, notText), std::move(utf8));
   }
-  // Bytes that several byte sequences share a character with would come back different.
+  // Bytes that share their character with another byte sequence may not come back as they were.
   Converter encoder(name_, kUtf8);
   if (!encoder.valid()) return unavailable(name_);
   std::string again;
