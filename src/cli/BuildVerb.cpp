@@ -1,0 +1,48 @@
+#include "cli/BuildVerb.h"
+
+#include <memory>
+
+#include "cli/DocumentReader.h"
+#include "cli/StampClock.h"
+#include "cli/TextFile.h"
+#include "cli/Verb.h"
+#include "files/ImageFile.h"
+#include "image/ImageCodec.h"
+
+namespace pager::cli {
+
+namespace {
+
+std::unique_ptr<Clock> encodeClock(const std::optional<LocalTime>& stamp) {
+  if (stamp) return std::make_unique<StampClock>(*stamp);
+  return std::make_unique<SystemClock>();
+}
+
+}  // namespace
+
+int runBuild(const BuildOptions& options, const CommonOptions& common) {
+  const std::optional<CodePage> codePage = chosenCodePage(common);
+  if (!codePage) return exitBadInput;
+  const std::optional<LocalTime> stamp = options.stamp ? parseStamp(*options.stamp) : std::nullopt;
+  if (options.stamp && !stamp) {
+    return reportFailure("--stamp " + *options.stamp +
+                         ": expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255");
+  }
+  std::string json;
+  const FileResult readDocument = readTextFile(options.documentPath, json);
+  if (!readDocument.ok) return reportFailure(readDocument.message);
+  PagerSettings settings;
+  const DocumentResult document = readSettingsDocument(json, *codePage, settings);
+  if (!document.ok) return reportFailure(options.documentPath + ": " + document.message);
+  ConfigImage image;
+  if (options.basePath) {
+    const FileResult base = readImageFile(*options.basePath, image);
+    if (!base.ok) return reportFailure(base.message);
+  }
+  encodeImage(settings, image, *encodeClock(stamp));
+  const FileResult saved = saveImageFile(image, options.outputPath);
+  if (!saved.ok) return reportFailure(saved.message);
+  return exitSuccess;
+}
+
+}  // namespace pager::cli

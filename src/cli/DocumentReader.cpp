@@ -1,0 +1,177 @@
+#include "cli/DocumentReader.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "cli/HexBytes.h"
+#include "cli/SettingsDocument.h"
+#include "cli/SettingsFields.h"
+
+namespace pager::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The first fault found; it ends the reading at once.
+struct DocumentFault {
+  std::string message;
+};
+
+std::string memberPath(const std::string& path, std::string_view name) {
+  return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+std::string elementPath(const std::string& path, std::size_t index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
+[[noreturn]] void fault(const std::string& path, const std::string& what) {
+  throw DocumentFault{path.empty() ? what : path + ": " + what};
+}
+
+std::string typeName(const Json& value) {
+  if (value.is_number_integer()) return "an integer";
+  if (value.is_number()) return "a number that is not an integer";
+  if (value.is_string()) return "a string";
+  if (value.is_boolean()) return "a boolean";
+  if (value.is_null()) return "null";
+  return std::string(value.is_array() ? "an array" : "an object");
+}
+
+void expect(bool matches, const Json& value, const std::string& path, const std::string& expected) {
+  if (!matches) fault(path, "expected " + expected + ", found " + typeName(value));
+}
+
+// The names a record's field list holds, to refuse every other key.
+template <SettingsRecord R>
+std::vector<std::string_view> fieldNames(R& record) {
+  std::vector<std::string_view> names;
+  auto name = [&](const char* n, auto&, auto...) { names.push_back(n); };
+  visitFields(record, name);
+  return names;
+}
+
+class DocumentReader {
+ public:
+  explicit DocumentReader(const CodePage& codePage) : codePage_(codePage) {}
+
+  template <SettingsRecord R>
+  void read(const Json& value, R& record, const std::string& path) const {
+    expect(value.is_object(), value, path, "an object");
+    const std::vector<std::string_view> names = fieldNames(record);
+    for (const auto& [key, member] : value.items()) {
+      if (std::find(names.begin(), names.end(), key) == names.end())
+        fault(memberPath(path, key), "unknown key");
+    }
+    auto field = [&](const char* name, auto& member, auto... spec) {
+      const auto found = value.find(name);
+      if (found != value.end()) read(*found, member, memberPath(path, name), spec...);
+    };
+    visitFields(record, field);
+  }
+
+ private:
+  template <std::integral T>
+  void read(const Json& value, T& number, const std::string& path, NumberSpec spec) const {
+    expect(value.is_number_integer(), value, path, "an integer");
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<std::uint64_t>() <= std::uint64_t(spec.max)
+                             : value.get<std::int64_t>() >= spec.min && value.get<std::int64_t>() <= spec.max;
+    if (!inRange) {
+      fault(path,
+            value.dump() + " is out of range " + std::to_string(spec.min) + ".." + std::to_string(spec.max));
+    }
+    number = static_cast<T>(value.get<std::int64_t>());
+  }
+
+  void read(const Json& value, std::string& text, const std::string& path, TextSpec spec) const {
+    text = textBytes(value, path, spec);
+  }
+
+  void read(const Json& value, HeadText& text, const std::string& path, TextSpec spec) const {
+    const std::string bytes = textBytes(value, path, spec);
+    text.fill(0);
+    std::copy(bytes.begin(), bytes.end(), text.begin());
+  }
+
+  void read(const Json& value, KeySetTable& table, const std::string& path) const {
+    read(value, elementsOf(table), path);
+  }
+
+  template <class T, std::size_t N, class... Spec>
+  void read(const Json& value, std::array<T, N>& elements, const std::string& path, Spec... spec) const {
+    expect(value.is_array(), value, path, "an array");
+    if (value.size() != N) {
+      fault(path, "expected an array of " + std::to_string(N) + ", found " + std::to_string(value.size()) +
+                      " elements");
+    }
+    for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), spec...);
+  }
+
+  // A text's code-page bytes, up to the first zero byte as the image holds it.
+  std::string textBytes(const Json& value, const std::string& path, TextSpec spec) const {
+    std::string bytes =
+        value.is_string() ? encoded(value.get_ref<const std::string&>(), path) : hexBytes(value, path);
+    if (bytes.size() > spec.maxBytes) {
+      fault(path, std::to_string(bytes.size()) + " bytes, at most " + std::to_string(spec.maxBytes));
+    }
+    bytes.resize(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
+    return bytes;
+  }
+
+  std::string encoded(const std::string& text, const std::string& path) const {
+    TextConversion bytes = codePage_.fromUtf8(text);
+    if (!bytes.ok()) fault(path, bytes.message);
+    return std::move(bytes.text);
+  }
+
+  static std::string hexBytes(const Json& value, const std::string& path) {
+    const auto hex = value.is_object() && value.size() == 1 ? value.find("hex") : value.end();
+    expect(hex != value.end() && hex->is_string(), value, path, "a text (a string or {\"hex\": \"...\"})");
+    std::optional<std::string> bytes = fromHex(hex->get_ref<const std::string&>());
+    if (!bytes) fault(memberPath(path, "hex"), "expected pairs of hexadecimal digits");
+    return std::move(*bytes);
+  }
+
+  const CodePage& codePage_;
+};
+
+// nlohmann's messages start with an identifier such as "[json.exception.parse_error.101] ".
+std::string withoutExceptionId(std::string_view message) {
+  const std::size_t end = message.find("] ");
+  return std::string(end == std::string_view::npos ? message : message.substr(end + 2));
+}
+
+void readFormat(const Json& document) {
+  const auto format = document.find("format");
+  if (format == document.end()) return;
+  if (!format->is_string() || format->get_ref<const std::string&>() != kDocumentFormat) {
+    fault("format", "expected \"" + std::string(kDocumentFormat) + "\", found " + format->dump());
+  }
+}
+
+}  // namespace
+
+DocumentResult readSettingsDocument(std::string_view json, const CodePage& codePage,
+                                    PagerSettings& settings) {
+  Json document;
+  try {
+    document = Json::parse(json);
+  } catch (const Json::parse_error& e) {
+    return {false, "not a JSON document: " + withoutExceptionId(e.what())};
+  }
+  try {
+    expect(document.is_object(), document, "", "a settings document (a JSON object)");
+    readFormat(document);
+    Json fields = document;
+    fields.erase("format");
+    DocumentReader(codePage).read(fields, settings, "");
+  } catch (const DocumentFault& f) {
+    return {false, f.message};
+  }
+  return {};
+}
+
+}  // namespace pager::cli

@@ -1,0 +1,136 @@
+#include "cli/DocumentWriter.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "cli/HexBytes.h"
+#include "cli/SettingsFields.h"
+
+namespace pager::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class DocumentWriter {
+ public:
+  DocumentWriter(const CodePage& codePage, TextForm form) : codePage_(codePage), form_(form) {}
+
+  template <SettingsRecord R>
+  Json value(const R& record) const {
+    Json object = Json::object();
+    auto field = [&](const char* name, const auto& member, auto... spec) {
+      object[name] = value(member, spec...);
+    };
+    visitFields(record, field);
+    return object;
+  }
+
+ private:
+  template <std::integral T>
+  Json value(T number, NumberSpec) const {
+    return number;
+  }
+
+  Json value(const std::string& text, TextSpec) const { return textValue(text.c_str()); }
+
+  Json value(const HeadText& text, TextSpec) const {
+    const auto end = std::find(text.begin(), text.end(), std::uint8_t{0});
+    return textValue(std::string_view(reinterpret_cast<const char*>(text.data()), end - text.begin()));
+  }
+
+  Json value(const KeySetTable& table) const { return value(elementsOf(table)); }
+
+  template <class T, std::size_t N, class... Spec>
+  Json value(const std::array<T, N>& elements, Spec... spec) const {
+    Json array = Json::array();
+    for (const T& element : elements) array.push_back(value(element, spec...));
+    return array;
+  }
+
+  // Bytes that do not come back unchanged through the code page are shown as they are.
+  Json textValue(std::string_view bytes) const {
+    if (form_ == TextForm::automatic) {
+      TextConversion text = codePage_.toUtf8(bytes);
+      if (text.ok()) return std::move(text.text);
+    }
+    return Json{{"hex", toHex(bytes)}};
+  }
+
+  const CodePage& codePage_;
+  TextForm form_;
+};
+
+// Numbers, texts, number arrays and array elements made only of those take one line each, so that
+// a key-set row reads as one line; everything else is spread with two-space indentation.
+bool fitsOneLine(const Json& value, bool inArray) {
+  if (value.is_primitive()) return true;
+  if (value.is_array())
+    return std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); });
+  const bool hexText = value.size() == 1 && value.contains("hex");
+  return hexText || (inArray && std::all_of(value.begin(), value.end(),
+                                            [](const Json& v) { return fitsOneLine(v, false); }));
+}
+
+void appendValue(std::string& text, const Json& value, int depth, bool inArray);
+
+void appendLine(std::string& text, int depth) {
+  text += '\n';
+  text.append(2 * depth, ' ');
+}
+
+void appendOneLine(std::string& text, const Json& value) {
+  if (value.is_primitive()) {
+    text += value.dump();
+  } else if (value.is_array()) {
+    text += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) text += (i > 0 ? ", " : "") + value[i].dump();
+    text += ']';
+  } else {
+    text += '{';
+    const char* separator = "";
+    for (const auto& [key, member] : value.items()) {
+      text += separator + Json(key).dump() + ": ";
+      appendOneLine(text, member);
+      separator = ", ";
+    }
+    text += '}';
+  }
+}
+
+void appendValue(std::string& text, const Json& value, int depth, bool inArray) {
+  if (fitsOneLine(value, inArray)) return appendOneLine(text, value);
+  const bool array = value.is_array();
+  text += array ? '[' : '{';
+  const char* separator = "";
+  for (const auto& [key, member] : value.items()) {
+    text += separator;
+    appendLine(text, depth + 1);
+    if (!array) text += Json(key).dump() + ": ";
+    appendValue(text, member, depth + 1, array);
+    separator = ",";
+  }
+  appendLine(text, depth);
+  text += array ? ']' : '}';
+}
+
+}  // namespace
+
+Json writeSettingsDocument(const PagerSettings& settings, const CodePage& codePage, TextForm form) {
+  Json document = {{"format", kDocumentFormat}};
+  document.update(DocumentWriter(codePage, form).value(settings));
+  return document;
+}
+
+std::string formatSettingsDocument(const Json& document) {
+  std::string text;
+  appendValue(text, document, 0, false);
+  text += '\n';
+  return text;
+}
+
+std::string settingsDocumentText(const PagerSettings& settings, const CodePage& codePage, TextForm form) {
+  return formatSettingsDocument(writeSettingsDocument(settings, codePage, form));
+}
+
+}  // namespace pager::cli

@@ -1,0 +1,91 @@
+#include "cli/OfflineVerbs.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/BuildVerb.h"
+#include "cli/DiffVerb.h"
+#include "cli/DumpVerb.h"
+#include "cli/ShowVerb.h"
+
+namespace pager::cli {
+
+namespace {
+
+template <class Options>
+struct AddedVerb {
+  CLI::App* command;
+  std::shared_ptr<Options> options;
+};
+
+// The options of a verb must outlive the parse: its run shares them with the subcommand.
+template <class Options>
+AddedVerb<Options> addVerb(CLI::App& app, std::vector<Verb>& verbs, const char* name, const char* help,
+                           int (*run)(const Options&, const CommonOptions&), const CommonOptions& common) {
+  auto options = std::make_shared<Options>();
+  CLI::App* command = app.add_subcommand(name, help);
+  verbs.push_back({command, [options, run, &common] { return run(*options, common); }});
+  return {command, options};
+}
+
+void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [show, options] = addVerb(
+      app, verbs, "show", "print the settings of an image as a settings document (JSON), loaded as LOAD does",
+      runShow, common);
+  show->add_option("IMAGE", options->imagePath, "image file (.sav)")->required()->type_name("FILE");
+  show->add_option_function<std::string>(
+          "--text",
+          [form = &options->textForm](const std::string& text) {
+            *form = text == "hex" ? TextForm::hex : TextForm::automatic;
+          },
+          "auto: texts as strings where the bytes are text in the code page; hex: every text as {\"hex\": "
+          "...}")
+      ->check(CLI::IsMember({"auto", "hex"}).description(""))
+      ->type_name("auto|hex");
+}
+
+void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [build, options] =
+      addVerb(app, verbs, "build",
+              "encode a settings document into an image file; missing fields take their initial "
+              "values",
+              runBuild, common);
+  build->add_option("SETTINGS", options->documentPath, "settings document (JSON)")
+      ->required()
+      ->type_name("FILE");
+  build->add_option("-o,--output", options->outputPath, "image file to write")
+      ->required()
+      ->type_name("OUT.sav");
+  build->add_option("--base", options->basePath, "image to start from (default: all zero)")
+      ->type_name("IMAGE.sav");
+  build->add_option("--stamp", options->stamp, "time written in the encode stamp (default: now)")
+      ->type_name("YYYY-MM-DDTHH:MM");
+}
+
+void addDump(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [dump, options] = addVerb(
+      app, verbs, "dump", "print the header page of an image in the ReadData.TXT format", runDump, common);
+  dump->add_option("IMAGE", options->imagePath, "image file (.sav)")->required()->type_name("FILE");
+  dump->add_flag("--all", options->allPages, "every page, one blank line between pages");
+}
+
+void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [diff, options] =
+      addVerb(app, verbs, "diff",
+              "print the settings and the byte ranges that differ between two images; exit status "
+              "0 when equal, 1 when not",
+              runDiff, common);
+  diff->add_option("A", options->firstPath, "first image file")->required()->type_name("FILE");
+  diff->add_option("B", options->secondPath, "second image file")->required()->type_name("FILE");
+}
+
+}  // namespace
+
+void addOfflineVerbs(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  addShow(app, common, verbs);
+  addBuild(app, common, verbs);
+  addDump(app, common, verbs);
+  addDiff(app, common, verbs);
+}
+
+}  // namespace pager::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "cli/CommonOptions.h"
+#include "cli/SettingsDocument.h"
+
+namespace pager::cli {
+
+struct ShowOptions {
+  std::string imagePath;
+  TextForm textForm = TextForm::automatic;
+};
+
+// Loads the image as LOAD does and prints its settings document on stdout.
+int runShow(const ShowOptions& options, const CommonOptions& common);
+
+}  // namespace pager::cli

@@ -1,0 +1,12 @@
+#include "cli/Verb.h"
+
+#include <iostream>
+
+namespace pager::cli {
+
+int reportFailure(std::string_view message, int status) {
+  std::cerr << "pagerctl: " << message << '\n';
+  return status;
+}
+
+}  // namespace pager::cli

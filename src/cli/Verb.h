@@ -1,0 +1,36 @@
+#pragma once
+// How a group of verbs joins pagerctl. A group is a function that adds its subcommands (with
+// their options and --help texts) to the CLI11 app and, for each, a Verb that runs it. The
+// command line is parsed whole before any verb runs, so `common` holds the shared options,
+// whether they came before or after the verb, by the time `run` is called.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "cli/CommonOptions.h"
+
+namespace CLI {
+class App;
+}
+
+namespace pager::cli {
+
+enum ExitStatus : int {
+  exitSuccess = 0,
+  exitDifference = 1,   // diff found a difference, or a write failed its verification
+  exitBadInput = 2,     // bad usage, or a file or document that cannot be used
+  exitLinkFailure = 3,  // the programmer or its link failed
+};
+
+struct Verb {
+  CLI::App* command;
+  std::function<int()> run;  // returns the exit status
+};
+
+using VerbGroup = void (*)(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+
+// Prints "pagerctl: <message>" as one line on stderr and returns `status`.
+int reportFailure(std::string_view message, int status = exitBadInput);
+
+}  // namespace pager::cli
