@@ -133,7 +133,6 @@ TEST_F(PagerFlashFile, KeepsTheMemoryAcrossRuns) {
   program(first, Command::programPage, 0x0A0200, pattern(9));
   ASSERT_TRUE(first.saveFile(folder_ / "flash.bin"));
   EXPECT_EQ(std::filesystem::file_size(folder_ / "flash.bin"), PagerFlash::kFlashSize);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "flash.bin.partial"));
   PagerFlash second;
   ASSERT_TRUE(second.loadFile(folder_ / "flash.bin"));
   EXPECT_EQ(readBack(second, 0x0A0200), pattern(9));

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <system_error>
+
+#include "files/AtomicWrite.h"
 
 namespace pager {
 
@@ -144,18 +145,7 @@ bool PagerFlash::loadFile(const std::filesystem::path& path) {
 }
 
 bool PagerFlash::saveFile(const std::filesystem::path& path) const {
-  // A run cut short leaves the old file whole rather than a torn one.
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(memory_.data()), static_cast<std::streamsize>(memory_.size()));
-    out.close();
-    if (!out) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  return !error;
+  return writeFileAtomically(path, memory_).ok;
 }
 
 void PagerFlash::corruptReadBack(std::uint32_t pageAddress, std::size_t offset) {

@@ -46,7 +46,7 @@ class PagerFlash {
 
   // The memory kept in a file across runs. loadFile takes a memory file (kFlashSize bytes) or a
   // .sav image (placed on an erased flash); anything else is refused and the memory is kept.
-  // saveFile replaces the file only once the new content is complete.
+  // saveFile replaces the file only once the new content is complete and on the disk.
   bool loadFile(const std::filesystem::path& path);
   bool saveFile(const std::filesystem::path& path) const;
 

@@ -1,0 +1,68 @@
+#include "link/ProgrammerLink.h"
+
+#include <algorithm>
+
+namespace pager {
+
+ProgrammerLink::ProgrammerLink(DeviceLibrary& library, LinkObserver& observer)
+    : library_(library), observer_(observer) {}
+
+ProgrammerLink::~ProgrammerLink() { closeProgrammer(); }
+
+bool ProgrammerLink::openProgrammer(std::string_view wanted) {
+  // A handle still open here would otherwise be lost to the library until the process ends.
+  closeProgrammer();
+  deviceStrings_.clear();
+  if (!findProgrammer(wanted)) return false;
+  library_.setTimeouts(kLinkTimeoutMs, kLinkTimeoutMs);
+  DeviceHandle handle = kNoDevice;
+  if (library_.open(static_cast<std::uint32_t>(deviceIndex_), handle) != kDeviceSuccess) return false;
+  deviceHandle_.store(handle);
+  return handle != kNoDevice;
+}
+
+bool ProgrammerLink::findProgrammer(std::string_view wanted) {
+  std::uint32_t count = 0;
+  if (library_.deviceCount(count) != kDeviceSuccess) return false;
+  for (std::uint32_t number = 0; number < count; ++number) {
+    std::string text;
+    if (library_.deviceString(number, text, kSerialNumberString) == kDeviceSuccess) {
+      deviceStrings_.push_back({number, std::move(text)});
+    }
+  }
+  const auto found = std::find_if(deviceStrings_.begin(), deviceStrings_.end(),
+                                  [&](const DeviceString& entry) { return entry.text == wanted; });
+  deviceIndex_ = found == deviceStrings_.end() ? -1 : static_cast<std::int32_t>(found->deviceNumber);
+  return found != deviceStrings_.end();
+}
+
+void ProgrammerLink::closeProgrammer() {
+  const DeviceHandle handle = deviceHandle_.load();
+  if (handle == kNoDevice) return;
+  library_.close(handle);
+  deviceHandle_.store(kNoDevice);
+}
+
+bool ProgrammerLink::sendPacket() {
+  std::uint32_t count = 0;
+  const DeviceStatus status = library_.write(deviceHandle(), sendBuffer.data(), kPacketSize, count);
+  if (status == kDeviceSuccess && count == kPacketSize) return true;
+  linkFailure();
+  return false;
+}
+
+bool ProgrammerLink::receivePacket() {
+  std::uint32_t count = 0;
+  const DeviceStatus status = library_.read(deviceHandle(), receiveBuffer.data(), kPacketSize, count);
+  if (status == kDeviceSuccess && count == kPacketSize) return true;
+  linkFailure();
+  return false;
+}
+
+void ProgrammerLink::linkFailure() {
+  closeProgrammer();
+  observer_.linkFailed();
+  observer_.showMessage(kLinkFailureMessage, MessageIcon::error);
+}
+
+}  // namespace pager

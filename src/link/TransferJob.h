@@ -1,0 +1,30 @@
+#pragma once
+// Everything a READ or WRITE works on. While it runs, the transfer owns the image and the
+// settings: nobody else changes them until it ends.
+
+#include <filesystem>
+
+#include "image/Clock.h"
+#include "image/ConfigImage.h"
+#include "image/PagerSettings.h"
+#include "link/ProgrammerLink.h"
+#include "link/TransferObserver.h"
+
+namespace pager {
+
+struct TransferJob {
+  ProgrammerLink& link;
+  ConfigImage& image;
+  PagerSettings& settings;
+  TransferObserver& observer;
+  Clock& clock;                         // the pauses between packets and the encode stamp
+  std::filesystem::path workDirectory;  // where READ leaves ReadData.TXT
+};
+
+enum class TransferResult {
+  ok,           // "Read OK!!!" / "Write OK!!!"
+  checkFailed,  // "Read Error!!!" / "Write Error!!!": the pager answered, its content is wrong
+  linkFailed,   // a packet failed; the programmer has been closed
+};
+
+}  // namespace pager

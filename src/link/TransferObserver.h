@@ -1,0 +1,41 @@
+#pragma once
+// What the user sees of the programmer link and of a READ or WRITE. The transfer calls these
+// on its own thread and goes on only when a call returns; the window forwards them to its own
+// thread, the command-line tool prints them. While a call runs the transfer touches neither
+// the image nor the settings, so an observer may read them.
+
+#include <string_view>
+
+namespace pager {
+
+enum class MessageIcon { information, error };
+
+inline constexpr std::string_view kReadOkMessage = "Read OK!!!";
+inline constexpr std::string_view kReadErrorMessage = "Read Error!!!";
+inline constexpr std::string_view kWriteOkMessage = "Write OK!!!";
+inline constexpr std::string_view kWriteErrorMessage = "Write Error!!!";
+inline constexpr std::string_view kLinkFailureMessage = "USB device error,Please reinsert the USB decive !!!";
+
+class LinkObserver {
+ public:
+  virtual ~LinkObserver() = default;
+  // A packet failed and the programmer has been closed: READ and WRITE are unavailable until it
+  // is opened again. The link then shows kLinkFailureMessage.
+  virtual void linkFailed() = 0;
+  // A modal message; returns once the user has dismissed it.
+  virtual void showMessage(std::string_view text, MessageIcon icon) = 0;
+};
+
+class TransferObserver : public LinkObserver {
+ public:
+  virtual void setProgressRange(int lowest, int highest) = 0;
+  virtual void setProgressPosition(int position) = 0;
+  virtual void stepProgress() = 0;  // one page done
+  // READ has decoded the image into the settings: show every page again.
+  virtual void refreshAllPages() = 0;
+  // WRITE has advanced address 1, or the serial number: show that page again.
+  virtual void refreshAddressPage() = 0;
+  virtual void refreshFunctionPage() = 0;
+};
+
+}  // namespace pager

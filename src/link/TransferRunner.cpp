@@ -1,0 +1,28 @@
+#include "link/TransferRunner.h"
+
+#include "link/ReadPager.h"
+#include "link/WritePager.h"
+
+namespace pager {
+
+bool TransferRunner::startRead() { return start(&readPager); }
+
+bool TransferRunner::startWrite() { return start(&writePager); }
+
+bool TransferRunner::start(TransferResult (*procedure)(TransferJob&)) {
+  if (transferBusy_.load()) return false;
+  transferBusy_.store(true);
+  // The previous worker has cleared the flag; what is left of it ends at once.
+  if (worker_.joinable()) worker_.join();
+  worker_ = std::thread([this, procedure] {
+    lastResult_.store(procedure(job_));
+    transferBusy_.store(false);
+  });
+  return true;
+}
+
+void TransferRunner::wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace pager

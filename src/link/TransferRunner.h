@@ -1,0 +1,40 @@
+#pragma once
+// Runs READ and WRITE on a worker thread, one at a time. The owner starts them from its own
+// thread; a request while one runs is ignored without a word. The worker is joined, never left
+// behind: the destructor waits for a running transfer.
+
+#include <atomic>
+#include <thread>
+
+#include "link/TransferJob.h"
+
+namespace pager {
+
+class TransferRunner {
+ public:
+  explicit TransferRunner(TransferJob job) : job_(std::move(job)) {}
+  ~TransferRunner() { wait(); }
+  TransferRunner(const TransferRunner&) = delete;
+  TransferRunner& operator=(const TransferRunner&) = delete;
+
+  // False when a transfer is running already; then nothing happens.
+  bool startRead();
+  bool startWrite();
+
+  // Set by startRead/startWrite before the worker starts, cleared by the worker as it ends.
+  bool transferBusy() const { return transferBusy_.load(); }
+  // Blocks until the running transfer, if any, has ended.
+  void wait();
+  // How the last transfer ended; meaningful once transferBusy() is false.
+  TransferResult lastResult() const { return lastResult_.load(); }
+
+ private:
+  bool start(TransferResult (*procedure)(TransferJob&));
+
+  TransferJob job_;
+  std::atomic<bool> transferBusy_{false};
+  std::atomic<TransferResult> lastResult_{TransferResult::ok};
+  std::thread worker_;
+};
+
+}  // namespace pager

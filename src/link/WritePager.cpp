@@ -1,0 +1,100 @@
+#include "link/WritePager.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "image/ImageCodec.h"
+#include "link/PageTransfer.h"
+#include "link/SerialNumber.h"
+
+namespace pager {
+
+namespace {
+
+constexpr std::chrono::milliseconds kKeySetErasePause{20};
+constexpr std::chrono::milliseconds kMessageHeadErasePause{5};
+
+// 'e' and its one reply, whose content means nothing.
+bool eraseSector(TransferJob& job, std::uint32_t address, std::chrono::milliseconds pause) {
+  if (!sendCommand(job.link, Command::eraseSector, address) || !job.link.receivePacket()) return false;
+  job.clock.pause(pause);
+  return true;
+}
+
+TransferResult writeKeySets(TransferJob& job, PageBuffer& buffer) {
+  for (int k = 0; k < kKeySetSectors; ++k) {
+    const auto pages = keySetSectorPages(k);
+    if (!eraseSector(job, sectorAddress(pages[0]), kKeySetErasePause)) return TransferResult::linkFailed;
+    for (const PagerPage& page : pages) {
+      if (const TransferResult result = programPage(job, page, buffer); result != TransferResult::ok)
+        return result;
+    }
+  }
+  return TransferResult::ok;
+}
+
+TransferResult writeMessageHeads(TransferJob& job, PageBuffer& buffer) {
+  if (!eraseSector(job, sectorAddress(messageHeadPage(0)), kMessageHeadErasePause)) {
+    return TransferResult::linkFailed;
+  }
+  for (int p = 0; p < kMessageHeadPages; ++p) {
+    if (const TransferResult result = programPage(job, messageHeadPage(p), buffer);
+        result != TransferResult::ok) {
+      return result;
+    }
+  }
+  return TransferResult::ok;
+}
+
+TransferResult writeHeader(TransferJob& job, PageBuffer& buffer) {
+  const PagerPage page = headerPageOfPager();
+  const PageBytes source = job.image.page(page.imageOffset).first<kPageSize>();
+  if (!sendCommand(job.link, Command::writeHeader, page.deviceAddress)) return TransferResult::linkFailed;
+  job.clock.pause(kWritePacketPause);
+  if (!sendChunks(job.link, Command::writeHeader, source, job.clock, kWritePacketPause)) {
+    return TransferResult::linkFailed;
+  }
+  job.clock.pause(kAfterHeaderPagePause);
+  const TransferResult result = verifyPage(job, page.deviceAddress, source, buffer);
+  if (result != TransferResult::ok) return result;
+  return std::equal(imageMagic.begin(), imageMagic.end(), buffer.begin()) ? TransferResult::ok
+                                                                          : TransferResult::checkFailed;
+}
+
+TransferResult writeAllPages(TransferJob& job) {
+  PageBuffer buffer{};
+  TransferResult result = writeKeySets(job, buffer);
+  if (result == TransferResult::ok) result = writeMessageHeads(job, buffer);
+  if (result == TransferResult::ok) result = writeHeader(job, buffer);
+  return result;
+}
+
+// The next pager of a series gets the next address and serial number.
+void advanceForNextPager(TransferJob& job) {
+  if (job.settings.address.inc != 0) {
+    ++job.settings.address.address[0];
+    job.observer.refreshAddressPage();
+  }
+  if (job.settings.function.serialNumberInc != 0) {
+    incrementSerialNumber(job.settings.function.serialNumber);
+    job.observer.refreshFunctionPage();
+  }
+}
+
+}  // namespace
+
+TransferResult writePager(TransferJob& job) {
+  job.observer.setProgressRange(0, kTransferPages);
+  job.observer.setProgressPosition(0);
+  encodeImage(job.settings, job.image, job.clock);
+  const TransferResult result = writeAllPages(job);
+  if (result == TransferResult::linkFailed) return result;
+  const bool verified = result == TransferResult::ok;
+  job.observer.showMessage(verified ? kWriteOkMessage : kWriteErrorMessage,
+                           verified ? MessageIcon::information : MessageIcon::error);
+  job.observer.setProgressPosition(0);
+  if (verified) advanceForNextPager(job);
+  return result;
+}
+
+}  // namespace pager

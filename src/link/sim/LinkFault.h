@@ -1,0 +1,23 @@
+#pragma once
+// Faults a test or a demonstration can provoke on the way between host and programmer. The
+// simulated library and the emulated USB device both understand them.
+
+#include <cstdint>
+
+namespace pager {
+
+enum class LinkFault : std::uint8_t {
+  failedWrite,  // the library reports a write error; the packet does not arrive
+  failedRead,   // the library reports a read error
+  timeout,      // the programmer does not answer within the time-out (read or write)
+  shortReply,   // a reply arrives with fewer than 34 bytes
+  unplug,       // the programmer is pulled out: this and every later packet fails
+};
+
+// Whether `fault` can strike a write (otherwise a read) of a packet.
+constexpr bool strikesWrite(LinkFault fault) {
+  return fault != LinkFault::failedRead && fault != LinkFault::shortReply;
+}
+constexpr bool strikesRead(LinkFault fault) { return fault != LinkFault::failedWrite; }
+
+}  // namespace pager

@@ -1,0 +1,191 @@
+#include "link/sim/SimulatedLibrary.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "files/ImageFile.h"
+
+namespace pager {
+
+namespace {
+
+// A short reply carries this many of the 34 bytes.
+constexpr std::uint32_t kShortReplySize = kPacketSize / 2;
+
+}  // namespace
+
+SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{kSimulatedProgrammerSerial, true, false}}) {}
+
+SimulatedLibrary::SimulatedLibrary(std::vector<SimulatedDevice> devices) {
+  for (SimulatedDevice& spec : devices) devices_.push_back({std::move(spec)});
+}
+
+std::vector<std::size_t> SimulatedLibrary::attachedDevices() const {
+  std::vector<std::size_t> attached;
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    if (devices_[i].attached) attached.push_back(i);
+  }
+  return attached;
+}
+
+DeviceStatus SimulatedLibrary::deviceCount(std::uint32_t& count) {
+  const std::lock_guard lock(mutex_);
+  if (pollsUntilPlugIn_ && (*pollsUntilPlugIn_)-- == 0) {
+    pollsUntilPlugIn_.reset();
+    for (Device& device : devices_) device.attached = device.attached || device.spec.hasPager;
+  }
+  count = static_cast<std::uint32_t>(attachedDevices().size());
+  return kDeviceSuccess;
+}
+
+DeviceStatus SimulatedLibrary::deviceString(std::uint32_t index, std::string& text, std::uint32_t option) {
+  const std::lock_guard lock(mutex_);
+  const auto attached = attachedDevices();
+  if (index >= attached.size()) return kSimDeviceNotFound;
+  const Device& device = devices_[attached[index]];
+  if (option != kSerialNumberString || device.spec.stringFails) return kSimInvalidParameter;
+  text = device.spec.serial;
+  return kDeviceSuccess;
+}
+
+DeviceStatus SimulatedLibrary::setTimeouts(std::uint32_t, std::uint32_t) {
+  // Nothing here waits: a reply is either queued already or never comes.
+  return kDeviceSuccess;
+}
+
+DeviceStatus SimulatedLibrary::open(std::uint32_t index, DeviceHandle& handle) {
+  const std::lock_guard lock(mutex_);
+  const auto attached = attachedDevices();
+  if (index >= attached.size()) return kSimDeviceNotFound;
+  Device& device = devices_[attached[index]];
+  if (device.open) return kSimDeviceBusy;
+  device.open = true;
+  handle = nextHandle_++;
+  handles_[handle] = attached[index];
+  if (device.spec.hasPager) loadMemory();
+  return kDeviceSuccess;
+}
+
+DeviceStatus SimulatedLibrary::close(DeviceHandle handle) {
+  const std::lock_guard lock(mutex_);
+  Device* device = deviceOf(handle);
+  if (device == nullptr) return kSimInvalidHandle;
+  device->open = false;
+  handles_.erase(handle);
+  if (device->spec.hasPager) saveMemory();
+  return kDeviceSuccess;
+}
+
+DeviceStatus SimulatedLibrary::read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
+                                    std::uint32_t& transferred) {
+  const std::lock_guard lock(mutex_);
+  transferred = 0;
+  Device* device = deviceOf(handle);
+  if (device == nullptr) return kSimInvalidHandle;
+  if (const auto fault = faultFor(false)) return strike(*fault, handle, false, transferred);
+  if (!device->spec.hasPager || !flash_.hasReply()) return kSimReadTimedOut;
+  const ProgrammerPacket reply = flash_.takeReply();
+  transferred = std::min<std::uint32_t>(size, kPacketSize);
+  std::copy_n(reply.begin(), transferred, buffer);
+  return kDeviceSuccess;
+}
+
+DeviceStatus SimulatedLibrary::write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
+                                     std::uint32_t& transferred) {
+  const std::lock_guard lock(mutex_);
+  transferred = 0;
+  Device* device = deviceOf(handle);
+  if (device == nullptr) return kSimInvalidHandle;
+  if (const auto fault = faultFor(true)) return strike(*fault, handle, true, transferred);
+  if (size != kPacketSize) return kSimWriteError;  // the programmer takes whole packets only
+  transferred = size;
+  if (!device->spec.hasPager) return kDeviceSuccess;
+  ProgrammerPacket packet;
+  std::copy_n(buffer, kPacketSize, packet.begin());
+  if (flash_.receive(packet)) saveMemory();
+  return kDeviceSuccess;
+}
+
+SimulatedLibrary::Device* SimulatedLibrary::deviceOf(DeviceHandle handle) {
+  const auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : &devices_[found->second];
+}
+
+std::optional<LinkFault> SimulatedLibrary::faultFor(bool isWrite) {
+  const std::uint32_t packet = packets_++;
+  const auto due = std::find_if(faults_.begin(), faults_.end(), [&](const PendingFault& f) {
+    return f.packet <= packet && (isWrite ? strikesWrite(f.fault) : strikesRead(f.fault));
+  });
+  if (due == faults_.end()) return std::nullopt;
+  const LinkFault fault = due->fault;
+  faults_.erase(due);
+  return fault;
+}
+
+DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool isWrite,
+                                      std::uint32_t& transferred) {
+  switch (fault) {
+    case LinkFault::failedWrite:
+      return kSimWriteError;
+    case LinkFault::failedRead:
+      return kSimReadError;
+    case LinkFault::timeout:
+      return isWrite ? kSimWriteTimedOut : kSimReadTimedOut;
+    case LinkFault::shortReply: {
+      flash_.takeReply();
+      transferred = kShortReplySize;
+      return kDeviceSuccess;
+    }
+    case LinkFault::unplug:
+      detach(handles_.at(handle));
+      return kSimDeviceNotFound;
+  }
+  return kSimInvalidParameter;
+}
+
+void SimulatedLibrary::detach(std::size_t device) {
+  devices_[device].attached = false;
+  devices_[device].open = false;
+  std::erase_if(handles_, [&](const auto& entry) { return entry.second == device; });
+  if (devices_[device].spec.hasPager) flash_.clearReplies();
+}
+
+void SimulatedLibrary::injectFault(LinkFault fault, std::uint32_t packet) {
+  const std::lock_guard lock(mutex_);
+  faults_.push_back({fault, packet});
+}
+
+void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {
+  const std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    if (devices_[i].spec.hasPager) detach(i);
+  }
+  pollsUntilPlugIn_ = polls;
+}
+
+void SimulatedLibrary::keepMemoryIn(std::filesystem::path path) {
+  const std::lock_guard lock(mutex_);
+  memoryFile_ = std::move(path);
+}
+
+bool SimulatedLibrary::memorySaved() const {
+  const std::lock_guard lock(mutex_);
+  return memorySaved_;
+}
+
+void SimulatedLibrary::loadMemory() {
+  if (memoryFile_.empty()) return;
+  std::error_code error;
+  memoryFileHoldsImage_ = std::filesystem::file_size(memoryFile_, error) == kImageSize;
+  if (!error) flash_.loadFile(memoryFile_);
+}
+
+void SimulatedLibrary::saveMemory() {
+  if (memoryFile_.empty()) return;
+  // A .sav file stays one: the pager's other bytes are only ever erased, so nothing is lost.
+  memorySaved_ =
+      memoryFileHoldsImage_ ? saveImageFile(flash_.toImage(), memoryFile_).ok : flash_.saveFile(memoryFile_);
+}
+
+}  // namespace pager
