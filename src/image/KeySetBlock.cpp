@@ -66,10 +66,10 @@ ConstNameSlot nameSlotOf(const ConfigImage& image, int n) {
 void encodeId(const std::string& id, IdRecord record) {
   const std::string_view text = textBytes(id);
   std::array<std::uint8_t, kIdSize> bytes{};
-  const std::size_t fromText = std::min(text.size(), kIdSize);
-  const std::size_t fromZeros = kIdSize - fromText;
-  std::copy_n(kEmptyId.begin(), fromZeros, bytes.begin());
-  std::copy(text.end() - fromText, text.end(), bytes.begin() + fromZeros);
+  for (std::size_t i = 0; i < kIdSize; ++i) {
+    const std::size_t fromEnd = kIdSize - i;
+    bytes[i] = static_cast<std::uint8_t>(fromEnd <= text.size() ? text[text.size() - fromEnd] : kEmptyId[i]);
+  }
   if (std::equal(bytes.begin(), bytes.end(), kEmptyId.begin())) bytes.fill(kErased);
   std::copy(bytes.begin(), bytes.end(), record.begin() + kId);
 }
@@ -98,19 +98,22 @@ void decodeKeyEnable(std::uint8_t byte, std::array<std::uint8_t, 4>& keyEnable) 
 
 // ---- table name, split 11 + 31 between the ID record and the name slot --------------------------
 
+// A 42-byte field of zeros with the name over its start, split between the two places.
 void encodeTableName(const std::string& tableName, IdRecord record, NameSlot slot) {
-  NameField field{};
-  writeText(field, tableName, 0);
-  std::copy_n(field.begin(), kNameHeadSize, record.begin() + kNameHead);
-  std::copy_n(field.begin() + kNameHeadSize, kNameTailSize, slot.begin() + kNameTail);
+  const std::string_view name = textBytes(tableName).substr(0, kTableNameSize);
+  const std::string_view head = name.substr(0, kNameHeadSize);
+  writeBytes(record.subspan<kNameHead, kNameHeadSize>(), head, 0);
+  writeBytes(slot.subspan<kNameTail, kNameTailSize>(), name.substr(head.size()), 0);
 }
 
 void decodeTableName(ConstIdRecord record, ConstNameSlot slot, std::string& tableName) {
   NameField field;
   const auto tail = std::copy_n(record.begin() + kNameHead, kNameHeadSize, field.begin());
   std::copy_n(slot.begin() + kNameTail, kNameTailSize, tail);
-  std::replace(field.begin(), field.end(), kErased, std::uint8_t{0});
-  readText(field, tableName);
+  // An erased byte ends the name like a zero byte.
+  const auto end =
+      std::find_if(field.begin(), field.end(), [](std::uint8_t b) { return b == 0 || b == kErased; });
+  assignBytes(std::span(field).first(static_cast<std::size_t>(end - field.begin())), tableName);
 }
 
 }  // namespace
