@@ -7,6 +7,7 @@
 #include <future>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "TransferRig.h"
 #include "files/ReadDump.h"
@@ -494,6 +495,23 @@ TEST_P(TransferTest, TheWorkerClearsBusyAfterAPacketFailure) {
   ASSERT_TRUE(runner.startWrite()) << "a new transfer may start";
   runner.wait();
   EXPECT_EQ(runner.lastResult(), TransferResult::ok);
+}
+
+TEST_P(TransferTest, TheWindowMayReopenWhileTheWorkerReportsTheFailure) {
+  ASSERT_TRUE(open());
+  std::promise<void> reopened;
+  observer.beforeDismiss = [reopened = reopened.get_future().share()] { reopened.wait(); };
+  rig->injectFault(LinkFault::failedWrite, 100);
+  TransferRunner runner(job());
+  ASSERT_TRUE(runner.startWrite());
+  // The window's timer: open whenever no programmer is open, while the worker still shows its message.
+  while (link->isOpen() || !open()) std::this_thread::yield();
+  reopened.set_value();
+  runner.wait();
+  EXPECT_EQ(runner.lastResult(), TransferResult::linkFailed);
+  EXPECT_TRUE(link->isOpen());
+  EXPECT_EQ(observer.messages(), std::vector<std::string>{kUsbError});
+  EXPECT_EQ(library->wire().size(), 101u) << "the worker sends nothing after the failure";
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// A full READ and a full WRITE on the simulated programmer with real pauses. The pauses are
+// minimum spacings: 920 ms for a READ, 1,518 ms for a WRITE. Everything above them is the cost
+// of the transfer itself and of sleeping imprecisely.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "image/Clock.h"
+#include "link/ProgrammerLink.h"
+#include "link/ReadPager.h"
+#include "link/WritePager.h"
+#include "link/sim/SimulatedLibrary.h"
+
+namespace pager {
+namespace {
+
+constexpr double kReadPausesMs = 920;
+constexpr double kWritePausesMs = 1518;
+
+class SilentObserver final : public TransferObserver {
+ public:
+  void linkFailed() override {}
+  void showMessage(std::string_view, MessageIcon) override {}
+  void setProgressRange(int, int) override {}
+  void setProgressPosition(int) override {}
+  void stepProgress() override {}
+  void refreshAllPages() override {}
+  void refreshAddressPage() override {}
+  void refreshFunctionPage() override {}
+};
+
+void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob&), double floorMs) {
+  SimulatedLibrary library;
+  SilentObserver observer;
+  SystemClock clock;
+  ProgrammerLink link(library, observer);
+  ConfigImage image;
+  PagerSettings settings;
+  if (!link.openProgrammer(kProgrammerSerial)) {
+    state.SkipWithError("the simulated programmer did not open");
+    return;
+  }
+  TransferJob job{link, image, settings, observer, clock, {}};
+  // The pager holds a valid image, so a READ runs to its end without writing a dump anywhere.
+  writePager(job);
+  for (auto _ : state) {
+    if (transfer(job) != TransferResult::ok) state.SkipWithError("the transfer failed");
+  }
+  state.counters["floor_ms"] = floorMs;
+}
+
+void BM_Read(benchmark::State& state) { runTransfer(state, &readPager, kReadPausesMs); }
+void BM_Write(benchmark::State& state) { runTransfer(state, &writePager, kWritePausesMs); }
+
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+
+}  // namespace
+}  // namespace pager
