@@ -141,6 +141,14 @@ PagerSettings englishSettings() {
   return s;
 }
 
+// What LOAD makes of an image: the initial settings, then both decoders.
+PagerSettings decoded(const ConfigImage& image) {
+  PagerSettings settings;
+  decodeSettings(image, settings);
+  decodeKeySets(image, settings.keySets);
+  return settings;
+}
+
 struct RoundTripCase {
   const char* name;
   std::function<PagerSettings()> settings;
@@ -154,9 +162,7 @@ TEST_P(RoundTripTest, DecodeGivesBackWhatWasEncoded) {
   PagerSettings original = GetParam().settings();
   ConfigImage image;
   encodeImage(original, image, FixedClock(kStamp));
-  PagerSettings back;
-  decodeSettings(image, back);
-  decodeKeySets(image, back.keySets);
+  PagerSettings back = decoded(image);
   EXPECT_EQ(back.function, original.function);
   EXPECT_EQ(back.address, original.address);
   EXPECT_EQ(back.messageHeads, original.messageHeads);
@@ -188,9 +194,7 @@ TEST(ImageCodecTest, InitialRoundTripNeedsForcedFields) {
   }
   ConfigImage image;
   encodeImage(original, image, FixedClock(kStamp));
-  PagerSettings back;
-  decodeSettings(image, back);
-  decodeKeySets(image, back.keySets);
+  PagerSettings back = decoded(image);
   EXPECT_EQ(back, expected);
 }
 
