@@ -20,7 +20,7 @@ constexpr double kWritePausesMs = 1518;
 
 class SilentObserver final : public TransferObserver {
  public:
-  void linkFailed() override {}
+  void linkFailed(const PacketFailure&) override {}
   void showMessage(std::string_view, MessageIcon) override {}
   void setProgressRange(int, int) override {}
   void setProgressPosition(int) override {}

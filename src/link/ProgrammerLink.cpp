@@ -16,14 +16,16 @@ bool ProgrammerLink::openProgrammer(std::string_view wanted) {
   if (!findProgrammer(wanted)) return false;
   library_.setTimeouts(kLinkTimeoutMs, kLinkTimeoutMs);
   DeviceHandle handle = kNoDevice;
-  if (library_.open(static_cast<std::uint32_t>(deviceIndex_), handle) != kDeviceSuccess) return false;
+  openStatus_ = library_.open(static_cast<std::uint32_t>(deviceIndex_), handle);
+  if (openStatus_ != kDeviceSuccess) return false;
   deviceHandle_.store(handle);
   return handle != kNoDevice;
 }
 
 bool ProgrammerLink::findProgrammer(std::string_view wanted) {
   std::uint32_t count = 0;
-  if (library_.deviceCount(count) != kDeviceSuccess) return false;
+  openStatus_ = library_.deviceCount(count);
+  if (openStatus_ != kDeviceSuccess) return false;
   for (std::uint32_t number = 0; number < count; ++number) {
     std::string text;
     if (library_.deviceString(number, text, kSerialNumberString) == kDeviceSuccess) {
@@ -47,7 +49,7 @@ bool ProgrammerLink::sendPacket() {
   std::uint32_t count = 0;
   const DeviceStatus status = library_.write(deviceHandle(), sendBuffer.data(), kPacketSize, count);
   if (status == kDeviceSuccess && count == kPacketSize) return true;
-  linkFailure();
+  linkFailure({true, status, count, sendBuffer});
   return false;
 }
 
@@ -55,13 +57,13 @@ bool ProgrammerLink::receivePacket() {
   std::uint32_t count = 0;
   const DeviceStatus status = library_.read(deviceHandle(), receiveBuffer.data(), kPacketSize, count);
   if (status == kDeviceSuccess && count == kPacketSize) return true;
-  linkFailure();
+  linkFailure({false, status, count, sendBuffer});
   return false;
 }
 
-void ProgrammerLink::linkFailure() {
+void ProgrammerLink::linkFailure(const PacketFailure& failure) {
   closeProgrammer();
-  observer_.linkFailed();
+  observer_.linkFailed(failure);
   observer_.showMessage(kLinkFailureMessage, MessageIcon::error);
 }
 

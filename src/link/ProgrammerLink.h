@@ -49,19 +49,23 @@ class ProgrammerLink {
   // Filled by the last open attempt; read them on the thread that opens.
   const std::vector<DeviceString>& deviceStrings() const { return deviceStrings_; }
   std::int32_t deviceIndex() const { return deviceIndex_; }
+  // Why the last open attempt failed: the status of the device count or of the open, 0 when
+  // neither failed (no device matched, or the open succeeded).
+  DeviceStatus openStatus() const { return openStatus_; }
 
   ProgrammerPacket sendBuffer{};
   ProgrammerPacket receiveBuffer{};
 
  private:
   bool findProgrammer(std::string_view wanted);
-  void linkFailure();
+  void linkFailure(const PacketFailure& failure);
 
   DeviceLibrary& library_;
   LinkObserver& observer_;
   std::atomic<DeviceHandle> deviceHandle_{kNoDevice};
   std::vector<DeviceString> deviceStrings_;
   std::int32_t deviceIndex_ = -1;
+  DeviceStatus openStatus_ = kDeviceSuccess;
 };
 
 }  // namespace pager

@@ -4,7 +4,11 @@
 // thread, the command-line tool prints them. While a call runs the transfer touches neither
 // the image nor the settings, so an observer may read them.
 
+#include <cstdint>
 #include <string_view>
+
+#include "link/DeviceLibrary.h"
+#include "link/ProgrammerPacket.h"
 
 namespace pager {
 
@@ -16,12 +20,20 @@ inline constexpr std::string_view kWriteOkMessage = "Write OK!!!";
 inline constexpr std::string_view kWriteErrorMessage = "Write Error!!!";
 inline constexpr std::string_view kLinkFailureMessage = "USB device error,Please reinsert the USB decive !!!";
 
+// What went wrong with a packet, for whoever wants to say more than kLinkFailureMessage.
+struct PacketFailure {
+  bool sending;               // false: a reply was being received
+  DeviceStatus status;        // the library's status; 0 when only the byte count was wrong
+  std::uint32_t byteCount;    // bytes moved, of 34
+  ProgrammerPacket lastSent;  // the packet being sent, or the last one sent before the reply
+};
+
 class LinkObserver {
  public:
   virtual ~LinkObserver() = default;
   // A packet failed and the programmer has been closed: READ and WRITE are unavailable until it
   // is opened again. The link then shows kLinkFailureMessage.
-  virtual void linkFailed() = 0;
+  virtual void linkFailed(const PacketFailure& failure) = 0;
   // A modal message; returns once the user has dismissed it.
   virtual void showMessage(std::string_view text, MessageIcon icon) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,11 @@ namespace pager::test {
 
 class RecordingObserver final : public TransferObserver {
  public:
-  void linkFailed() override { record("linkFailed"); }
+  void linkFailed(const PacketFailure& failure) override {
+    record("linkFailed");
+    const std::lock_guard lock(mutex_);
+    failure_ = failure;
+  }
   void showMessage(std::string_view text, MessageIcon icon) override {
     record(std::string(text) + (icon == MessageIcon::error ? " [error]" : " [information]"));
     if (beforeDismiss) beforeDismiss();
@@ -48,6 +53,10 @@ class RecordingObserver final : public TransferObserver {
     }
     return shown;
   }
+  std::optional<PacketFailure> failure() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
   int position() const {
     const std::lock_guard lock(mutex_);
     return position_;
@@ -60,6 +69,7 @@ class RecordingObserver final : public TransferObserver {
   void clear() {
     const std::lock_guard lock(mutex_);
     events_.clear();
+    failure_.reset();
     position_ = 0;
     steps_ = 0;
   }
@@ -75,6 +85,7 @@ class RecordingObserver final : public TransferObserver {
 
   mutable std::mutex mutex_;
   std::vector<std::string> events_;
+  std::optional<PacketFailure> failure_;
   int position_ = 0;
   int steps_ = 0;
 };

@@ -175,6 +175,15 @@ TEST_P(TransferTest, OpensOnceThePluggedInProgrammerIsListed) {
   EXPECT_EQ(link->deviceStrings(), (std::vector<DeviceString>{{0, "vestra-writer"}}));
 }
 
+TEST_P(TransferTest, TellsWhyTheOpenFailed) {
+  ASSERT_TRUE(open());
+  EXPECT_EQ(link->openStatus(), kDeviceSuccess);
+  ProgrammerLink second(rig->library(), observer);
+  EXPECT_FALSE(second.openProgrammer(kProgrammerSerial)) << "the programmer is open already";
+  EXPECT_EQ(second.deviceIndex(), 0);
+  EXPECT_NE(second.openStatus(), kDeviceSuccess);
+}
+
 // ---- WRITE on the wire
 
 TEST_P(TransferTest, WritesKeySetPageZeroAsEraseProgramAndReadBack) {
@@ -412,6 +421,11 @@ TEST_P(TransferTest, APacketFailureDuringReadLeavesTheImagePartlyRead) {
   EXPECT_EQ(observer.events(),
             (std::vector<std::string>{"range 0-92", "position 0", "linkFailed", kUsbError}));
   EXPECT_EQ(observer.position(), 4) << "the bar stays where the READ stopped";
+  const auto failure = observer.failure();
+  ASSERT_TRUE(failure);
+  EXPECT_FALSE(failure->sending);
+  EXPECT_NE(failure->status, kDeviceSuccess);
+  EXPECT_EQ(describe({true, failure->lastSent}), "h 081200") << "the command whose reply failed";
   EXPECT_EQ(library->wire().size(), 31u);
   EXPECT_TRUE(std::equal(image.bytes.begin(), image.bytes.begin() + 0x300, pagerImage.bytes.begin()));
   EXPECT_TRUE(std::all_of(image.bytes.begin() + 0x300, image.bytes.end(), [](auto b) { return b == 0xAA; }));
@@ -439,6 +453,11 @@ TEST_P(TransferTest, EveryKindOfPacketFailureClosesTheProgrammerOnce) {
     EXPECT_EQ(library->wire().size(), c.packet + 1) << "nothing is sent after the failure";
     EXPECT_EQ(observer.messages(), std::vector<std::string>{kUsbError});
     EXPECT_EQ(observer.events().back(), kUsbError) << "the bar is not reset";
+    const auto failure = observer.failure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->sending, library->wire().back().sent);
+    EXPECT_LT(failure->byteCount, kPacketSize);
+    EXPECT_EQ(failure->status == kDeviceSuccess, c.fault == LinkFault::shortReply);
     EXPECT_EQ(settings.address.address[0], 1234567u);
   }
 }
