@@ -1,0 +1,184 @@
+// build refuses bad input with exit status 2 and one line naming the file and the field, and
+// writes nothing.
+
+#include <gtest/gtest.h>
+
+#include "PagerctlTest.h"
+
+namespace pager::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct BadDocument {
+  const char* name;
+  std::string document;
+  std::string message;  // what follows "pagerctl: <document path>: "
+};
+
+void PrintTo(const BadDocument& c, std::ostream* out) { *out << c.name; }
+
+std::string keySetsDocument(std::size_t set, std::size_t row, const Json& value) {
+  return Json{{"keySets", keySetsWith(set, row, value)}}.dump();
+}
+
+std::string arrayOf(std::size_t count, const Json& element) {
+  return Json(std::vector<Json>(count, element)).dump();
+}
+
+std::vector<BadDocument> badDocuments() {
+  return {
+      {"NotJson", R"({"function": })",
+       "not a JSON document: parse error at line 1, column 14: syntax error while parsing value - unexpected "
+       "'}'; expected '[', '{', or a literal"},
+      {"EmptyFile", "",
+       "not a JSON document: parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {"NotAnObject", "[1, 2]", "expected a settings document (a JSON object), found an array"},
+      {"WrongFormat", R"({"format": "pager-settings/2"})",
+       R"(format: expected "pager-settings/1", found "pager-settings/2")"},
+      {"UnknownGroup", R"({"functions": {}})", "functions: unknown key"},
+      {"UnknownField", R"({"function": {"langauge": 2}})", "function.langauge: unknown key"},
+      {"UnknownRowField", keySetsDocument(3, 5, {{"name", "x"}}), "keySets[3][5].name: unknown key"},
+      {"StringForNumber", R"({"function": {"language": "2"}})",
+       "function.language: expected an integer, found a string"},
+      {"FractionForNumber", R"({"function": {"lcdTime": 1.5}})",
+       "function.lcdTime: expected an integer, found a number that is not an integer"},
+      {"BooleanForCheck", R"({"function": {"enableSetTime": true}})",
+       "function.enableSetTime: expected an integer, found a boolean"},
+      {"NumberForText", R"({"function": {"logoText": 5}})",
+       R"(function.logoText: expected a text (a string or {"hex": "..."}), found an integer)"},
+      {"ArrayForGroup", R"({"address": []})", "address: expected an object, found an array"},
+      {"NumberForArray", R"({"address": {"toneType": [0, 0, 0, 5, 0, 0, 0, 0]}})",
+       "address.toneType[0]: expected an array, found an integer"},
+      {"NullForNumber", R"({"address": {"inc": null}})", "address.inc: expected an integer, found null"},
+      {"ByteAboveRange", R"({"function": {"language": 256}})",
+       "function.language: 256 is out of range 0..255"},
+      {"ByteBelowRange", R"({"function": {"language": -1}})", "function.language: -1 is out of range 0..255"},
+      {"ListBelowRange", R"({"function": {"lcdContrast": -2}})",
+       "function.lcdContrast: -2 is out of range -1..255"},
+      {"AddressAboveRange", R"({"address": {"address": [0, 0, 0, 0, 0, 0, 0, 4294967296]}})",
+       "address.address[7]: 4294967296 is out of range 0..4294967295"},
+      {"CheckAboveRange", R"({"messageHeads": {"rxMesg": )" + arrayOf(31, 0).replace(0, 1, "[2,") + "}}",
+       "messageHeads.rxMesg[0]: 2 is out of range 0..1"},
+      {"ShortArray", R"({"address": {"status": [1, 0, 0, 0, 0, 0, 0]}})",
+       "address.status: expected an array of 8, found 7 elements"},
+      {"LongHeadArray", R"({"messageHeads": {"headText": )" + arrayOf(33, "") + "}}",
+       "messageHeads.headText: expected an array of 32, found 33 elements"},
+      {"NineKeySets", R"({"keySets": )" + arrayOf(9, Json(std::vector<Json>(40, Json::object()))) + "}",
+       "keySets: expected an array of 10, found 9 elements"},
+      {"KeySetOfFortyOneRows",
+       R"({"keySets": )" + Json(std::vector<Json>(10, Json(std::vector<Json>(41, Json::object())))).dump() +
+           "}",
+       "keySets[0]: expected an array of 40, found 41 elements"},
+      {"ThreeKeyEnables", keySetsDocument(0, 0, {{"keyEnable", {1, 0, 1}}}),
+       "keySets[0][0].keyEnable: expected an array of 4, found 3 elements"},
+      {"TableNameTooLong", keySetsDocument(2, 7, {{"tableName", std::string(44, 'N')}}),
+       "keySets[2][7].tableName: 44 bytes, at most 42"},
+      {"ChineseTableNameTooLong",
+       keySetsDocument(9, 39, {{"tableName", "一二三四五六七八九十一二三四五六七八九十一二"}}),
+       "keySets[9][39].tableName: 44 bytes, at most 42"},
+      {"LogoTooLong", R"({"function": {"logoText": "欢迎使用无线呼叫系统A"}})",
+       "function.logoText: 21 bytes, at most 20"},
+      {"IdTooLong", keySetsDocument(0, 0, {{"id", "12345"}}), "keySets[0][0].id: 5 bytes, at most 4"},
+      {"HeadTextTooLong", R"({"messageHeads": {"headText": )" + arrayOf(32, std::string(129, 'h')) + "}}",
+       "messageHeads.headText[0]: 129 bytes, at most 128"},
+      {"HexTooLong", R"({"function": {"otaPassword": {"hex": "313233343536373839"}}})",
+       "function.otaPassword: 9 bytes, at most 8"},
+      {"CharacterNotInCodePage", R"({"function": {"logoText": "Hi 😀"}})",
+       "function.logoText: the character \"😀\" (U+1F600) cannot be written in code page CP936"},
+      {"HangulNotInCodePage", keySetsDocument(1, 2, {{"tableName", "회의실"}}),
+       "keySets[1][2].tableName: the character \"회\" (U+D68C) cannot be written in code page CP936"},
+      {"HexOddDigits", R"({"function": {"serialNumber": {"hex": "123"}}})",
+       "function.serialNumber.hex: expected pairs of hexadecimal digits"},
+      {"HexNotDigits", R"({"function": {"serialNumber": {"hex": "3G"}}})",
+       "function.serialNumber.hex: expected pairs of hexadecimal digits"},
+      {"HexNotString", R"({"function": {"serialNumber": {"hex": 12}}})",
+       R"(function.serialNumber: expected a text (a string or {"hex": "..."}), found an object)"},
+      {"HexWithOtherKeys", R"({"function": {"serialNumber": {"hex": "31", "text": "1"}}})",
+       R"(function.serialNumber: expected a text (a string or {"hex": "..."}), found an object)"},
+  };
+}
+
+class BadDocumentTest : public PagerctlTest, public ::testing::WithParamInterface<BadDocument> {};
+
+TEST_P(BadDocumentTest, IsRefusedWithItsFieldAndNothingIsWritten) {
+  writeText("doc.json", GetParam().document);
+  writeText("out.sav", "previous");
+  const PagerctlRun built = run({"build", "@doc.json", "-o", "@out.sav"});
+  EXPECT_EQ(built.status, 2);
+  EXPECT_EQ(built.err, "pagerctl: " + path("doc.json") + ": " + GetParam().message + "\n");
+  EXPECT_EQ(built.out, "");
+  EXPECT_EQ(readText("out.sav"), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, BadDocumentTest, ::testing::ValuesIn(badDocuments()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadBuild {
+  const char* name;
+  std::vector<std::string> arguments;  // after "build"; @name is a file in the test's folder
+  std::string message;                 // "{folder}" stands for the test's folder
+};
+
+void PrintTo(const BadBuild& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BadBuild> badBuilds() {
+  return {
+      {"MissingDocument",
+       {"@absent.json", "-o", "@out.sav"},
+       R"(Cannot read "{folder}/absent.json": No such file or directory)"},
+      {"DocumentIsAFolder", {"@", "-o", "@out.sav"}, R"(Cannot read "{folder}/": Is a directory)"},
+      {"MissingBase",
+       {"@doc.json", "--base", "@absent.sav", "-o", "@out.sav"},
+       R"(Cannot read "{folder}/absent.sav": No such file or directory)"},
+      {"OutputInMissingFolder",
+       {"@doc.json", "-o", "@absent/out.sav"},
+       R"(Cannot write "{folder}/absent/out.sav": No such file or directory)"},
+      {"UnknownCodePage",
+       {"@doc.json", "-o", "@out.sav", "--codepage", "NO-SUCH-PAGE"},
+       R"(--codepage: unknown code page "NO-SUCH-PAGE")"},
+      {"StampMonthOutOfRange",
+       {"@doc.json", "-o", "@out.sav", "--stamp", "2026-13-01T00:00"},
+       "--stamp 2026-13-01T00:00: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+      {"StampNotALeapDay",
+       {"@doc.json", "-o", "@out.sav", "--stamp", "2026-02-29T12:00"},
+       "--stamp 2026-02-29T12:00: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+      {"StampYearTheImageCannotHold",
+       {"@doc.json", "-o", "@out.sav", "--stamp", "1999-12-31T23:59"},
+       "--stamp 1999-12-31T23:59: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+      {"StampWithSpace",
+       {"@doc.json", "-o", "@out.sav", "--stamp", "2026-03-07 14:05"},
+       "--stamp 2026-03-07 14:05: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+      {"StampHourOutOfRange",
+       {"@doc.json", "-o", "@out.sav", "--stamp", "2026-03-07T24:00"},
+       "--stamp 2026-03-07T24:00: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+  };
+}
+
+class BadBuildTest : public PagerctlTest, public ::testing::WithParamInterface<BadBuild> {};
+
+TEST_P(BadBuildTest, IsRefusedAndNothingIsWritten) {
+  writeText("doc.json", "{}");
+  std::vector<std::string> arguments{"build"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const PagerctlRun built = run(arguments);
+  std::string message = GetParam().message;
+  if (const std::size_t at = message.find("{folder}"); at != std::string::npos)
+    message.replace(at, 8, folder().string());
+  EXPECT_EQ(built.status, 2);
+  EXPECT_EQ(built.err, "pagerctl: " + message + "\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, BadBuildTest, ::testing::ValuesIn(badBuilds()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadBuildTest, LeapDayStampIsAccepted) {
+  writeText("doc.json", "{}");
+  EXPECT_EQ(run({"build", "@doc.json", "-o", "@out.sav", "--stamp", "2028-02-29T23:59"}).status, 0);
+  EXPECT_EQ(readImage("out.sav")[0xB1], 28);
+}
+
+}  // namespace
+}  // namespace pager::testing

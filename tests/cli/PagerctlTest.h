@@ -1,0 +1,40 @@
+#pragma once
+// Runs the built pagerctl in a fresh folder and looks at what it printed and wrote.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "files/TempFolder.h"
+#include "image/ConfigImage.h"
+
+namespace pager::testing {
+
+struct PagerctlRun {
+  int status = -1;  // the exit status, or -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+class PagerctlTest : public TempFolder {
+ protected:
+  // pagerctl with these arguments; "@name" stands for the path of `name` in the test's folder.
+  PagerctlRun run(const std::vector<std::string>& arguments) const;
+
+  std::string path(const std::string& name) const { return (folder() / name).string(); }
+  void writeText(const std::string& name, const std::string& text) const;
+  std::string readText(const std::string& name) const;
+  void writeImage(const std::string& name, const ConfigImage& image) const;
+  ConfigImage readImage(const std::string& name) const;
+
+  // build `document` into `image` with a fixed stamp; fails the test when pagerctl refuses it.
+  void build(const nlohmann::ordered_json& document, const std::string& image);
+  // show `image` as a parsed document.
+  nlohmann::ordered_json show(const std::string& image, const std::vector<std::string>& options = {});
+};
+
+// A keySets array of empty rows ({}), with `row` at key set `set`, row `index`.
+nlohmann::ordered_json keySetsWith(std::size_t set, std::size_t index, const nlohmann::ordered_json& row);
+
+}  // namespace pager::testing
