@@ -1,0 +1,51 @@
+#include "app/AppOptions.h"
+
+namespace pager {
+
+namespace {
+
+const QString kSimulator = QStringLiteral("--simulator");
+const QString kScreenshots = QStringLiteral("--screenshots");
+
+}  // namespace
+
+AppOptions parseAppOptions(const QStringList& arguments) {
+  AppOptions options;
+  for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      options.help = true;
+    } else if (argument == kSimulator) {
+      options.simulator = true;
+    } else if (argument.startsWith(kSimulator + QLatin1Char('='))) {
+      options.simulator = true;
+      options.simulatorMemory = argument.mid(kSimulator.size() + 1).toStdString();
+    } else if (argument == kScreenshots && i + 1 < arguments.size()) {
+      options.screenshotsFolder = arguments[++i];
+    } else if (argument.startsWith(kScreenshots + QLatin1Char('='))) {
+      options.screenshotsFolder = argument.mid(kScreenshots.size() + 1);
+    } else if (argument == QLatin1String("--exit-when-shown")) {
+      options.exitWhenShown = true;
+    } else {
+      options.error = QStringLiteral("unknown or incomplete option: %1").arg(argument);
+    }
+  }
+  return options;
+}
+
+QString appHelpText() {
+  return QStringLiteral(
+      "Usage: pagerprog [options]\n"
+      "Sets up pagers through the USB programmer. The window loads default.sav from the current\n"
+      "folder at start, and only one copy runs at a time.\n"
+      "\n"
+      "  --simulator[=FILE]    use a simulated programmer with a pager attached instead of USB;\n"
+      "                        with FILE the pager's memory is kept in that file across runs\n"
+      "  --screenshots DIR     render every tab, in English and in Chinese, and the About box\n"
+      "                        into PNG files in DIR, then end (does not take the single-copy lock)\n"
+      "  --exit-when-shown     start as usual, and end as if EXIT had been pressed as soon as the\n"
+      "                        window has been painted once (for start-up measurements)\n"
+      "  -h, --help            show this text\n");
+}
+
+}  // namespace pager

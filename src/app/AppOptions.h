@@ -1,0 +1,24 @@
+#pragma once
+// The command line of pagerprog.
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+
+namespace pager {
+
+struct AppOptions {
+  bool simulator = false;                 // the simulated programmer instead of USB
+  std::filesystem::path simulatorMemory;  // where the simulated pager keeps its memory; empty: nowhere
+  QString screenshotsFolder;              // render every tab into this folder and end
+  bool exitWhenShown = false;             // end as soon as the window has been painted once
+  bool help = false;
+  QString error;  // not empty when the command line is wrong
+};
+
+// `arguments` without the program name.
+AppOptions parseAppOptions(const QStringList& arguments);
+
+QString appHelpText();
+
+}  // namespace pager

@@ -1,0 +1,73 @@
+#include "app/COndrelApp.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "app/COndrelDlg.h"
+#include "app/DeviceBackend.h"
+#include "app/Screenshots.h"
+#include "app/SingleInstance.h"
+#include "image/Clock.h"
+#include "link/DeviceLibrary.h"
+
+namespace pager {
+
+namespace {
+
+// Ends the window as EXIT would, once it has been painted for the first time.
+class ExitWhenShown final : public QObject {
+ public:
+  explicit ExitWhenShown(COndrelDlg& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, &window_, [this] { window_.accept(); });
+    }
+    return false;
+  }
+
+ private:
+  COndrelDlg& window_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+COndrelApp::COndrelApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("pagerprog"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/pagerprog.png")));
+}
+
+int COndrelApp::initInstance() {
+  const AppOptions options = parseAppOptions(arguments().mid(1));
+  if (!options.error.isEmpty() || options.help) {
+    std::fputs(qPrintable(options.help ? appHelpText() : options.error + QLatin1Char('\n')),
+               options.help ? stdout : stderr);
+    return options.help ? 0 : 2;
+  }
+  if (!options.screenshotsFolder.isEmpty())
+    return renderScreenshots(*makeDeviceLibrary(options), options.screenshotsFolder);
+  SingleInstance instance;
+  if (!instance.acquire()) {
+    showAlreadyRunning();
+    return 1;
+  }
+  return runWindow(*makeDeviceLibrary(options), options);
+}
+
+int COndrelApp::runWindow(DeviceLibrary& library, const AppOptions& options) {
+  SystemClock clock;
+  COndrelDlg window(library, clock);
+  if (options.exitWhenShown) new ExitWhenShown(window);
+  window.exec();
+  return 0;
+}
+
+}  // namespace pager

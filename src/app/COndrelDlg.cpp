@@ -1,0 +1,335 @@
+#include "app/COndrelDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimerEvent>
+
+#include "app/CAboutDlg.h"
+#include "app/CMyTab.h"
+#include "app/FunctionKeys.h"
+#include "app/PageCaptions.h"
+#include "app/TransferBridge.h"
+#include "files/ImageFile.h"
+#include "image/Clock.h"
+#include "image/ImageCodec.h"
+#include "link/ProgrammerLink.h"
+#include "link/TransferRunner.h"
+#include "pages/CAddress.h"
+#include "pages/CCanMessage.h"
+#include "pages/CCanMessage2.h"
+#include "pages/CInputKey.h"
+#include "pages/CSpf.h"
+#include "pages/DialogTemplate.h"
+#include "pages/PendingShortcut.h"
+#include "pages/TemplateBuilder.h"
+
+namespace pager {
+
+namespace {
+
+constexpr int kMainTemplate = 102;
+constexpr int kStartProgressMaximum = 43;
+
+// Exactly as the technician's older tools label them, trailing spaces included.
+const QString kSaveFilter = QStringLiteral("Save Eeprom Data Files(*.sav)  ");
+const QString kOpenFilter = QStringLiteral("Open Eeprom data Files(*.sav) ");
+const QString kImagePattern = QStringLiteral("*.sav");
+
+// QFileDialog tidies the spaces out of a filter's label; put the label back as written.
+void keepFilterLabel(QFileDialog& dialog, const QString& label) {
+  if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    types->setItemText(0, label);
+}
+
+}  // namespace
+
+QPushButton* mainButton(const COndrelDlg& window, MainControl id) {
+  return controlById<QPushButton>(&window, id);
+}
+
+COndrelDlg::COndrelDlg(DeviceLibrary& library, Clock& clock, QWidget* parent)
+    : QDialog(parent),
+      clock_(clock),
+      bridge_(std::make_unique<TransferBridge>(*this)),
+      link_(std::make_unique<ProgrammerLink>(library, *bridge_)) {
+  initDialog();
+}
+
+COndrelDlg::~COndrelDlg() {
+  // A transfer still running reports to this window and may be waiting for it: from now on its
+  // reports are dropped, and the ones already on their way are let through until it has ended.
+  timer_.stop();
+  qApp->removeEventFilter(this);
+  bridge_->detach();
+  while (transfers_->transferBusy()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+  }
+  transfers_->wait();
+  closeDown();
+}
+
+void COndrelDlg::initDialog() {
+  const DialogTemplate& main = dialogTemplate(kMainTemplate);
+  buildControls(this, main, [](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+    return spec.kind == ControlKind::tab ? new CMyTab(parent) : nullptr;
+  });
+  tabControl_ = controlById<CMyTab>(this, kTabControl);
+  progressBar_ = controlById<QProgressBar>(this, kProgressBar);
+  setFixedSize(size());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  buildWindowMenu();
+  setWindowIcon(QApplication::windowIcon());
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
+  workDirectory_ = std::filesystem::current_path();
+  transfers_ = std::make_unique<TransferRunner>(
+      TransferJob{*link_, image_, settings_, *bridge_, clock_, workDirectory_});
+  loadDefaultImage();
+  createPages();
+  decodeKeySets(image_, settings_.keySets);
+  if (!link_->openProgrammer(kProgrammerSerial)) setTransferButtons(false);
+  progressBar_->setRange(0, kStartProgressMaximum);
+  if (settings_.function.language == 0) applyChineseCaptions(this, main);
+  refreshAllPages();
+  connectButtons();
+  qApp->installEventFilter(this);
+  timer_.start(kTimerPeriodMs, this);
+}
+
+void COndrelDlg::buildWindowMenu() {
+  // Linux window managers keep the title bar's window menu to themselves, so the window offers
+  // its own: a right click anywhere on the window (or the menu key) opens it.
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* minimize = new QAction(QStringLiteral("Mi&nimize"), this);
+  connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
+  auto* close = new QAction(QStringLiteral("&Close\tAlt+F4"), this);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  addActions({minimize, close, separator});
+  if (const QString about = captionString(101); !about.isEmpty()) {
+    auto* action = new QAction(about, this);
+    action->setObjectName(QStringLiteral("about"));
+    connect(action, &QAction::triggered, this, &COndrelDlg::showAbout);
+    addAction(action);
+  }
+}
+
+void COndrelDlg::loadDefaultImage() {
+  const FileResult result = pager::loadDefaultImage(workDirectory_, image_, settings_);
+  // A missing default.sav is the normal first start; one that is there but unreadable is not.
+  if (!result.ok && !result.message.empty()) showFileFailure(result.message);
+}
+
+void COndrelDlg::createPages() {
+  const std::uint8_t language = settings_.function.language;
+  pages_[0] = new CAddress(settings_.address, language);
+  pages_[1] = new CSpf(settings_.function);
+  pages_[2] = new CCanMessage(settings_.messageHeads, language);
+  pages_[3] = new CCanMessage2(settings_.messageHeads, language);
+  for (int k = 0; k < kKeySetCount; ++k)
+    pages_[static_cast<std::size_t>(kFirstKeySetPage + k)] =
+        new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)]);
+  const QStringList captions = tabCaptions(language);
+  for (int i = 0; i < kPageCount; ++i) {
+    TemplatePage* page = pages_[static_cast<std::size_t>(i)];
+    page->initDialog();
+    tabControl_->addPage(page, captions.value(i));
+  }
+}
+
+void COndrelDlg::connectButtons() {
+  connect(mainButton(*this, kReadButton), &QPushButton::clicked, this, &COndrelDlg::startRead);
+  connect(mainButton(*this, kWriteButton), &QPushButton::clicked, this, &COndrelDlg::startWrite);
+  connect(mainButton(*this, kSaveButton), &QPushButton::clicked, this, &COndrelDlg::saveImageFile);
+  connect(mainButton(*this, kLoadButton), &QPushButton::clicked, this, &COndrelDlg::loadImageFile);
+  connect(mainButton(*this, kExitButton), &QPushButton::clicked, this, &COndrelDlg::accept);
+}
+
+void COndrelDlg::refreshAllPages() {
+  for (TemplatePage* page : pages_)
+    if (page) page->refreshControls();
+}
+
+void COndrelDlg::storeAllPages() {
+  for (TemplatePage* page : pages_)
+    if (page) page->storeSettings();
+}
+
+void COndrelDlg::setTransferButtons(bool enabled) {
+  mainButton(*this, kReadButton)->setEnabled(enabled);
+  mainButton(*this, kWriteButton)->setEnabled(enabled);
+}
+
+void COndrelDlg::setFileCommandsEnabled(bool enabled) {
+  mainButton(*this, kSaveButton)->setEnabled(enabled);
+  mainButton(*this, kLoadButton)->setEnabled(enabled);
+}
+
+void COndrelDlg::showMessage(const QString& text, MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::error ? QMessageBox::Critical : QMessageBox::Information,
+                  windowTitle(), text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void COndrelDlg::showFileFailure(const std::string& message) {
+  showMessage(QString::fromStdString(message), MessageIcon::error);
+}
+
+void COndrelDlg::showAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+bool COndrelDlg::transferBusy() const { return transfers_->transferBusy(); }
+
+QString COndrelDlg::askForImagePath(bool save) {
+  QFileDialog dialog(this, QString(), QString::fromStdString(workDirectory_.string()),
+                     save ? kSaveFilter : kOpenFilter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(QStringLiteral("sav"));
+  dialog.selectFile(kImagePattern);
+  keepFilterLabel(dialog, save ? kSaveFilter : kOpenFilter);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QString path = dialog.selectedFiles().value(0);
+  return path.endsWith(QLatin1Char('/') + kImagePattern) ? QString() : path;
+}
+
+void COndrelDlg::saveImageFile() {
+  if (transferBusy()) return;
+  const QString path = askForImagePath(true);
+  if (path.isEmpty()) return;
+  storeAllPages();
+  encodeImage(settings_, image_, clock_);
+  const FileResult result = pager::saveImageFile(image_, path.toStdString());
+  if (!result.ok) showFileFailure(result.message);
+}
+
+void COndrelDlg::loadImageFile() {
+  if (transferBusy()) return;
+  const QString path = askForImagePath(false);
+  if (path.isEmpty()) return;
+  const FileResult result = pager::loadImageFile(path.toStdString(), image_, settings_);
+  if (!result.ok) {
+    showFileFailure(result.message);
+    return;
+  }
+  refreshAllPages();
+}
+
+void COndrelDlg::startRead() {
+  if (transferBusy()) return;
+  setFileCommandsEnabled(false);
+  transfers_->startRead();
+}
+
+void COndrelDlg::startWrite() {
+  if (transferBusy()) return;
+  // The worker never touches a widget: the pages hand over their values here, before it starts.
+  storeAllPages();
+  setFileCommandsEnabled(false);
+  transfers_->startWrite();
+}
+
+void COndrelDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == timer_.timerId())
+    onTimer();
+  else
+    QDialog::timerEvent(event);
+}
+
+void COndrelDlg::onTimer() {
+  if (pendingShortcut != kNoShortcut) {
+    const std::uint8_t code = pendingShortcut;
+    pendingShortcut = kNoShortcut;
+    runShortcut(code);
+  }
+  if (!link_->isOpen() && link_->openProgrammer(kProgrammerSerial)) setTransferButtons(true);
+  if (!transferBusy()) setFileCommandsEnabled(true);
+}
+
+void COndrelDlg::runShortcut(std::uint8_t code) {
+  switch (code) {
+    case kShortcutSave:
+      saveImageFile();
+      break;
+    case kShortcutLoad:
+      loadImageFile();
+      break;
+    case kShortcutRead:
+      startRead();
+      break;
+    case kShortcutRefreshAddressPage:
+      // The address settings belong to a running WRITE until it ends; refresh after it.
+      if (transferBusy()) {
+        if (pendingShortcut == kNoShortcut) pendingShortcut = code;
+      } else if (pages_[kAddressPage]) {
+        pages_[kAddressPage]->refreshControls();
+      }
+      break;
+    case kShortcutWrite:
+      startWrite();
+      break;
+    default:
+      break;
+  }
+}
+
+bool COndrelDlg::takesFunctionKeysFrom(QObject* watched) const {
+  auto* receiver = qobject_cast<QWidget*>(watched);
+  if (!receiver || receiver->window() != this) return false;
+  // A key the focused control leaves alone travels on to its parents; judge it by where it
+  // started, the focused control, so a key-set page's key does not count once it reaches the tab.
+  QWidget* origin = QApplication::focusWidget();
+  if (!origin || origin->window() != this) origin = receiver;
+  for (QWidget* w = origin; w && w != this; w = w->parentWidget())
+    if (auto* page = dynamic_cast<TemplatePage*>(w)) return page->passesFunctionKeys();
+  return true;
+}
+
+bool COndrelDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Watches every key on its way to the focused control, and lets it go on.
+  if (event->type() == QEvent::KeyPress && takesFunctionKeysFrom(watched))
+    mapFunctionKey(static_cast<QKeyEvent*>(event)->key());
+  return QDialog::eventFilter(watched, event);
+}
+
+bool COndrelDlg::mayClose() {
+  // The worker owns the image, the settings and the device until it ends.
+  return !transferBusy();
+}
+
+void COndrelDlg::accept() {
+  if (!mayClose()) return;
+  closeDown();
+  QDialog::accept();
+}
+
+void COndrelDlg::reject() {
+  if (!mayClose()) return;
+  closeDown();
+  QDialog::reject();
+}
+
+void COndrelDlg::closeDown() {
+  link_->closeProgrammer();
+  timer_.stop();
+  qApp->removeEventFilter(this);
+  for (TemplatePage*& page : pages_) {
+    delete page;
+    page = nullptr;
+  }
+}
+
+}  // namespace pager

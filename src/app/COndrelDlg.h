@@ -1,0 +1,118 @@
+#pragma once
+// The main window: the fourteen editing pages in their tab control, the progress bar and the
+// five buttons. It turns buttons and function keys into SAVE, LOAD, READ and WRITE, keeps the
+// programmer open from its 100 ms timer, and runs the transfers on the link's worker thread.
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "image/ConfigImage.h"
+#include "image/PagerSettings.h"
+
+class QPushButton;
+class QProgressBar;
+class QFileDialog;
+
+namespace pager {
+
+class CMyTab;
+class Clock;
+class DeviceLibrary;
+class ProgrammerLink;
+class TemplatePage;
+class TransferBridge;
+class TransferRunner;
+enum class MessageIcon;
+
+inline constexpr const char* kWindowTitle = "TL5530 ID PROGRAM  (Ver 1.71 )";
+inline constexpr int kPageCount = 14;
+inline constexpr int kTimerPeriodMs = 100;
+
+// Tab positions of the pages.
+inline constexpr int kAddressPage = 0;
+inline constexpr int kFunctionPage = 1;
+inline constexpr int kFirstKeySetPage = 4;
+
+// Control numbers of template 102.
+enum MainControl : int {
+  kExitButton = 1,
+  kTabControl = 1000,
+  kSaveButton = 1012,
+  kLoadButton = 1013,
+  kReadButton = 1014,
+  kProgressBar = 1016,
+  kWriteButton = 1017,
+};
+
+class COndrelDlg : public QDialog {
+ public:
+  // Runs the whole initialisation: the default image from the current folder, the pages, the
+  // first attempt to open the programmer, the timer.
+  COndrelDlg(DeviceLibrary& library, Clock& clock, QWidget* parent = nullptr);
+  ~COndrelDlg() override;
+
+  // Commands of the buttons and the function keys.
+  void saveImageFile();
+  void loadImageFile();
+  void startRead();
+  void startWrite();
+
+  void refreshAllPages();
+  // Enables or disables READ and WRITE together.
+  void setTransferButtons(bool enabled);
+  // A modal box owned by this window, captioned with the window title.
+  void showMessage(const QString& text, MessageIcon icon);
+  void showAbout();
+
+  // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first, and neither closes
+  // the window while a transfer runs.
+  void accept() override;
+  void reject() override;
+
+  bool transferBusy() const;
+  QProgressBar* progressBar() const { return progressBar_; }
+  CMyTab* tabControl() const { return tabControl_; }
+  TemplatePage* page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
+  const ConfigImage& image() const { return image_; }
+  PagerSettings& settings() { return settings_; }
+  const std::filesystem::path& workDirectory() const { return workDirectory_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void initDialog();
+  void buildWindowMenu();
+  void loadDefaultImage();
+  void createPages();
+  void connectButtons();
+  void onTimer();
+  void runShortcut(std::uint8_t code);
+  void storeAllPages();
+  bool mayClose();
+  void closeDown();
+  void setFileCommandsEnabled(bool enabled);
+  void showFileFailure(const std::string& message);
+  bool takesFunctionKeysFrom(QObject* watched) const;
+  QString askForImagePath(bool save);
+
+  Clock& clock_;
+  ConfigImage image_;
+  PagerSettings settings_;
+  std::filesystem::path workDirectory_;
+  std::unique_ptr<TransferBridge> bridge_;
+  std::unique_ptr<ProgrammerLink> link_;
+  std::unique_ptr<TransferRunner> transfers_;
+  CMyTab* tabControl_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  std::array<TemplatePage*, kPageCount> pages_{};
+  QBasicTimer timer_;
+};
+
+QPushButton* mainButton(const COndrelDlg& window, MainControl id);
+
+}  // namespace pager

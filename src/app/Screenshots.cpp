@@ -1,0 +1,81 @@
+#include "app/Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "app/CAboutDlg.h"
+#include "app/CMyTab.h"
+#include "app/COndrelDlg.h"
+#include "files/ImageFile.h"
+#include "image/Clock.h"
+#include "image/ImageCodec.h"
+
+namespace pager {
+
+namespace {
+
+struct Language {
+  std::uint8_t value;
+  const char* name;
+};
+
+constexpr Language kLanguages[] = {{2, "en"}, {0, "zh"}};
+
+// The window starts in a language only through the default.sav it loads: the current folder's
+// settings, or the initial ones, with the language replaced.
+bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t language, Clock& clock) {
+  ConfigImage image;
+  PagerSettings settings;
+  loadDefaultImage(std::filesystem::current_path(), image, settings);
+  settings.function.language = language;
+  encodeImage(settings, image, clock);
+  return saveImageFile(image, folder / kDefaultImageName).ok;
+}
+
+bool save(QWidget& widget, const QDir& folder, const QString& name) {
+  QApplication::processEvents();
+  return widget.grab().save(folder.filePath(name));
+}
+
+bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
+  SystemClock clock;
+  QTemporaryDir start;
+  if (!start.isValid() || !prepareDefaultImage(start.path().toStdString(), language.value, clock))
+    return false;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(start.path());
+  bool ok = true;
+  {
+    COndrelDlg window(library, clock);
+    window.show();
+    for (int tab = 0; tab < kPageCount; ++tab) {
+      window.tabControl()->tabBar()->setCurrentIndex(tab);
+      ok &= save(window, folder,
+                 QStringLiteral("%1-tab%2.png").arg(language.name).arg(tab + 1, 2, 10, QLatin1Char('0')));
+    }
+    CAboutDlg about(&window);
+    about.show();
+    ok &= save(about, folder, QStringLiteral("%1-about.png").arg(language.name));
+  }
+  QDir::setCurrent(previous);
+  return ok;
+}
+
+}  // namespace
+
+int renderScreenshots(DeviceLibrary& library, const QString& folder) {
+  QDir target(folder);
+  if (!target.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+    return 1;
+  }
+  bool ok = true;
+  for (const Language& language : kLanguages) ok &= renderLanguage(library, target, language);
+  if (!ok) std::fprintf(stderr, "some pictures could not be written to %s\n", qPrintable(folder));
+  return ok ? 0 : 1;
+}
+
+}  // namespace pager

@@ -1,0 +1,14 @@
+#pragma once
+// Pictures of the window for the documentation: every tab and the About box, in English and in
+// Chinese.
+
+#include <QString>
+
+namespace pager {
+
+class DeviceLibrary;
+
+// Renders into `folder` (created when missing); returns the process's exit code.
+int renderScreenshots(DeviceLibrary& library, const QString& folder);
+
+}  // namespace pager

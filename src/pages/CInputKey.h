@@ -1,0 +1,25 @@
+#pragma once
+// A "Key set" page: one key-set table of 40 rows (template 142). The page owns the table it
+// edits; the ten tables in page order are the key-set group the codec reads and writes.
+
+#include "image/KeySetSettings.h"
+#include "pages/TemplatePage.h"
+
+namespace pager {
+
+class CInputKey : public TemplatePage {
+ public:
+  explicit CInputKey(KeySetTable& table, QWidget* parent = nullptr);
+
+  void storeSettings() override;
+  void refreshControls() override;
+  // Function keys do nothing while the focus is in a key-set page.
+  bool passesFunctionKeys() const override { return false; }
+
+  KeySetTable& table() { return table_; }
+
+ private:
+  KeySetTable& table_;
+};
+
+}  // namespace pager

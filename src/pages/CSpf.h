@@ -1,0 +1,20 @@
+#pragma once
+// The "SPF set" page: the pager-wide function settings (template 133).
+
+#include "image/FunctionSettings.h"
+#include "pages/SettingsPage.h"
+
+namespace pager {
+
+class CSpf : public SettingsPage {
+ public:
+  explicit CSpf(FunctionSettings& settings, QWidget* parent = nullptr);
+
+  void storeSettings() override;
+  void refreshControls() override;
+
+ private:
+  FunctionSettings& settings_;
+};
+
+}  // namespace pager

@@ -1,0 +1,73 @@
+#pragma once
+// A dialog template as data: the size, font and controls of one dialog resource, read from the
+// application's resources. Rectangles are in dialog units; TemplateBuilder turns them into widgets.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QByteArray;
+
+namespace pager {
+
+enum class ControlKind {
+  button,
+  label,
+  groupBox,
+  edit,
+  multiLineEdit,
+  list,  // drop-down list without an edit field
+  check,
+  radio,
+  progress,
+  tab,
+  icon,
+  dateTime,
+};
+
+struct DialogRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+enum class TextAlign { left, right, center };
+
+struct ControlSpec {
+  int id = -1;  // control number; -1 for the unnumbered statics
+  ControlKind kind = ControlKind::label;
+  DialogRect rect;
+  QString english;
+  QString chinese;  // empty: the English text is kept for every language
+  QStringList items;
+  QString setting;    // the setting the control edits, empty when it edits none
+  int textLimit = 0;  // characters; 0 means no limit
+  TextAlign align = TextAlign::left;
+  bool tabStop = false;
+  bool hidden = false;
+  bool disabled = false;
+  bool digitsOnly = false;
+  bool upperCase = false;
+  bool isDefault = false;
+};
+
+struct DialogTemplate {
+  int id = 0;
+  QString caption;
+  QString fontFamily;
+  int pointSize = 9;
+  int width = 0;  // dialog units
+  int height = 0;
+  std::vector<ControlSpec> controls;
+};
+
+// Parses the JSON form of a template; nullopt when it is not a well-formed template.
+std::optional<DialogTemplate> parseDialogTemplate(const QByteArray& json);
+
+// Template `id` from the application's resources (":/templates/<id>.json"). The templates are
+// part of the program, so a missing or broken one is a build fault: this aborts with its name.
+const DialogTemplate& dialogTemplate(int id);
+
+}  // namespace pager

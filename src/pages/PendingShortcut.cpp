@@ -1,0 +1,7 @@
+#include "pages/PendingShortcut.h"
+
+namespace pager {
+
+std::uint8_t pendingShortcut = kNoShortcut;
+
+}  // namespace pager

@@ -1,0 +1,27 @@
+#pragma once
+// The address, function-settings and message-head pages: besides their settings they carry
+// captions in the language the pager settings held at start-up, and they pass the main
+// window's function keys on.
+
+#include <cstdint>
+
+#include "pages/TemplatePage.h"
+
+namespace pager {
+
+class SettingsPage : public TemplatePage {
+ public:
+  SettingsPage(int templateId, std::uint8_t language, QWidget* parent = nullptr);
+
+  void initDialog() override;
+  bool passesFunctionKeys() const override { return true; }
+
+  // Chinese captions when the language is 0 (Chinese); the template's English ones otherwise.
+  // Captions are chosen once, when the page is created.
+  void applyCaptions();
+
+ private:
+  std::uint8_t language_;
+};
+
+}  // namespace pager

@@ -1,0 +1,38 @@
+#pragma once
+// Turns a dialog template into widgets: one child of the dialog per control, placed at its
+// rectangle converted from dialog units and named after its control number, so handlers and
+// tests find a control by number (controlById).
+
+#include <QString>
+#include <functional>
+
+#include "pages/DialogTemplate.h"
+
+class QWidget;
+
+namespace pager {
+
+// Makes the widget for a control the builder does not make itself (the tab control, special
+// edits); returns nullptr to let the builder make its standard widget.
+using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* parent)>;
+
+// Builds every control of `dialog` as a child of `widget`, in template order (which is also the
+// keyboard order), with the English texts. Sets the widget's font and size from the template.
+void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory = {});
+
+// Gives every control that has a Chinese text that text.
+void applyChineseCaptions(QWidget* widget, const DialogTemplate& dialog);
+
+// The control numbered `id` among the children of `widget`, or nullptr.
+QWidget* controlById(const QWidget* widget, int id);
+
+template <class W>
+W* controlById(const QWidget* widget, int id) {
+  return dynamic_cast<W*>(controlById(widget, id));
+}
+
+// The caption of a button, label, group box or check box.
+void setControlText(QWidget* control, const QString& text);
+QString controlText(const QWidget* control);
+
+}  // namespace pager

@@ -1,0 +1,60 @@
+#include "AppTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+
+namespace pager::testing {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+void closeModal(QWidget* modal) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal))
+    box->accept();
+  else if (auto* dialog = qobject_cast<QDialog*>(modal))
+    dialog->reject();
+  else
+    modal->close();
+}
+
+ModalWatcher::ModalWatcher(Answer answer) : answer_(answer ? std::move(answer) : Answer(closeModal)) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { check(); });
+  timer_.start(10);
+}
+
+void ModalWatcher::check() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == current_ || !modal->isVisible()) return;
+  current_ = modal;
+  SeenModal seen{QString::fromLatin1(modal->metaObject()->className()),
+                 modal->windowTitle(),
+                 {},
+                 0,
+                 modal->parentWidget()};
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    seen.text = box->text();
+    seen.icon = box->icon();
+  }
+  seen_.push_back(seen);
+  answer_(modal);
+  current_ = nullptr;
+}
+
+void StartFolder::SetUp() {
+  ASSERT_TRUE(folder_.isValid());
+  previous_ = QDir::currentPath();
+  QDir::setCurrent(folder_.path());
+}
+
+void StartFolder::TearDown() { QDir::setCurrent(previous_); }
+
+}  // namespace pager::testing

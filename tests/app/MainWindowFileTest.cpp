@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "files/ImageFile.h"
+#include "image/ImageCodec.h"
+
+namespace pager {
+namespace {
+
+using testing::MainWindowTest;
+using testing::ModalWatcher;
+using testing::waitUntil;
+
+// What a file dialog showed, and the name it was given.
+struct FileDialogAnswer {
+  QString chosen;  // empty: cancel
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  QString filterLabel;
+  QString nameBox;
+  QString suffix;
+  QString folder;
+  bool confirmsOverwrite = true;
+};
+
+FileDialogAnswer choosing(const QString& path) {
+  FileDialogAnswer answer;
+  answer.chosen = path;
+  return answer;
+}
+
+ModalWatcher::Answer answerFileDialog(FileDialogAnswer& answer) {
+  return [&answer](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+      testing::closeModal(modal);
+      return;
+    }
+    answer.mode = dialog->acceptMode();
+    answer.filterLabel = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+    answer.nameBox = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+    answer.suffix = dialog->defaultSuffix();
+    answer.folder = dialog->directory().absolutePath();
+    answer.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    if (answer.chosen.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->selectFile(answer.chosen);
+    static_cast<QDialog*>(dialog)->accept();
+  };
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(MainWindowTest, SaveAsksWithTheOldDialogAndAddsTheSuffix) {
+  start();
+  QFile existing(path("pager1.sav"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("old content");
+  existing.close();
+  FileDialogAnswer answer = choosing(path("pager1"));
+  ModalWatcher watcher(answerFileDialog(answer));
+
+  button(kSaveButton)->click();
+  EXPECT_EQ(watcher.count(), 1U);  // no question about replacing the file
+  EXPECT_EQ(answer.mode, QFileDialog::AcceptSave);
+  EXPECT_EQ(answer.filterLabel, "Save Eeprom Data Files(*.sav)  ");
+  EXPECT_EQ(answer.nameBox, "*.sav");
+  EXPECT_EQ(answer.suffix, "sav");
+  EXPECT_EQ(answer.folder, QDir(folderPath()).absolutePath());
+  EXPECT_FALSE(answer.confirmsOverwrite);
+  const auto& image = window_->image().bytes;
+  EXPECT_EQ(fileBytes(path("pager1.sav")),
+            QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+  EXPECT_TRUE(window_->image().hasMagic());
+}
+
+TEST_F(MainWindowTest, CancelledSaveEncodesNothing) {
+  start();
+  FileDialogAnswer answer;
+  ModalWatcher watcher(answerFileDialog(answer));
+  QTest::keyClick(window_.get(), Qt::Key_F2);
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+  EXPECT_EQ(answer.mode, QFileDialog::AcceptSave);
+  EXPECT_EQ(window_->image(), ConfigImage{});
+  EXPECT_EQ(QDir(folderPath()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(MainWindowTest, LoadDecodesTheFileIntoTheSettings) {
+  PagerSettings settings;
+  settings.function.language = 5;
+  settings.function.serialNumber = "0000000077";
+  settings.keySets.tables[3].rows[7].id = "1A2F";
+  ConfigImage image;
+  encodeImage(settings, image, instantClock_);
+  ASSERT_TRUE(saveImageFile(image, path("other.sav").toStdString()).ok);
+  start();
+  FileDialogAnswer answer = choosing(path("other.sav"));
+  ModalWatcher watcher(answerFileDialog(answer));
+
+  button(kLoadButton)->click();
+  EXPECT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(answer.mode, QFileDialog::AcceptOpen);
+  EXPECT_EQ(answer.filterLabel, "Open Eeprom data Files(*.sav) ");
+  EXPECT_EQ(answer.nameBox, "*.sav");
+  EXPECT_EQ(answer.suffix, "sav");
+  EXPECT_EQ(window_->image(), image);
+  EXPECT_EQ(window_->settings().function.serialNumber, "0000000077");
+  EXPECT_EQ(window_->settings().keySets.tables[3].rows[7].id, "1A2F");
+}
+
+struct FailingFileCase {
+  MainControl button;
+  const char* name;
+};
+
+class FailingFile : public MainWindowTest, public ::testing::WithParamInterface<FailingFileCase> {};
+
+TEST_P(FailingFile, ShowsAnErrorNamingTheFile) {
+  start();
+  FileDialogAnswer answer = choosing(path(GetParam().name));
+  ModalWatcher watcher(answerFileDialog(answer));
+  button(GetParam().button)->click();
+  ASSERT_EQ(watcher.count(), 2U);
+  const auto& error = watcher.seen()[1];
+  EXPECT_EQ(error.icon, QMessageBox::Critical);
+  EXPECT_EQ(error.title, QString::fromUtf8(kWindowTitle));
+  EXPECT_EQ(error.owner, window_.get());
+  EXPECT_TRUE(error.text.contains(QFileInfo(GetParam().name).fileName())) << error.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailingFile,
+                         ::testing::Values(FailingFileCase{kSaveButton, "no-such-folder/pager.sav"},
+                                           FailingFileCase{kLoadButton, "absent.sav"}));
+
+TEST_F(MainWindowTest, FailedLoadLeavesImageAndSettingsAlone) {
+  start();
+  FileDialogAnswer answer = choosing(path("absent.sav"));
+  ModalWatcher watcher(answerFileDialog(answer));
+  button(kLoadButton)->click();
+  EXPECT_EQ(watcher.count(), 2U);
+  EXPECT_EQ(window_->image(), ConfigImage{});
+  EXPECT_EQ(window_->settings(), PagerSettings{});
+}
+
+TEST_F(MainWindowTest, UnreadableDefaultImageIsReportedAtStart) {
+  ASSERT_TRUE(QDir(folderPath()).mkdir(kDefaultImageName));
+  ModalWatcher watcher;
+  start();
+  ASSERT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(watcher.seen()[0].text.contains(kDefaultImageName));
+  EXPECT_EQ(window_->settings(), PagerSettings{});
+}
+
+}  // namespace
+}  // namespace pager

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "app/CAboutDlg.h"
+#include "app/CMyTab.h"
+#include "pages/DialogTemplate.h"
+#include "pages/DialogUnits.h"
+#include "pages/PendingShortcut.h"
+#include "pages/TemplateBuilder.h"
+#include "pages/TemplatePage.h"
+
+namespace pager {
+namespace {
+
+using testing::MainWindowTest;
+using testing::ModalWatcher;
+using testing::waitUntil;
+
+QStringList tabTexts(const CMyTab& tabs) {
+  QStringList texts;
+  for (int i = 0; i < tabs.tabBar()->count(); ++i) texts << tabs.tabBar()->tabText(i);
+  return texts;
+}
+
+QStringList buttonTexts(const COndrelDlg& window) {
+  QStringList texts;
+  for (MainControl id : {kReadButton, kWriteButton, kSaveButton, kLoadButton, kExitButton})
+    texts << mainButton(window, id)->text();
+  return texts;
+}
+
+const QStringList kEnglishTabs{"Address set", "SPF set",   "Message Head 1", "Message Head 2", "Key set 1",
+                               "Key set 2",   "Key set 3", "Key set 4",      "Key set 5",      "Key set 6",
+                               "Key set 7",   "Key set 8", "Key set 9",      "Key set 10"};
+const QStringList kChineseTabs = QString::fromUtf8(
+                                     "地址码设置,功能设置,固定信息1,固定信息2,按键设置1,按键设置2,按键设置3,"
+                                     "按键设置4,按键设置5,按键设置6,按键设置7,按键设置8,按键设置9,按键设置10")
+                                     .split(',');
+const QStringList kEnglishButtons{"READ (F4)", "WRITE(F6)", "SAVE  (F2)", "LOAD(F3)", "EXIT"};
+const QStringList kChineseButtons =
+    QString::fromUtf8("读码(F4),写码(F6),保存设置(F2),打开设置(F3),退出").split(',');
+
+// Exactly one page shows: the selected tab's, at the page origin.
+void expectOnlyPageShown(const COndrelDlg& window, int index) {
+  for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(window.page(i)->isVisible(), i == index) << "page " << i;
+  EXPECT_EQ(window.page(index)->pos(), CMyTab::kPageOrigin);
+}
+
+TEST_F(MainWindowTest, WithoutDefaultImageEverythingIsInChinese) {
+  start();
+  EXPECT_EQ(tabTexts(*window_->tabControl()), kChineseTabs);
+  EXPECT_EQ(buttonTexts(*window_), kChineseButtons);
+  EXPECT_EQ(window_->settings(), PagerSettings{});
+}
+
+struct LanguageCase {
+  std::uint8_t language;
+  bool chinese;
+};
+
+class StartLanguage : public MainWindowTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(StartLanguage, DefaultImageChoosesTheCaptions) {
+  writeDefaultImage(GetParam().language);
+  start();
+  EXPECT_EQ(window_->settings().function.language, GetParam().language);
+  EXPECT_EQ(tabTexts(*window_->tabControl()), GetParam().chinese ? kChineseTabs : kEnglishTabs);
+  EXPECT_EQ(buttonTexts(*window_), GetParam().chinese ? kChineseButtons : kEnglishButtons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartLanguage,
+                         ::testing::Values(LanguageCase{0, true}, LanguageCase{1, false},
+                                           LanguageCase{2, false}, LanguageCase{13, false}));
+
+TEST_F(MainWindowTest, StartsAsTheTemplateSaysWithItsOwnTitle) {
+  start();
+  EXPECT_EQ(window_->windowTitle(), QString::fromUtf8(kWindowTitle));
+  EXPECT_NE(window_->windowTitle(), dialogTemplate(102).caption);
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+  EXPECT_EQ(window_->size(), DialogUnits(dialogFont(dialogTemplate(102))).toPixels(678, 392));
+  EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(window_->windowIcon().isNull());
+  EXPECT_EQ(window_->progressBar()->minimum(), 0);
+  EXPECT_EQ(window_->progressBar()->maximum(), 43);
+  EXPECT_EQ(window_->workDirectory(), std::filesystem::path(folderPath().toStdString()));
+  EXPECT_TRUE(button(kReadButton)->isEnabled());
+  EXPECT_TRUE(button(kWriteButton)->isEnabled());
+  expectOnlyPageShown(*window_, 0);
+}
+
+TEST_F(MainWindowTest, ButtonsAreTheTabStopsInTemplateOrder) {
+  start();
+  QApplication::setActiveWindow(window_.get());
+  button(kWriteButton)->setFocus();
+  QStringList order;
+  for (int i = 0; i < 5; ++i) {
+    order << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(order, QStringList({"1017", "1014", "1012", "1013", "1"}));
+}
+
+TEST_F(MainWindowTest, OnePageIsShownAtATime) {
+  start();
+  for (int index : {13, 1, 6, 0, 3, 2, 9}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(index);
+    expectOnlyPageShown(*window_, index);
+  }
+}
+
+TEST_F(MainWindowTest, WindowMenuEndsWithTheAboutItem) {
+  start();
+  const QList<QAction*> actions = window_->actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+  EXPECT_EQ(actions.back()->text(), "About TL5520(&A)...");
+  EXPECT_EQ(window_->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+  ModalWatcher watcher;
+  actions.back()->trigger();
+  ASSERT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(watcher.seen()[0].title, "About  TL5520");
+  EXPECT_EQ(watcher.seen()[0].owner, window_.get());
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST(AboutBox, FollowsTemplate100) {
+  CAboutDlg about;
+  const DialogUnits units(dialogFont(dialogTemplate(100)));
+  EXPECT_EQ(about.windowTitle(), "About  TL5520");
+  EXPECT_EQ(about.size(), units.toPixels(235, 71));
+  auto* ok = controlById<QPushButton>(&about, 1);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
+  EXPECT_EQ(ok->pos(), units.toPixels(DialogRect{88, 41, 0, 0}).topLeft());
+  const auto labels = about.findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+    return label->text() == "TL5520 ID Program Software" &&
+           label->pos() == units.toPixels(DialogRect{69, 18, 0, 0}).topLeft();
+  }));
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+    return !label->pixmap().isNull() && label->pos() == units.toPixels(DialogRect{11, 17, 0, 0}).topLeft();
+  }));
+}
+
+TEST_F(MainWindowTest, SecondFunctionKeyBeforeTheTickReplacesTheFirst) {
+  start();
+  std::vector<QFileDialog::AcceptMode> modes;
+  ModalWatcher watcher([&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) modes.push_back(dialog->acceptMode());
+    testing::closeModal(modal);
+  });
+  QTest::keyClick(window_.get(), Qt::Key_F2);
+  QTest::keyClick(window_.get(), Qt::Key_F3);
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+  QTest::qWait(3 * kTimerPeriodMs);
+  EXPECT_EQ(modes, std::vector{QFileDialog::AcceptOpen});
+  EXPECT_EQ(watcher.count(), 1U);
+}
+
+struct KeyCase {
+  int page;
+  std::uint8_t expected;
+};
+
+class FunctionKeyInPage : public MainWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(FunctionKeyInPage, ReachesTheWindowFromSettingsPagesOnlyAndTheControlAlways) {
+  start();
+  window_->tabControl()->tabBar()->setCurrentIndex(GetParam().page);
+  auto* control = new QLineEdit(window_->page(GetParam().page));
+  control->show();
+  int keysSeen = 0;
+  struct KeyCounter : QObject {
+    int& count;
+    explicit KeyCounter(int& c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) ++count;
+      return false;
+    }
+  } counter(keysSeen);
+  control->installEventFilter(&counter);
+  QApplication::setActiveWindow(window_.get());
+  control->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), control);
+  pendingShortcut = kNoShortcut;
+  QTest::keyClick(control, Qt::Key_F2);
+  EXPECT_EQ(pendingShortcut, GetParam().expected);
+  EXPECT_EQ(keysSeen, 1);
+  pendingShortcut = kNoShortcut;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FunctionKeyInPage,
+                         ::testing::Values(KeyCase{0, kShortcutSave}, KeyCase{1, kShortcutSave},
+                                           KeyCase{2, kShortcutSave}, KeyCase{3, kShortcutSave},
+                                           KeyCase{4, kNoShortcut}, KeyCase{13, kNoShortcut}));
+
+TEST_F(MainWindowTest, FunctionKeysMapToTheirCommandsAndOthersChangeNothing) {
+  start();
+  const std::vector<std::pair<Qt::Key, std::uint8_t>> keys{
+      {Qt::Key_F2, kShortcutSave},  {Qt::Key_F3, kShortcutLoad},  {Qt::Key_F4, kShortcutRead},
+      {Qt::Key_F6, kShortcutWrite}, {Qt::Key_F5, kShortcutWrite}, {Qt::Key_A, kShortcutWrite}};
+  for (const auto& [key, expected] : keys) {
+    QTest::keyClick(window_.get(), key);
+    EXPECT_EQ(pendingShortcut, expected) << key;
+  }
+  pendingShortcut = kNoShortcut;
+}
+
+TEST_F(MainWindowTest, WithoutProgrammerReadAndWriteWaitForItsPlugIn) {
+  library_.plugInAfterPolls(3);
+  start();
+  EXPECT_FALSE(button(kReadButton)->isEnabled());
+  EXPECT_FALSE(button(kWriteButton)->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return button(kReadButton)->isEnabled(); }));
+  EXPECT_TRUE(button(kWriteButton)->isEnabled());
+  // The device comes back at the fourth poll (start-up counts as the first): at most two ticks later.
+  EXPECT_LE(polled_.polls(), 4 + 2);
+}
+
+enum class Ending { exitButton, escape, closeBox };
+
+class WindowEnd : public MainWindowTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
+  start();
+  switch (GetParam()) {
+    case Ending::exitButton:
+      button(kExitButton)->click();
+      break;
+    case Ending::escape:
+      QTest::keyClick(window_.get(), Qt::Key_Escape);
+      break;
+    case Ending::closeBox:
+      window_->close();
+      break;
+  }
+  EXPECT_FALSE(window_->isVisible());
+  for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(window_->page(i), nullptr);
+  EXPECT_EQ(window_->result(), GetParam() == Ending::exitButton ? QDialog::Accepted : QDialog::Rejected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowEnd,
+                         ::testing::Values(Ending::exitButton, Ending::escape, Ending::closeBox));
+
+}  // namespace
+}  // namespace pager

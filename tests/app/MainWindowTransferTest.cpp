@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "files/ReadDump.h"
+#include "link/TransferObserver.h"
+#include "link/sim/LinkFault.h"
+#include "pages/PendingShortcut.h"
+
+namespace pager {
+namespace {
+
+using testing::MainWindowTest;
+using testing::ModalWatcher;
+using testing::waitUntil;
+
+constexpr int kTransferTimeoutMs = 60000;
+
+// Every value the progress bar takes, and the value it had when each message appeared.
+class ProgressRecorder {
+ public:
+  explicit ProgressRecorder(QProgressBar* bar) {
+    QObject::connect(bar, &QProgressBar::valueChanged, [this](int value) { values.push_back(value); });
+  }
+  std::vector<int> values;
+};
+
+// Notes every change of a button's enabled state, so a short disabled spell is seen too.
+class EnabledRecorder : public QObject {
+ public:
+  explicit EnabledRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  std::vector<bool> states;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange) states.push_back(static_cast<QWidget*>(watched)->isEnabled());
+    return false;
+  }
+};
+
+// Waits until the transfer has ended and `messages` boxes have been shown; what the worker
+// posted before it ended has been carried out when this returns.
+bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages) {
+  const bool ended =
+      waitUntil([&] { return !window.transferBusy() && watcher.count() >= messages; }, kTransferTimeoutMs);
+  QCoreApplication::processEvents();
+  return ended && watcher.count() == messages;
+}
+
+std::vector<int> countingUpTo(int last) {
+  std::vector<int> steps;
+  for (int i = 1; i <= last; ++i) steps.push_back(i);
+  return steps;
+}
+
+PagerSettings distinctiveSettings() {
+  PagerSettings settings;
+  settings.function.language = 2;
+  settings.function.serialNumber = "0000000042";
+  settings.function.logoText = "WELCOME TO THE PAGER";  // all 20 bytes: shorter ones come back padded
+  settings.address.address[0] = 1234567;
+  return settings;
+}
+
+TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
+  start();
+  showSettings(distinctiveSettings());
+  std::vector<int> progressAtMessage;
+  ModalWatcher watcher([&](QWidget* modal) {
+    progressAtMessage.push_back(window_->progressBar()->value());
+    testing::closeModal(modal);
+  });
+  ProgressRecorder progress(window_->progressBar());
+
+  button(kWriteButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  const auto& written = watcher.seen()[0];
+  EXPECT_EQ(written.text, QString::fromUtf8(kWriteOkMessage.data()));
+  EXPECT_EQ(written.icon, QMessageBox::Information);
+  EXPECT_EQ(written.title, QString::fromUtf8(kWindowTitle));
+  EXPECT_EQ(written.owner, window_.get());
+  EXPECT_EQ(progressAtMessage, std::vector{92});
+  EXPECT_EQ(window_->progressBar()->maximum(), 92);
+  std::vector<int> expected = countingUpTo(92);
+  expected.push_back(0);
+  EXPECT_EQ(progress.values, expected);
+  EXPECT_EQ(library_.flash().toImage(), window_->image());
+  EXPECT_TRUE(window_->image().hasMagic());
+
+  showSettings(PagerSettings{});
+  progress.values.clear();
+  button(kReadButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 2));
+  const auto& read = watcher.seen()[1];
+  EXPECT_EQ(read.text, QString::fromUtf8(kReadOkMessage.data()));
+  EXPECT_EQ(read.icon, QMessageBox::Information);
+  EXPECT_EQ(read.title, QString::fromUtf8(kWindowTitle));
+  EXPECT_EQ(progress.values, expected);
+  EXPECT_EQ(window_->settings().function.serialNumber, "0000000042");
+  EXPECT_EQ(window_->settings().function.logoText, "WELCOME TO THE PAGER");
+  EXPECT_EQ(window_->settings().address.address[0], 1234567U);
+  EXPECT_EQ(QFileInfo(path(kReadDumpName)).size(), static_cast<qint64>(kPageDumpSize));
+}
+
+TEST_F(MainWindowTest, ReadOfABlankPagerEndsWithReadError) {
+  start();
+  ModalWatcher watcher;
+  button(kReadButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kReadErrorMessage.data()));
+  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(window_->progressBar()->value(), 0);
+  EXPECT_EQ(window_->settings(), PagerSettings{});
+  EXPECT_FALSE(QFileInfo::exists(path(kReadDumpName)));
+}
+
+TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) {
+  start();
+  library_.injectFault(LinkFault::failedWrite, 300);
+  EnabledRecorder readStates(button(kReadButton));
+  EnabledRecorder writeStates(button(kWriteButton));
+  ModalWatcher watcher;
+
+  button(kWriteButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kLinkFailureMessage.data()));
+  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(watcher.seen()[0].title, QString::fromUtf8(kWindowTitle));
+  ASSERT_FALSE(readStates.states.empty());
+  EXPECT_FALSE(readStates.states.front());
+  ASSERT_FALSE(writeStates.states.empty());
+  EXPECT_FALSE(writeStates.states.front());
+  // The bar stays where the failed packet left it.
+  EXPECT_GT(window_->progressBar()->value(), 0);
+  EXPECT_LT(window_->progressBar()->value(), 92);
+
+  ASSERT_TRUE(
+      waitUntil([&] { return button(kReadButton)->isEnabled() && button(kWriteButton)->isEnabled(); }));
+  QTest::qWait(3 * kTimerPeriodMs);
+  EXPECT_EQ(watcher.count(), 1U);
+}
+
+TEST_F(MainWindowTest, SaveLoadAndClosingWaitForTheTransfer) {
+  start(realClock_);
+  int fileDialogs = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    if (qobject_cast<QFileDialog*>(modal)) ++fileDialogs;
+    testing::closeModal(modal);
+  });
+
+  button(kWriteButton)->click();
+  ASSERT_TRUE(window_->transferBusy());
+  EXPECT_FALSE(button(kSaveButton)->isEnabled());
+  EXPECT_FALSE(button(kLoadButton)->isEnabled());
+  window_->saveImageFile();
+  window_->loadImageFile();
+  QTest::keyClick(window_.get(), Qt::Key_F3);
+  QTest::qWait(3 * kTimerPeriodMs);
+  window_->close();
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_TRUE(window_->transferBusy()) << "the transfer ended before the checks were done";
+  EXPECT_EQ(fileDialogs, 0);
+
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage.data()));
+  ASSERT_TRUE(
+      waitUntil([&] { return button(kSaveButton)->isEnabled() && button(kLoadButton)->isEnabled(); }));
+  EXPECT_EQ(fileDialogs, 0);
+  EXPECT_EQ(pendingShortcut, kNoShortcut);
+}
+
+TEST_F(MainWindowTest, SecondReadWhileOneRunsIsIgnored) {
+  start(realClock_);
+  ModalWatcher watcher;
+  QTest::keyClick(window_.get(), Qt::Key_F4);
+  ASSERT_TRUE(waitUntil([&] { return window_->transferBusy(); }));
+  button(kReadButton)->click();
+  QTest::keyClick(window_.get(), Qt::Key_F4);
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  QTest::qWait(3 * kTimerPeriodMs);
+  EXPECT_EQ(watcher.count(), 1U);
+}
+
+}  // namespace
+}  // namespace pager

@@ -1,0 +1,14 @@
+// Qt needs its platform chosen before the application object exists; the test discovery run
+// does not get CTest's environment, so it is set here.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pagerprog.png")));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
