@@ -26,7 +26,7 @@ constexpr std::uint8_t kStringDescriptor = 0x03;
 constexpr std::uint16_t kEnglishUs = 0x0409;
 constexpr std::size_t kShortReplySize = kPacketSize / 2;
 // The emulated node always polls ready, so libusb asks again at once when nothing is done;
-// waiting a little keeps that loop from taking a whole core.
+// waiting a little before answering a second empty reap keeps that loop from taking a core.
 constexpr gulong kIdleReapMicroseconds = 1000;
 
 std::uint16_t littleEndian16(const std::uint8_t* bytes) {
@@ -151,6 +151,7 @@ EmulatedProgrammer::Answer EmulatedProgrammer::handle(UMockdevIoctlClient* clien
   const bool isReap = request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY;
   Answer answer{-1, ENOTTY};
   bool removed = false;
+  bool idleAgain = false;
   {
     const std::lock_guard lock(mutex_);
     const auto known = clients_.try_emplace(client, Client{connection_, {}}).first;
@@ -158,6 +159,8 @@ EmulatedProgrammer::Answer EmulatedProgrammer::handle(UMockdevIoctlClient* clien
     if (isReap) {
       answer = reap(client, arg);
       if (answer.result < 0 && !current) answer.error = ENODEV;
+      idleAgain = answer.result < 0 && std::exchange(known->second.idle, true);
+      if (answer.result == 0) known->second.idle = false;
     } else if (!current) {
       answer = {-1, ENODEV};
     } else if (request == USBDEVFS_SUBMITURB) {
@@ -178,7 +181,7 @@ EmulatedProgrammer::Answer EmulatedProgrammer::handle(UMockdevIoctlClient* clien
     removed = std::exchange(unpluggedByFault_, false);
   }
   if (removed && removeFromBus_) removeFromBus_();
-  if (isReap && answer.result < 0) g_usleep(kIdleReapMicroseconds);
+  if (idleAgain) g_usleep(kIdleReapMicroseconds);
   return answer;
 }
 

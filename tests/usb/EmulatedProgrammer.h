@@ -72,6 +72,7 @@ class EmulatedProgrammer {
   struct Client {
     unsigned connection = 0;
     std::deque<EmulatedUrb> reapable;
+    bool idle = false;  // its last reap found nothing
   };
   struct PendingUrb {
     UMockdevIoctlClient* client;

@@ -312,8 +312,8 @@ TEST_F(UsbDeviceLibraryTest, AReadTimesOutWhenTheReplyDoesNotCome) {
   EXPECT_TRUE(receive(handle, kPacketSize, kDeviceTimeout).empty());
 
   ASSERT_EQ(send(handle, command(Command::eraseSector, 0x081000)), kDeviceSuccess);
-  EXPECT_EQ(receive(handle, 2 * kPacketSize, kDeviceTimeout).size(), kPacketSize)
-      << "the one reply that came is handed out with the time-out";
+  EXPECT_EQ(receive(handle, 2 * kPacketSize).size(), kPacketSize)
+      << "what came within the time-out is handed out, fewer bytes than asked for";
   ASSERT_EQ(send(handle, command(Command::eraseSector, 0x082000)), kDeviceSuccess);
   EXPECT_EQ(receive(handle, kPacketSize).size(), kPacketSize) << "the link works on after a time-out";
 }

@@ -111,7 +111,9 @@ DeviceStatus UsbConnection::read(std::uint8_t* buffer, std::uint32_t size, std::
     status = deadline.passed() ? kDeviceTimeout : receiveMore(size, deadline.remainingMs());
   }
   transferred = handOut(buffer, size);
-  return status;
+  // Like a serial port's, a read that ran out of time hands out what came; only nothing at all
+  // is a time-out.
+  return status == kDeviceTimeout && transferred > 0 ? kDeviceSuccess : status;
 }
 
 // One bulk transfer for at least what is missing, in whole packets: a device that sends a full

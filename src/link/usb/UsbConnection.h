@@ -26,7 +26,8 @@ class UsbConnection {
 
   // The device sends a byte stream: a read hands out `size` bytes of it, keeping whatever else one
   // bulk transfer brought for the next read. When the time runs out first, the bytes that did come
-  // are handed out with kDeviceTimeout. A time-out of 0 waits without limit.
+  // are handed out, fewer than asked for; kDeviceTimeout when none came. A time-out of 0 waits
+  // without limit.
   DeviceStatus read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& transferred,
                     std::uint32_t timeoutMs);
   DeviceStatus write(const std::uint8_t* buffer, std::uint32_t size, std::uint32_t& transferred,
