@@ -1,32 +1,14 @@
 #include "cli/OfflineVerbs.h"
 
-#include <CLI/CLI.hpp>
-#include <memory>
-
 #include "cli/BuildVerb.h"
 #include "cli/DiffVerb.h"
 #include "cli/DumpVerb.h"
 #include "cli/ShowVerb.h"
+#include "cli/VerbRegistration.h"
 
 namespace pager::cli {
 
 namespace {
-
-template <class Options>
-struct AddedVerb {
-  CLI::App* command;
-  std::shared_ptr<Options> options;
-};
-
-// The options of a verb must outlive the parse: its run shares them with the subcommand.
-template <class Options>
-AddedVerb<Options> addVerb(CLI::App& app, std::vector<Verb>& verbs, const char* name, const char* help,
-                           int (*run)(const Options&, const CommonOptions&), const CommonOptions& common) {
-  auto options = std::make_shared<Options>();
-  CLI::App* command = app.add_subcommand(name, help);
-  verbs.push_back({command, [options, run, &common] { return run(*options, common); }});
-  return {command, options};
-}
 
 void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [show, options] = addVerb(
