@@ -23,6 +23,7 @@ bool ProgrammerLink::openProgrammer(std::string_view wanted) {
 }
 
 bool ProgrammerLink::findProgrammer(std::string_view wanted) {
+  deviceIndex_ = -1;
   std::uint32_t count = 0;
   openStatus_ = library_.deviceCount(count);
   if (openStatus_ != kDeviceSuccess) return false;

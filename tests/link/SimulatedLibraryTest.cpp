@@ -12,6 +12,17 @@
 namespace pager {
 namespace {
 
+TEST(ScheduledFault, ReadsAKindAndAPacket) {
+  const auto fault = parseScheduledFault("short-reply@70");
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->fault, LinkFault::shortReply);
+  EXPECT_EQ(fault->packet, 70u);
+  EXPECT_EQ(parseScheduledFault("unplug@0")->fault, LinkFault::unplug);
+  for (const char* bad : {"unplug", "unplug@", "unplug@x", "unplug@-1", "unplug@1x", "melt@3", "@3", ""}) {
+    EXPECT_FALSE(parseScheduledFault(bad)) << bad;
+  }
+}
+
 class SimulatedMemoryFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,6 +96,17 @@ TEST_F(SimulatedMemoryFile, AnImageFileStartsThePagerAndStaysAnImage) {
   ConfigImage saved;
   ASSERT_TRUE(readImageFile(file, saved).ok);
   EXPECT_EQ(saved, image_);
+}
+
+TEST_F(SimulatedMemoryFile, RefusesToOpenOverAFileOfAnotherKind) {
+  const auto file = folder_ / "notes.txt";
+  { std::ofstream(file) << "not a pager"; }
+  SimulatedLibrary library;
+  library.keepMemoryIn(file);
+  DeviceHandle handle = kNoDevice;
+  EXPECT_EQ(library.open(0, handle), kSimBadMemoryFile);
+  EXPECT_EQ(writeOnce(library), TransferResult::linkFailed);
+  EXPECT_EQ(std::filesystem::file_size(file), 11u) << "the file is left alone";
 }
 
 }  // namespace

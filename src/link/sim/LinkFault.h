@@ -3,6 +3,8 @@
 // simulated library and the emulated USB device both understand them.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace pager {
 
@@ -19,5 +21,14 @@ constexpr bool strikesWrite(LinkFault fault) {
   return fault != LinkFault::failedRead && fault != LinkFault::shortReply;
 }
 constexpr bool strikesRead(LinkFault fault) { return fault != LinkFault::failedWrite; }
+
+struct ScheduledFault {
+  LinkFault fault;
+  std::uint32_t packet;
+};
+
+// "unplug@120": a fault (failed-write, failed-read, timeout, short-reply, unplug) and the packet
+// it strikes at; nothing for any other text.
+std::optional<ScheduledFault> parseScheduledFault(std::string_view text);
 
 }  // namespace pager

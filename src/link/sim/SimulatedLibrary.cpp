@@ -60,10 +60,10 @@ DeviceStatus SimulatedLibrary::open(std::uint32_t index, DeviceHandle& handle) {
   if (index >= attached.size()) return kSimDeviceNotFound;
   Device& device = devices_[attached[index]];
   if (device.open) return kSimDeviceBusy;
+  if (device.spec.hasPager && !loadMemory()) return kSimBadMemoryFile;
   device.open = true;
   handle = nextHandle_++;
   handles_[handle] = attached[index];
-  if (device.spec.hasPager) loadMemory();
   return kDeviceSuccess;
 }
 
@@ -174,11 +174,11 @@ bool SimulatedLibrary::memorySaved() const {
   return memorySaved_;
 }
 
-void SimulatedLibrary::loadMemory() {
-  if (memoryFile_.empty()) return;
+bool SimulatedLibrary::loadMemory() {
+  if (memoryFile_.empty() || !std::filesystem::exists(memoryFile_)) return true;
   std::error_code error;
   memoryFileHoldsImage_ = std::filesystem::file_size(memoryFile_, error) == kImageSize;
-  if (!error) flash_.loadFile(memoryFile_);
+  return !error && flash_.loadFile(memoryFile_);
 }
 
 void SimulatedLibrary::saveMemory() {
@@ -186,6 +186,33 @@ void SimulatedLibrary::saveMemory() {
   // A .sav file stays one: the pager's other bytes are only ever erased, so nothing is lost.
   memorySaved_ =
       memoryFileHoldsImage_ ? saveImageFile(flash_.toImage(), memoryFile_).ok : flash_.saveFile(memoryFile_);
+}
+
+std::string describeSimulatedStatus(DeviceStatus status) {
+  switch (status) {
+    case kDeviceSuccess:
+      return "success";
+    case kSimInvalidHandle:
+      return "the simulated programmer is not open";
+    case kSimReadError:
+      return "reading from the simulated programmer failed";
+    case kSimWriteError:
+      return "writing to the simulated programmer failed";
+    case kSimDeviceBusy:
+      return "the simulated programmer is open already";
+    case kSimInvalidParameter:
+      return "the simulated device has no such string";
+    case kSimReadTimedOut:
+      return "the simulated programmer did not answer in time";
+    case kSimWriteTimedOut:
+      return "the simulated programmer took no packet in time";
+    case kSimBadMemoryFile:
+      return "the simulated pager's memory file is neither a memory file nor a .sav image";
+    case kSimDeviceNotFound:
+      return "the simulated programmer was unplugged";
+    default:
+      return "unknown status " + std::to_string(status) + " of the simulated programmer";
+  }
 }
 
 }  // namespace pager

@@ -34,8 +34,12 @@ enum SimulatedStatus : DeviceStatus {
   kSimInvalidParameter = 0x05,
   kSimReadTimedOut = 0x12,
   kSimWriteTimedOut = 0x13,
+  kSimBadMemoryFile = 0x20,
   kSimDeviceNotFound = 0xFF,
 };
+
+// One line telling what a status of the simulated library means.
+std::string describeSimulatedStatus(DeviceStatus status);
 
 class SimulatedLibrary final : public DeviceLibrary {
  public:
@@ -55,7 +59,8 @@ class SimulatedLibrary final : public DeviceLibrary {
 
   // The pager's memory kept in `path`: read at every open when the file exists, written after
   // each completed erase or page and at close. A file of a .sav image's size starts the pager
-  // from that image and is kept in that form.
+  // from that image and is kept in that form. A file of any other size is left alone: the open
+  // fails with kSimBadMemoryFile.
   void keepMemoryIn(std::filesystem::path path);
   // False when the memory file could not be written; the simulation itself goes on.
   bool memorySaved() const;
@@ -86,7 +91,7 @@ class SimulatedLibrary final : public DeviceLibrary {
   std::optional<LinkFault> faultFor(bool isWrite);
   DeviceStatus strike(LinkFault fault, DeviceHandle handle, bool isWrite, std::uint32_t& transferred);
   void detach(std::size_t device);
-  void loadMemory();
+  bool loadMemory();
   void saveMemory();
 
   mutable std::mutex mutex_;

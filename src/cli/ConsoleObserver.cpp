@@ -1,0 +1,75 @@
+#include "cli/ConsoleObserver.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace pager::cli {
+
+namespace {
+
+constexpr int kBarWidth = 46;
+
+std::string hexAddress(const ProgrammerPacket& packet) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X%02X%02X", packet[2], packet[3], packet[4]);
+  return text;
+}
+
+}  // namespace
+
+std::string describePacket(const ProgrammerPacket& packet) {
+  const std::string letter = "'" + std::string(1, static_cast<char>(packet[0])) + "'";
+  if (packet[1] == kCommandMarker) return "the " + letter + " command at " + hexAddress(packet);
+  return "chunk " + std::to_string(packet[1] - kChunkMarker) + " of the " + letter + " command";
+}
+
+ConsoleObserver::ConsoleObserver(bool quiet, StatusText describeStatus)
+    : quiet_(quiet), describeStatus_(std::move(describeStatus)) {}
+
+void ConsoleObserver::linkFailed(const PacketFailure& failure) {
+  endBar();
+  const std::string packet = failure.sending ? "sending " + describePacket(failure.lastSent)
+                                             : "receiving the reply to " + describePacket(failure.lastSent);
+  const std::string reason = failure.status != kDeviceSuccess
+                                 ? describeStatus_(failure.status)
+                                 : std::to_string(failure.byteCount) + " of 34 bytes arrived";
+  std::cerr << "pagerctl: " << packet << " failed: " << reason << '\n';
+}
+
+void ConsoleObserver::showMessage(std::string_view text, MessageIcon icon) {
+  endBar();
+  (icon == MessageIcon::error ? std::cerr : std::cout) << text << std::endl;
+}
+
+void ConsoleObserver::setProgressRange(int lowest, int highest) {
+  lowest_ = lowest;
+  highest_ = highest;
+}
+
+void ConsoleObserver::setProgressPosition(int position) {
+  position_ = position;
+  if (position_ > lowest_) drawBar();
+}
+
+void ConsoleObserver::stepProgress() {
+  if (position_ < highest_) ++position_;
+  drawBar();
+}
+
+void ConsoleObserver::drawBar() {
+  if (quiet_ || highest_ <= lowest_) return;
+  const int filled = (position_ - lowest_) * kBarWidth / (highest_ - lowest_);
+  std::cerr << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
+            << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << position_ << " of "
+            << highest_ << " pages" << std::flush;
+  barShown_ = true;
+}
+
+// Messages start on a line of their own.
+void ConsoleObserver::endBar() {
+  if (!barShown_) return;
+  std::cerr << '\n';
+  barShown_ = false;
+}
+
+}  // namespace pager::cli

@@ -1,0 +1,44 @@
+#pragma once
+// A transfer as pagerctl shows it: a progress bar of pages on stderr, the system's messages as
+// they stand (information on stdout, errors on stderr), and a line naming the packet that failed.
+
+#include <functional>
+#include <string>
+
+#include "link/TransferObserver.h"
+
+namespace pager::cli {
+
+class ConsoleObserver final : public TransferObserver {
+ public:
+  using StatusText = std::function<std::string(DeviceStatus)>;
+
+  ConsoleObserver(bool quiet, StatusText describeStatus);
+
+  void linkFailed(const PacketFailure& failure) override;
+  void showMessage(std::string_view text, MessageIcon icon) override;
+  void setProgressRange(int lowest, int highest) override;
+  void setProgressPosition(int position) override;
+  void stepProgress() override;
+  // The pages are the window's; pagerctl has none to refresh.
+  void refreshAllPages() override {}
+  void refreshAddressPage() override {}
+  void refreshFunctionPage() override {}
+
+ private:
+  void drawBar();
+  void endBar();
+
+  bool quiet_;
+  StatusText describeStatus_;
+  int lowest_ = 0;
+  int highest_ = 0;
+  int position_ = 0;
+  bool barShown_ = false;
+};
+
+// "the 'h' command at 0x081200", "chunk 3 of the 'f' command": the packet as a technician
+// would name it.
+std::string describePacket(const ProgrammerPacket& packet);
+
+}  // namespace pager::cli

@@ -1,0 +1,54 @@
+#include "cli/ProbeVerb.h"
+
+#include <iostream>
+#include <string>
+
+#include "cli/ProgrammerSession.h"
+#include "cli/Verb.h"
+
+namespace pager::cli {
+
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+void listDevice(ProgrammerSession& session, std::uint32_t number) {
+  std::string serial;
+  const DeviceStatus status = session.library().deviceString(number, serial, kSerialNumberString);
+  std::cout << "device " << number << ": ";
+  if (status != kDeviceSuccess) {
+    std::cout << "no serial string: " << session.describe(status) << '\n';
+    return;
+  }
+  std::cout << "serial \"" << serial << '"';
+  if (serial == kProgrammerSerial) {
+    std::cout << "  <- the programmer";
+  } else if (sameLetters(serial, kProgrammerSerial)) {
+    std::cout << "  (not the programmer: its serial string differs in letter case)";
+  }
+  std::cout << '\n';
+}
+
+}  // namespace
+
+int runProbe(const CommonOptions& common) {
+  ProgrammerSession session(common);
+  std::uint32_t count = 0;
+  const DeviceStatus status = session.library().deviceCount(count);
+  if (status != kDeviceSuccess) {
+    return session.finish(
+        reportFailure("cannot list the devices: " + session.describe(status), exitLinkFailure));
+  }
+  std::cout << count << (count == 1 ? " device" : " devices") << '\n';
+  for (std::uint32_t number = 0; number < count; ++number) listDevice(session, number);
+  std::cout << std::flush;
+  if (const int status = session.openProgrammer(); status != exitSuccess) return session.finish(status);
+  std::cout << "the programmer is device " << session.link().deviceIndex() << " and opens" << std::endl;
+  return session.finish(exitSuccess);
+}
+
+}  // namespace pager::cli

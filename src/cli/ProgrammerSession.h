@@ -1,0 +1,53 @@
+#pragma once
+// The programmer as one run of pagerctl reaches it: the simulated one (--simulator[=FLASH]) or
+// the USB programmer, with the link, the console observer and the real clock.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/CommonOptions.h"
+#include "cli/ConsoleObserver.h"
+#include "image/Clock.h"
+#include "link/DeviceLibrary.h"
+#include "link/ProgrammerLink.h"
+#include "link/TransferJob.h"
+
+namespace pager {
+class SimulatedLibrary;
+}
+
+namespace pager::cli {
+
+class ProgrammerSession {
+ public:
+  explicit ProgrammerSession(const CommonOptions& common);
+  ~ProgrammerSession();
+  ProgrammerSession(const ProgrammerSession&) = delete;
+  ProgrammerSession& operator=(const ProgrammerSession&) = delete;
+
+  DeviceLibrary& library() { return *library_; }
+  std::string describe(DeviceStatus status) const;
+  ProgrammerLink& link() { return link_; }
+  // A job on this programmer; ReadData.TXT goes to the current folder, as the window's does.
+  TransferJob job(ConfigImage& image, PagerSettings& settings);
+
+  // Opens the programmer (exit status 0), or says on stderr why it cannot and gives the status.
+  int openProgrammer();
+  // Closes the programmer; `status` unless the simulated pager's memory could not be kept.
+  int finish(int status);
+
+ private:
+  SimulatedLibrary* simulated_ = nullptr;  // set while library_ is made, so declared before it
+  std::unique_ptr<DeviceLibrary> library_;
+  ConsoleObserver observer_;
+  ProgrammerLink link_;
+  SystemClock clock_;
+  std::optional<std::string> memoryFile_;
+  std::string setupProblem_;
+};
+
+// 0 for a transfer that ended well, 1 for "Read Error!!!" or "Write Error!!!", 3 for a packet failure.
+int exitStatusOf(TransferResult result);
+
+}  // namespace pager::cli

@@ -1,0 +1,30 @@
+#include "link/sim/LinkFault.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace pager {
+
+std::optional<ScheduledFault> parseScheduledFault(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, LinkFault>, 5> kNames{{
+      {"failed-write", LinkFault::failedWrite},
+      {"failed-read", LinkFault::failedRead},
+      {"timeout", LinkFault::timeout},
+      {"short-reply", LinkFault::shortReply},
+      {"unplug", LinkFault::unplug},
+  }};
+  const std::size_t at = text.find('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view name = text.substr(0, at);
+  const std::string_view number = text.substr(at + 1);
+  std::uint32_t packet = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), packet);
+  if (number.empty() || error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+  for (const auto& [known, fault] : kNames) {
+    if (known == name) return ScheduledFault{fault, packet};
+  }
+  return std::nullopt;
+}
+
+}  // namespace pager

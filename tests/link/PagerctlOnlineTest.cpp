@@ -1,0 +1,165 @@
+// pagerctl read, write and probe, run as a technician runs them, on the simulated programmer.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "RecordingClock.h"
+#include "files/ImageFile.h"
+#include "image/ImageCodec.h"
+#include "link/sim/PagerFlash.h"
+
+namespace pager {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PagerctlOnline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("PagerctlOnline." + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs pagerctl in the test's folder with `input` on its standard input.
+  Outcome pagerctl(const std::string& arguments, const std::string& input = "",
+                   const std::string& environment = "") {
+    { std::ofstream(folder_ / "stdin") << input; }
+    const std::string command = "cd '" + folder_.string() + "' && " + environment + " '" PAGERCTL_PATH "' " +
+                                arguments + " <stdin >stdout 2>stderr";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder_ / "stdout"),
+            fileText(folder_ / "stderr")};
+  }
+
+  // An image file of a pager with address 1 and a serial number.
+  ConfigImage writeImageFile(const std::string& name, std::uint32_t address, const std::string& serial) {
+    PagerSettings settings;
+    settings.address.address[0] = address;
+    settings.function.serialNumber = serial;
+    ConfigImage image;
+    encodeImage(settings, image, test::RecordingClock{});
+    EXPECT_TRUE(saveImageFile(image, folder_ / name).ok);
+    return image;
+  }
+
+  PagerSettings settingsOf(const std::string& name) {
+    ConfigImage image;
+    PagerSettings settings;
+    EXPECT_TRUE(loadImageFile(folder_ / name, image, settings).ok);
+    return settings;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
+  const Outcome run = pagerctl("probe --simulator");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "1 device\ndevice 0: serial \"vestra-writer\"  <- the programmer\nthe programmer is device 0 and "
+            "opens\n");
+}
+
+TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
+  const ConfigImage original = writeImageFile("in.sav", 1234567, "0000000099");
+  const Outcome write = pagerctl("write in.sav --simulator=pager.flash");
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.out, "Write OK!!!\n");
+  EXPECT_NE(write.err.find("92 of 92 pages"), std::string::npos);
+  ConfigImage after;
+  ASSERT_TRUE(readImageFile(folder_ / "in.sav", after).ok);
+  EXPECT_EQ(after, original) << "the image file is never modified";
+
+  const Outcome read = pagerctl("--simulator=pager.flash read -o out.sav");
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "Read OK!!!\n");
+  PagerFlash flash;
+  ASSERT_TRUE(flash.loadFile(folder_ / "pager.flash"));
+  ConfigImage out;
+  ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
+  EXPECT_EQ(out, flash.toImage());
+  EXPECT_EQ(settingsOf("out.sav").address.address[0], 1234567u);
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "ReadData.TXT"), 1312u);
+}
+
+TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
+  writeImageFile("in.sav", 1234567, "0000000099");
+  const Outcome run =
+      pagerctl("write in.sav --inc-address --inc-serial --count 3 --simulator=pager.sav -q", "\n\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Write OK!!!\naddress 1 is now 1234568\nserial number is now 0000000100\n"
+            "Write OK!!!\naddress 1 is now 1234569\nserial number is now 0000000101\n"
+            "Write OK!!!\naddress 1 is now 1234570\nserial number is now 0000000102\n");
+  EXPECT_NE(run.err.find("Attach pager 3 of 3"), std::string::npos);
+  EXPECT_EQ(run.err.find("pages"), std::string::npos) << "-q silences the progress";
+  // The last pager got the values advanced twice; the file stays as it was.
+  const PagerSettings last = settingsOf("pager.sav");
+  EXPECT_EQ(last.address.address[0], 1234569u);
+  EXPECT_EQ(last.function.serialNumber, "0000000101");
+  EXPECT_EQ(settingsOf("in.sav").address.address[0], 1234567u);
+}
+
+TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
+  writeImageFile("in.sav", 1234567, "1");
+  const Outcome run = pagerctl("write in.sav --count 2 --simulator -q");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Write OK!!!\n");
+  EXPECT_NE(run.err.find("pagerctl: stopped before pager 2 of 2: no more input\n"), std::string::npos);
+}
+
+TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
+  writeImageFile("in.sav", 1234567, "1");
+  { std::ofstream(folder_ / "notes.txt") << "not a pager"; }
+  const struct {
+    const char* what;
+    std::string arguments;
+    std::string environment;
+    int status;
+    std::string err;  // a line stderr must hold
+  } cases[] = {
+      {"a blank pager", "read -o out.sav --simulator -q", "", 1, "Read Error!!!\n"},
+      {"a packet failure", "write in.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=unplug@300", 3,
+       "pagerctl: sending the 'f' command at 0x08D100 failed: the simulated programmer was unplugged\n"
+       "USB device error,Please reinsert the USB decive !!!\n"},
+      {"a short reply", "read -o out.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=short-reply@30", 3,
+       "receiving the reply to the 'h' command at 0x081200 failed: 17 of 34 bytes arrived\n"},
+      {"a memory file of another kind", "read -o out.sav --simulator=notes.txt", "", 3,
+       "cannot be opened: the simulated pager's memory file is neither a memory file nor a .sav image\n"},
+      {"a missing image", "write missing.sav --simulator", "", 2, "missing.sav"},
+      {"a count of zero", "write in.sav --count 0 --simulator", "", 2, "--count"},
+      {"a malformed fault", "read -o out.sav --simulator", "PAGERCTL_SIMULATOR_FAULT=melt", 2, "KIND@PACKET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome run = pagerctl(c.arguments, "", c.environment);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.sav"));
+  }
+  EXPECT_EQ(fileText(folder_ / "notes.txt"), "not a pager");
+}
+
+}  // namespace
+}  // namespace pager
