@@ -1,10 +1,8 @@
 #include "cli/OnlineVerbs.h"
 
-#include <CLI/CLI.hpp>
-#include <memory>
-
 #include "cli/ProbeVerb.h"
 #include "cli/ReadVerb.h"
+#include "cli/VerbRegistration.h"
 #include "cli/WriteVerb.h"
 
 namespace pager::cli {
@@ -12,22 +10,21 @@ namespace pager::cli {
 namespace {
 
 void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
-  auto options = std::make_shared<ReadOptions>();
-  CLI::App* read = app.add_subcommand(
-      "read",
-      "READ the pager on the programmer into an image file, written only when the pager's image begins "
-      "with \"SUN9\"; ReadData.TXT is left in the current folder");
+  const auto [read, options] =
+      addVerb(app, verbs, "read",
+              "READ the pager on the programmer into an image file, written only when the pager's image "
+              "begins with \"SUN9\"; ReadData.TXT is left in the current folder",
+              runRead, common);
   read->add_option("-o,--output", options->outputPath, "image file to write")
       ->required()
       ->type_name("OUT.sav");
-  verbs.push_back({read, [options, &common] { return runRead(*options, common); }});
 }
 
 void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
-  auto options = std::make_shared<WriteOptions>();
-  CLI::App* write = app.add_subcommand(
-      "write",
-      "WRITE the settings of an image file into pagers, verifying every page; the file is not modified");
+  const auto [write, options] = addVerb(
+      app, verbs, "write",
+      "WRITE the settings of an image file into pagers, verifying every page; the file is not modified",
+      runWrite, common);
   write->add_option("IMAGE", options->imagePath, "image file (.sav)")->required()->type_name("FILE");
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
   write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
@@ -36,13 +33,11 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       ->check(CLI::PositiveNumber)
       ->type_name("N")
       ->capture_default_str();
-  verbs.push_back({write, [options, &common] { return runWrite(*options, common); }});
 }
 
 void addProbe(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
-  CLI::App* probe = app.add_subcommand(
-      "probe", "list the devices with their serial strings and say which one is the programmer");
-  verbs.push_back({probe, [&common] { return runProbe(common); }});
+  addVerb(app, verbs, "probe",
+          "list the devices with their serial strings and say which one is the programmer", runProbe, common);
 }
 
 }  // namespace

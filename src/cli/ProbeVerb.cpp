@@ -1,5 +1,7 @@
 #include "cli/ProbeVerb.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <string>
 
@@ -35,7 +37,7 @@ void listDevice(ProgrammerSession& session, std::uint32_t number) {
 
 }  // namespace
 
-int runProbe(const CommonOptions& common) {
+int runProbe(const ProbeOptions&, const CommonOptions& common) {
   ProgrammerSession session(common);
   std::uint32_t count = 0;
   const DeviceStatus status = session.library().deviceCount(count);
