@@ -105,10 +105,11 @@ DeviceStatus UsbDeviceLibrary::deviceAt(std::uint32_t index, DeviceRef& device) 
   return kDeviceSuccess;
 }
 
-std::shared_ptr<UsbConnection> UsbDeviceLibrary::connection(DeviceHandle handle) {
+UsbDeviceLibrary::Transfer UsbDeviceLibrary::transferOn(DeviceHandle handle, bool reading) {
   const std::lock_guard lock(mutex_);
   const auto found = connections_.find(handle);
-  return found == connections_.end() ? nullptr : found->second;
+  if (found == connections_.end()) return {};
+  return {found->second, reading ? readTimeoutMs_ : writeTimeoutMs_};
 }
 
 DeviceStatus UsbDeviceLibrary::deviceCount(std::uint32_t& count) {
@@ -161,27 +162,17 @@ DeviceStatus UsbDeviceLibrary::close(DeviceHandle handle) {
 DeviceStatus UsbDeviceLibrary::read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
                                     std::uint32_t& transferred) {
   transferred = 0;
-  const auto opened = connection(handle);
-  if (!opened) return kDeviceInvalidHandle;
-  std::uint32_t timeoutMs = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    timeoutMs = readTimeoutMs_;
-  }
-  return opened->read(buffer, size, transferred, timeoutMs);
+  const Transfer transfer = transferOn(handle, true);
+  if (!transfer.connection) return kDeviceInvalidHandle;
+  return transfer.connection->read(buffer, size, transferred, transfer.timeoutMs);
 }
 
 DeviceStatus UsbDeviceLibrary::write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                                      std::uint32_t& transferred) {
   transferred = 0;
-  const auto opened = connection(handle);
-  if (!opened) return kDeviceInvalidHandle;
-  std::uint32_t timeoutMs = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    timeoutMs = writeTimeoutMs_;
-  }
-  return opened->write(buffer, size, transferred, timeoutMs);
+  const Transfer transfer = transferOn(handle, false);
+  if (!transfer.connection) return kDeviceInvalidHandle;
+  return transfer.connection->write(buffer, size, transferred, transfer.timeoutMs);
 }
 
 std::unique_ptr<DeviceLibrary> makeUsbLibrary() {

@@ -42,11 +42,16 @@ class UsbDeviceLibrary final : public DeviceLibrary {
     void operator()(libusb_device* device) const;
   };
   using DeviceRef = std::unique_ptr<libusb_device, DeviceUnref>;
+  // An open device and the time-out for one transfer on it; no connection for an unknown handle.
+  struct Transfer {
+    std::shared_ptr<UsbConnection> connection;
+    std::uint32_t timeoutMs = 0;
+  };
 
   DeviceStatus usable() const;
   DeviceStatus listDevices();
   DeviceStatus deviceAt(std::uint32_t index, DeviceRef& device);
-  std::shared_ptr<UsbConnection> connection(DeviceHandle handle);
+  Transfer transferOn(DeviceHandle handle, bool reading);
 
   UsbIdList ids_;
   libusb_context* context_ = nullptr;
