@@ -19,7 +19,7 @@ namespace pager::test {
 namespace {
 
 constexpr std::uint32_t kPageAddress = 0x081300;
-constexpr ControlRequest kReset{0x40, 0x00, 0xFFFF, 0};
+constexpr ControlRequest kPrepare{0x40, 0x00, 0xFFFF, 0};
 constexpr ControlRequest kEnable{0x40, 0x02, 0x0002, 0};
 constexpr ControlRequest kDisable{0x40, 0x02, 0x0004, 0};
 
@@ -203,14 +203,14 @@ TEST_F(UsbDeviceLibraryTest, OpenSwitchesTheBridgeOnAndCloseSwitchesItOff) {
   start();
   const DeviceHandle handle = openFirst();
   EXPECT_NE(handle, kNoDevice);
-  EXPECT_EQ(device.vendorRequests(), (std::vector<ControlRequest>{kReset, kEnable}));
+  EXPECT_EQ(device.vendorRequests(), (std::vector<ControlRequest>{kPrepare, kEnable}));
   EXPECT_TRUE(device.interfaceClaimed());
   std::string serial;
   EXPECT_EQ(library->deviceString(0, serial, 0), kDeviceSuccess) << "the open device still tells its serial";
   EXPECT_EQ(serial, "vestra-writer");
 
   EXPECT_EQ(library->close(handle), kDeviceSuccess);
-  EXPECT_EQ(device.vendorRequests(), (std::vector<ControlRequest>{kReset, kEnable, kDisable}));
+  EXPECT_EQ(device.vendorRequests(), (std::vector<ControlRequest>{kPrepare, kEnable, kDisable}));
   EXPECT_FALSE(device.interfaceClaimed());
 }
 
@@ -309,12 +309,26 @@ TEST_F(UsbDeviceLibraryTest, AReadTimesOutWhenTheReplyDoesNotCome) {
   start();
   library->setTimeouts(100, 100);
   const DeviceHandle handle = openFirst();
+  const auto before = std::chrono::steady_clock::now();
   EXPECT_TRUE(receive(handle, kPacketSize, kDeviceTimeout).empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2))
+      << "the time-out set, not the 5 s default";
 
   ASSERT_EQ(send(handle, command(Command::eraseSector, 0x081000)), kDeviceSuccess);
   EXPECT_EQ(receive(handle, 2 * kPacketSize).size(), kPacketSize)
       << "what came within the time-out is handed out, fewer bytes than asked for";
   ASSERT_EQ(send(handle, command(Command::eraseSector, 0x082000)), kDeviceSuccess);
+  EXPECT_EQ(receive(handle, kPacketSize).size(), kPacketSize) << "the link works on after a time-out";
+}
+
+TEST_F(UsbDeviceLibraryTest, AWriteTimesOutWhenTheDeviceDoesNotTakeThePacket) {
+  EmulatedProgrammer& device = plug();
+  start();
+  library->setTimeouts(100, 100);
+  const DeviceHandle handle = openFirst();
+  device.injectFault(LinkFault::timeout, 0);
+  EXPECT_EQ(send(handle, command(Command::eraseSector, 0x081000)), kDeviceTimeout);
+  ASSERT_EQ(send(handle, command(Command::eraseSector, 0x081000)), kDeviceSuccess);
   EXPECT_EQ(receive(handle, kPacketSize).size(), kPacketSize) << "the link works on after a time-out";
 }
 

@@ -12,14 +12,14 @@ namespace pager {
 
 namespace {
 
-// The vendor requests that switch the bridge's data path on and off; the first one also makes it
-// drop whatever it still held from an earlier session.
+// The vendor requests the programmer's USB bridge expects: two before it passes data, one when
+// the host lets go of it.
 constexpr std::uint8_t kVendorOut = 0x40;  // vendor request to the device, host to device
-constexpr std::uint8_t kResetRequest = 0x00;
-constexpr std::uint16_t kResetAll = 0xFFFF;
-constexpr std::uint8_t kControlRequest = 0x02;
-constexpr std::uint16_t kControlEnable = 0x0002;
-constexpr std::uint16_t kControlDisable = 0x0004;
+constexpr std::uint8_t kPrepareRequest = 0x00;
+constexpr std::uint16_t kPrepareValue = 0xFFFF;
+constexpr std::uint8_t kStateRequest = 0x02;
+constexpr std::uint16_t kStateEnabled = 0x0002;
+constexpr std::uint16_t kStateDisabled = 0x0004;
 // Control requests are not data transfers: a bridge that does not answer them within this time
 // is not going to.
 constexpr unsigned kControlTimeoutMs = 1000;
@@ -67,7 +67,7 @@ DeviceStatus UsbConnection::open(libusb_device* device, std::unique_ptr<UsbConne
 }
 
 UsbConnection::~UsbConnection() {
-  if (enabled_) sendVendorRequest(kControlRequest, kControlDisable);
+  if (enabled_) sendVendorRequest(kStateRequest, kStateDisabled);
   if (claimed_) libusb_release_interface(handle_, interface_.number);
   if (driverDetached_) libusb_attach_kernel_driver(handle_, interface_.number);
   libusb_close(handle_);
@@ -96,8 +96,8 @@ DeviceStatus UsbConnection::sendVendorRequest(std::uint8_t request, std::uint16_
 }
 
 DeviceStatus UsbConnection::enable() {
-  DeviceStatus status = sendVendorRequest(kResetRequest, kResetAll);
-  if (status == kDeviceSuccess) status = sendVendorRequest(kControlRequest, kControlEnable);
+  DeviceStatus status = sendVendorRequest(kPrepareRequest, kPrepareValue);
+  if (status == kDeviceSuccess) status = sendVendorRequest(kStateRequest, kStateEnabled);
   enabled_ = status == kDeviceSuccess;
   return status;
 }
