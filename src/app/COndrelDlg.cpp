@@ -131,13 +131,13 @@ void COndrelDlg::loadDefaultImage() {
 
 void COndrelDlg::createPages() {
   const std::uint8_t language = settings_.function.language;
-  pages_[0] = new CAddress(settings_.address, language);
-  pages_[1] = new CSpf(settings_.function);
-  pages_[2] = new CCanMessage(settings_.messageHeads, language);
-  pages_[3] = new CCanMessage2(settings_.messageHeads, language);
+  pages_[0] = new CAddress(settings_.address, language, tabControl_);
+  pages_[1] = new CSpf(settings_.function, tabControl_);
+  pages_[2] = new CCanMessage(settings_.messageHeads, language, tabControl_);
+  pages_[3] = new CCanMessage2(settings_.messageHeads, language, tabControl_);
   for (int k = 0; k < kKeySetCount; ++k)
     pages_[static_cast<std::size_t>(kFirstKeySetPage + k)] =
-        new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)]);
+        new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)], tabControl_);
   const QStringList captions = tabCaptions(language);
   for (int i = 0; i < kPageCount; ++i) {
     TemplatePage* page = pages_[static_cast<std::size_t>(i)];
@@ -169,9 +169,13 @@ void COndrelDlg::setTransferButtons(bool enabled) {
   mainButton(*this, kWriteButton)->setEnabled(enabled);
 }
 
-void COndrelDlg::setFileCommandsEnabled(bool enabled) {
+void COndrelDlg::setEditingEnabled(bool enabled) {
   mainButton(*this, kSaveButton)->setEnabled(enabled);
   mainButton(*this, kLoadButton)->setEnabled(enabled);
+  // Some controls change their settings as soon as they are touched; the settings belong to the
+  // worker while it runs. The tabs still switch, so every page can be looked at.
+  for (TemplatePage* page : pages_)
+    if (page) page->setEnabled(enabled);
 }
 
 void COndrelDlg::showMessage(const QString& text, MessageIcon icon) {
@@ -230,7 +234,7 @@ void COndrelDlg::loadImageFile() {
 
 void COndrelDlg::startRead() {
   if (transferBusy()) return;
-  setFileCommandsEnabled(false);
+  setEditingEnabled(false);
   transfers_->startRead();
 }
 
@@ -238,7 +242,7 @@ void COndrelDlg::startWrite() {
   if (transferBusy()) return;
   // The worker never touches a widget: the pages hand over their values here, before it starts.
   storeAllPages();
-  setFileCommandsEnabled(false);
+  setEditingEnabled(false);
   transfers_->startWrite();
 }
 
@@ -256,7 +260,7 @@ void COndrelDlg::onTimer() {
     runShortcut(code);
   }
   if (!link_->isOpen() && link_->openProgrammer(kProgrammerSerial)) setTransferButtons(true);
-  if (!transferBusy()) setFileCommandsEnabled(true);
+  if (!transferBusy() && !mainButton(*this, kSaveButton)->isEnabled()) setEditingEnabled(true);
 }
 
 void COndrelDlg::runShortcut(std::uint8_t code) {

@@ -95,7 +95,8 @@ class COndrelDlg : public QDialog {
   void storeAllPages();
   bool mayClose();
   void closeDown();
-  void setFileCommandsEnabled(bool enabled);
+  // SAVE, LOAD and the pages, which a running transfer keeps to itself.
+  void setEditingEnabled(bool enabled);
   void showFileFailure(const std::string& message);
   bool takesFunctionKeysFrom(QObject* watched) const;
   QString askForImagePath(bool save);

@@ -8,7 +8,7 @@
 
 namespace pager {
 
-void TransferBridge::post(std::function<void()> action) {
+void TransferBridge::deliver(std::function<void()> action, bool waitForIt) {
   if (detached_) return;
   if (QThread::currentThread() == window_.thread()) {
     action();
@@ -19,22 +19,12 @@ void TransferBridge::post(std::function<void()> action) {
       [this, action = std::move(action)] {
         if (!detached_) action();
       },
-      Qt::QueuedConnection);
+      waitForIt ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
-void TransferBridge::wait(std::function<void()> action) {
-  if (detached_) return;
-  if (QThread::currentThread() == window_.thread()) {
-    action();
-    return;
-  }
-  QMetaObject::invokeMethod(
-      &window_,
-      [this, &action] {
-        if (!detached_) action();
-      },
-      Qt::BlockingQueuedConnection);
-}
+void TransferBridge::post(std::function<void()> action) { deliver(std::move(action), false); }
+
+void TransferBridge::wait(std::function<void()> action) { deliver(std::move(action), true); }
 
 void TransferBridge::linkFailed(const PacketFailure&) {
   post([this] { window_.setTransferButtons(false); });

@@ -29,6 +29,8 @@ class TransferBridge final : public TransferObserver {
   void refreshFunctionPage() override;
 
  private:
+  // Runs `action` on the window's thread; waits for it to be done when asked to.
+  void deliver(std::function<void()> action, bool waitForIt);
   void post(std::function<void()> action);
   void wait(std::function<void()> action);
 

@@ -10,9 +10,6 @@ class CAddress : public SettingsPage {
  public:
   CAddress(AddressSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
 
-  void storeSettings() override;
-  void refreshControls() override;
-
  private:
   AddressSettings& settings_;
 };

@@ -9,8 +9,4 @@ CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& se
                          QWidget* parent)
     : SettingsPage(templateId, language, parent), settings_(settings), firstEntry_(firstEntry) {}
 
-// Templates 134 and 140 hold no controls yet, so there is nothing to copy either way.
-void CCanMessage::storeSettings() {}
-void CCanMessage::refreshControls() {}
-
 }  // namespace pager

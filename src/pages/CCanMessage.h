@@ -11,9 +11,6 @@ class CCanMessage : public SettingsPage {
  public:
   CCanMessage(MessageHeadSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
 
-  void storeSettings() override;
-  void refreshControls() override;
-
  protected:
   CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings, std::uint8_t language,
               QWidget* parent);

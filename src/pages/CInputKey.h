@@ -10,9 +10,6 @@ namespace pager {
 class CInputKey : public TemplatePage {
  public:
   explicit CInputKey(KeySetTable& table, QWidget* parent = nullptr);
-
-  void storeSettings() override;
-  void refreshControls() override;
   // Function keys do nothing while the focus is in a key-set page.
   bool passesFunctionKeys() const override { return false; }
 

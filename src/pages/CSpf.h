@@ -10,9 +10,6 @@ class CSpf : public SettingsPage {
  public:
   explicit CSpf(FunctionSettings& settings, QWidget* parent = nullptr);
 
-  void storeSettings() override;
-  void refreshControls() override;
-
  private:
   FunctionSettings& settings_;
 };

@@ -14,6 +14,10 @@ TemplatePage::TemplatePage(int templateId, QWidget* parent)
 
 void TemplatePage::initDialog() { refreshControls(); }
 
+void TemplatePage::storeSettings() { bindings_.store(this, *template_); }
+
+void TemplatePage::refreshControls() { bindings_.refresh(this, *template_); }
+
 void TemplatePage::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     event->accept();

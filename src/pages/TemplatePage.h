@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "pages/SettingBindings.h"
+
 namespace pager {
 
 struct DialogTemplate;
@@ -17,8 +19,10 @@ class TemplatePage : public QWidget {
   // pages, its captions first).
   virtual void initDialog();
 
-  virtual void storeSettings() = 0;
-  virtual void refreshControls() = 0;
+  // Controls into the page's setting group, and back. What the bindings cover happens here; a
+  // page adds the behaviours of its own.
+  virtual void storeSettings();
+  virtual void refreshControls();
 
   // Whether the main window's function keys (F2, F3, F4, F6) work while the focus is in here.
   virtual bool passesFunctionKeys() const = 0;
@@ -26,11 +30,14 @@ class TemplatePage : public QWidget {
   const DialogTemplate& pageTemplate() const { return *template_; }
 
  protected:
+  SettingBindings& bindings() { return bindings_; }
+
   // Enter ends here instead of reaching the main window, where it would mean EXIT.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   const DialogTemplate* template_;
+  SettingBindings bindings_;
 };
 
 }  // namespace pager

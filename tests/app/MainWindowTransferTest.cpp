@@ -11,6 +11,7 @@
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
 #include "pages/PendingShortcut.h"
+#include "pages/TemplatePage.h"
 
 namespace pager {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) 
   EXPECT_EQ(watcher.count(), 1U);
 }
 
-TEST_F(MainWindowTest, SaveLoadAndClosingWaitForTheTransfer) {
+TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
   start(realClock_);
   int fileDialogs = 0;
   ModalWatcher watcher([&](QWidget* modal) {
@@ -157,6 +158,8 @@ TEST_F(MainWindowTest, SaveLoadAndClosingWaitForTheTransfer) {
   ASSERT_TRUE(window_->transferBusy());
   EXPECT_FALSE(button(kSaveButton)->isEnabled());
   EXPECT_FALSE(button(kLoadButton)->isEnabled());
+  EXPECT_FALSE(window_->page(kFunctionPage)->isEnabled());
+  EXPECT_TRUE(button(kReadButton)->isEnabled());
   window_->saveImageFile();
   window_->loadImageFile();
   QTest::keyClick(window_.get(), Qt::Key_F3);
