@@ -18,7 +18,7 @@ constexpr std::uint32_t kShortReplySize = kPacketSize / 2;
 SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{kSimulatedProgrammerSerial, true, false}}) {}
 
 SimulatedLibrary::SimulatedLibrary(std::vector<SimulatedDevice> devices) {
-  for (SimulatedDevice& spec : devices) devices_.push_back({std::move(spec)});
+  for (SimulatedDevice& config : devices) devices_.push_back({std::move(config)});
 }
 
 std::vector<std::size_t> SimulatedLibrary::attachedDevices() const {
@@ -33,7 +33,7 @@ DeviceStatus SimulatedLibrary::deviceCount(std::uint32_t& count) {
   const std::lock_guard lock(mutex_);
   if (pollsUntilPlugIn_ && (*pollsUntilPlugIn_)-- == 0) {
     pollsUntilPlugIn_.reset();
-    for (Device& device : devices_) device.attached = device.attached || device.spec.hasPager;
+    for (Device& device : devices_) device.attached = device.attached || device.config.hasPager;
   }
   count = static_cast<std::uint32_t>(attachedDevices().size());
   return kDeviceSuccess;
@@ -44,8 +44,8 @@ DeviceStatus SimulatedLibrary::deviceString(std::uint32_t index, std::string& te
   const auto attached = attachedDevices();
   if (index >= attached.size()) return kSimDeviceNotFound;
   const Device& device = devices_[attached[index]];
-  if (option != kSerialNumberString || device.spec.stringFails) return kSimInvalidParameter;
-  text = device.spec.serial;
+  if (option != kSerialNumberString || device.config.stringFails) return kSimInvalidParameter;
+  text = device.config.serial;
   return kDeviceSuccess;
 }
 
@@ -60,7 +60,7 @@ DeviceStatus SimulatedLibrary::open(std::uint32_t index, DeviceHandle& handle) {
   if (index >= attached.size()) return kSimDeviceNotFound;
   Device& device = devices_[attached[index]];
   if (device.open) return kSimDeviceBusy;
-  if (device.spec.hasPager && !loadMemory()) return kSimBadMemoryFile;
+  if (device.config.hasPager && !loadMemory()) return kSimBadMemoryFile;
   device.open = true;
   handle = nextHandle_++;
   handles_[handle] = attached[index];
@@ -73,7 +73,7 @@ DeviceStatus SimulatedLibrary::close(DeviceHandle handle) {
   if (device == nullptr) return kSimInvalidHandle;
   device->open = false;
   handles_.erase(handle);
-  if (device->spec.hasPager) saveMemory();
+  if (device->config.hasPager) saveMemory();
   return kDeviceSuccess;
 }
 
@@ -84,7 +84,7 @@ DeviceStatus SimulatedLibrary::read(DeviceHandle handle, std::uint8_t* buffer, s
   Device* device = deviceOf(handle);
   if (device == nullptr) return kSimInvalidHandle;
   if (const auto fault = faultFor(false)) return strike(*fault, handle, false, transferred);
-  if (!device->spec.hasPager || !flash_.hasReply()) return kSimReadTimedOut;
+  if (!device->config.hasPager || !flash_.hasReply()) return kSimReadTimedOut;
   const ProgrammerPacket reply = flash_.takeReply();
   transferred = std::min<std::uint32_t>(size, kPacketSize);
   std::copy_n(reply.begin(), transferred, buffer);
@@ -100,7 +100,7 @@ DeviceStatus SimulatedLibrary::write(DeviceHandle handle, const std::uint8_t* bu
   if (const auto fault = faultFor(true)) return strike(*fault, handle, true, transferred);
   if (size != kPacketSize) return kSimWriteError;  // the programmer takes whole packets only
   transferred = size;
-  if (!device->spec.hasPager) return kDeviceSuccess;
+  if (!device->config.hasPager) return kDeviceSuccess;
   ProgrammerPacket packet;
   std::copy_n(buffer, kPacketSize, packet.begin());
   if (flash_.receive(packet)) saveMemory();
@@ -148,7 +148,7 @@ void SimulatedLibrary::detach(std::size_t device) {
   devices_[device].attached = false;
   devices_[device].open = false;
   std::erase_if(handles_, [&](const auto& entry) { return entry.second == device; });
-  if (devices_[device].spec.hasPager) flash_.clearReplies();
+  if (devices_[device].config.hasPager) flash_.clearReplies();
 }
 
 void SimulatedLibrary::injectFault(LinkFault fault, std::uint32_t packet) {
@@ -159,7 +159,7 @@ void SimulatedLibrary::injectFault(LinkFault fault, std::uint32_t packet) {
 void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < devices_.size(); ++i) {
-    if (devices_[i].spec.hasPager) detach(i);
+    if (devices_[i].config.hasPager) detach(i);
   }
   pollsUntilPlugIn_ = polls;
 }

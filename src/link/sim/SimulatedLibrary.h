@@ -77,7 +77,7 @@ class SimulatedLibrary final : public DeviceLibrary {
 
  private:
   struct Device {
-    SimulatedDevice spec;
+    SimulatedDevice config;
     bool attached = true;
     bool open = false;
   };
