@@ -46,10 +46,14 @@ void expect(bool matches, const Json& value, const std::string& path, const std:
 
 // The names a record's field list holds, to refuse every other key.
 template <SettingsRecord R>
-std::vector<std::string_view> fieldNames(R& record) {
-  std::vector<std::string_view> names;
-  auto name = [&](const char* n, auto&, auto...) { names.push_back(n); };
-  visitFields(record, name);
+const std::vector<std::string_view>& fieldNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list;
+    auto name = [&](const char* n, auto&, auto...) { list.push_back(n); };
+    R record{};
+    visitFields(record, name);
+    return list;
+  }();
   return names;
 }
 
@@ -60,7 +64,7 @@ class DocumentReader {
   template <SettingsRecord R>
   void read(const Json& value, R& record, const std::string& path) const {
     expect(value.is_object(), value, path, "an object");
-    const std::vector<std::string_view> names = fieldNames(record);
+    const std::vector<std::string_view>& names = fieldNames<R>();
     for (const auto& [key, member] : value.items()) {
       if (std::find(names.begin(), names.end(), key) == names.end())
         fault(memberPath(path, key), "unknown key");
@@ -122,6 +126,7 @@ class DocumentReader {
   }
 
   std::string encoded(const std::string& text, const std::string& path) const {
+    if (text.empty()) return {};  // most rows of a key set have no name
     TextConversion bytes = codePage_.fromUtf8(text);
     if (!bytes.ok()) fault(path, bytes.message);
     return std::move(bytes.text);
@@ -165,9 +170,8 @@ DocumentResult readSettingsDocument(std::string_view json, const CodePage& codeP
   try {
     expect(document.is_object(), document, "", "a settings document (a JSON object)");
     readFormat(document);
-    Json fields = document;
-    fields.erase("format");
-    DocumentReader(codePage).read(fields, settings, "");
+    document.erase("format");
+    DocumentReader(codePage).read(document, settings, "");
   } catch (const DocumentFault& f) {
     return {false, f.message};
   }

@@ -51,6 +51,7 @@ class DocumentWriter {
   // Bytes that do not come back unchanged through the code page are shown as they are.
   Json textValue(std::string_view bytes) const {
     if (form_ == TextForm::automatic) {
+      if (bytes.empty()) return "";  // most rows of a key set have no name
       TextConversion text = codePage_.toUtf8(bytes);
       if (text.ok()) return std::move(text.text);
     }
@@ -79,18 +80,35 @@ void appendLine(std::string& text, int depth) {
   text.append(2 * depth, ' ');
 }
 
+// The document holds far more numbers than texts; they need no serializer of their own.
+void appendScalar(std::string& text, const Json& value) {
+  if (value.is_number_integer()) {
+    text += value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                       : std::to_string(value.get<std::int64_t>());
+  } else {
+    text += value.dump();
+  }
+}
+
+// Keys are field names and "hex": nothing in them needs escaping.
+void appendKey(std::string& text, const std::string& key) { text += '"' + key + "\": "; }
+
 void appendOneLine(std::string& text, const Json& value) {
   if (value.is_primitive()) {
-    text += value.dump();
+    appendScalar(text, value);
   } else if (value.is_array()) {
     text += '[';
-    for (std::size_t i = 0; i < value.size(); ++i) text += (i > 0 ? ", " : "") + value[i].dump();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) text += ", ";
+      appendScalar(text, value[i]);
+    }
     text += ']';
   } else {
     text += '{';
     const char* separator = "";
     for (const auto& [key, member] : value.items()) {
-      text += separator + Json(key).dump() + ": ";
+      text += separator;
+      appendKey(text, key);
       appendOneLine(text, member);
       separator = ", ";
     }
@@ -106,7 +124,7 @@ void appendValue(std::string& text, const Json& value, int depth, bool inArray) 
   for (const auto& [key, member] : value.items()) {
     text += separator;
     appendLine(text, depth + 1);
-    if (!array) text += Json(key).dump() + ": ";
+    if (!array) appendKey(text, key);
     appendValue(text, member, depth + 1, array);
     separator = ",";
   }
