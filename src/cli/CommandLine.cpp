@@ -22,6 +22,11 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
   addCommonOptions(app, common);
   std::vector<Verb> verbs;
   for (const VerbGroup group : groups) group(app, common, verbs);
+  for (const Verb& verb : verbs) {
+    verb.command->footer(
+        "Every verb also accepts the common options (see pagerctl --help): --simulator[=FLASH], "
+        "--codepage NAME, -q.");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
