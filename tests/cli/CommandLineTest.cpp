@@ -28,6 +28,7 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
     EXPECT_EQ(help.status, 0) << verb;
     for (const std::string& word : words)
       EXPECT_NE(help.out.find(word), std::string::npos) << verb << " " << word;
+    EXPECT_NE(help.out.find("--codepage NAME"), std::string::npos) << verb << " names the common options";
   }
 }
 
