@@ -7,8 +7,8 @@
 #        (defaults: build/src/app/pagerprog, build/src/cli/pagerctl, 20 runs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-pagerprog=${1:-$root/build/src/app/pagerprog}
-pagerctl=${2:-$root/build/src/cli/pagerctl}
+pagerprog=$(realpath "${1:-$root/build/src/app/pagerprog}")
+pagerctl=$(realpath "${2:-$root/build/src/cli/pagerctl}")
 runs=${3:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -125,6 +125,7 @@ struct FailingFileCase {
   MainControl button;
   const char* name;
 };
+void PrintTo(const FailingFileCase& c, std::ostream* out) { *out << c.name; }
 
 class FailingFile : public MainWindowTest, public ::testing::WithParamInterface<FailingFileCase> {};
 
@@ -143,7 +144,10 @@ TEST_P(FailingFile, ShowsAnErrorNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FailingFile,
                          ::testing::Values(FailingFileCase{kSaveButton, "no-such-folder/pager.sav"},
-                                           FailingFileCase{kLoadButton, "absent.sav"}));
+                                           FailingFileCase{kLoadButton, "absent.sav"}),
+                         [](const auto& info) {
+                           return std::string(info.param.button == kSaveButton ? "save" : "load");
+                         });
 
 TEST_F(MainWindowTest, FailedLoadLeavesImageAndSettingsAlone) {
   start();

@@ -67,6 +67,7 @@ struct LanguageCase {
   std::uint8_t language;
   bool chinese;
 };
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << "language " << int{c.language}; }
 
 class StartLanguage : public MainWindowTest, public ::testing::WithParamInterface<LanguageCase> {};
 
@@ -80,7 +81,8 @@ TEST_P(StartLanguage, DefaultImageChoosesTheCaptions) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartLanguage,
                          ::testing::Values(LanguageCase{0, true}, LanguageCase{1, false},
-                                           LanguageCase{2, false}, LanguageCase{13, false}));
+                                           LanguageCase{2, false}, LanguageCase{13, false}),
+                         [](const auto& info) { return "language" + std::to_string(info.param.language); });
 
 TEST_F(MainWindowTest, StartsAsTheTemplateSaysWithItsOwnTitle) {
   start();
@@ -173,6 +175,7 @@ struct KeyCase {
   int page;
   std::uint8_t expected;
 };
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << "F2 in tab " << c.page + 1; }
 
 class FunctionKeyInPage : public MainWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -204,7 +207,8 @@ TEST_P(FunctionKeyInPage, ReachesTheWindowFromSettingsPagesOnlyAndTheControlAlwa
 INSTANTIATE_TEST_SUITE_P(Pages, FunctionKeyInPage,
                          ::testing::Values(KeyCase{0, kShortcutSave}, KeyCase{1, kShortcutSave},
                                            KeyCase{2, kShortcutSave}, KeyCase{3, kShortcutSave},
-                                           KeyCase{4, kNoShortcut}, KeyCase{13, kNoShortcut}));
+                                           KeyCase{4, kNoShortcut}, KeyCase{13, kNoShortcut}),
+                         [](const auto& info) { return "tab" + std::to_string(info.param.page + 1); });
 
 TEST_F(MainWindowTest, FunctionKeysMapToTheirCommandsAndOthersChangeNothing) {
   start();
@@ -230,6 +234,18 @@ TEST_F(MainWindowTest, WithoutProgrammerReadAndWriteWaitForItsPlugIn) {
 }
 
 enum class Ending { exitButton, escape, closeBox };
+std::string endingName(Ending ending) {
+  switch (ending) {
+    case Ending::exitButton:
+      return "exitButton";
+    case Ending::escape:
+      return "escape";
+    case Ending::closeBox:
+      break;
+  }
+  return "closeBox";
+}
+void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
 
 class WindowEnd : public MainWindowTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -252,7 +268,8 @@ TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowEnd,
-                         ::testing::Values(Ending::exitButton, Ending::escape, Ending::closeBox));
+                         ::testing::Values(Ending::exitButton, Ending::escape, Ending::closeBox),
+                         [](const auto& info) { return endingName(info.param); });
 
 }  // namespace
 }  // namespace pager

@@ -8,6 +8,7 @@
 
 #include "MainWindowFixture.h"
 #include "files/ReadDump.h"
+#include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
 #include "pages/PendingShortcut.h"
@@ -106,6 +107,26 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
   EXPECT_EQ(window_->settings().function.logoText, "WELCOME TO THE PAGER");
   EXPECT_EQ(window_->settings().address.address[0], 1234567U);
   EXPECT_EQ(QFileInfo(path(kReadDumpName)).size(), static_cast<qint64>(kPageDumpSize));
+}
+
+TEST_F(MainWindowTest, VerifiedWriteAdvancesAddressOneAndTheSerialNumber) {
+  start();
+  PagerSettings settings = distinctiveSettings();
+  settings.function.serialNumber = "0000000099";
+  settings.function.serialNumberInc = 1;
+  settings.address.inc = 1;
+  showSettings(settings);
+  ModalWatcher watcher;
+  QTest::keyClick(window_.get(), Qt::Key_F6);
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage.data()));
+  EXPECT_EQ(window_->settings().address.address[0], 1234568U);
+  EXPECT_EQ(window_->settings().function.serialNumber, "0000000100");
+  // The pager got the values before the increments.
+  PagerSettings written;
+  decodeSettings(library_.flash().toImage(), written);
+  EXPECT_EQ(written.address.address[0], 1234567U);
+  EXPECT_EQ(written.function.serialNumber, "0000000099");
 }
 
 TEST_F(MainWindowTest, ReadOfABlankPagerEndsWithReadError) {
