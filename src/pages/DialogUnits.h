@@ -14,7 +14,7 @@ namespace pager {
 // that holds the same glyphs stands in for it, at the same point size.
 QFont dialogFont(const DialogTemplate& dialog);
 
-inline constexpr const char* kStandInFontFamily = "WenQuanYi Zen Hei";
+inline constexpr const char* kStandInFontFamily = "WenQuanYi Zen Hei Sharp";
 
 class DialogUnits {
  public:
