@@ -2,6 +2,7 @@
 
 namespace pager {
 
-CInputKey::CInputKey(KeySetTable& table, QWidget* parent) : TemplatePage(142, parent), table_(table) {}
+CInputKey::CInputKey(KeySetTable& table, QWidget* parent)
+    : TemplatePage(142, Build::whenFirstShown, parent), table_(table) {}
 
 }  // namespace pager

@@ -5,12 +5,7 @@
 namespace pager {
 
 SettingsPage::SettingsPage(int templateId, std::uint8_t language, QWidget* parent)
-    : TemplatePage(templateId, parent), language_(language) {}
-
-void SettingsPage::initDialog() {
-  applyCaptions();
-  refreshControls();
-}
+    : TemplatePage(templateId, Build::atOnce, parent), language_(language) {}
 
 void SettingsPage::applyCaptions() {
   if (language_ == 0) applyChineseCaptions(this, pageTemplate());

@@ -13,12 +13,14 @@ class SettingsPage : public TemplatePage {
  public:
   SettingsPage(int templateId, std::uint8_t language, QWidget* parent = nullptr);
 
-  void initDialog() override;
   bool passesFunctionKeys() const override { return true; }
 
   // Chinese captions when the language is 0 (Chinese); the template's English ones otherwise.
   // Captions are chosen once, when the page is created.
   void applyCaptions();
+
+ protected:
+  void controlsBuilt() override { applyCaptions(); }
 
  private:
   std::uint8_t language_;

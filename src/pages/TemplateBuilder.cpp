@@ -160,11 +160,15 @@ void applyFlags(QWidget* control, const ControlSpec& spec) {
 
 }  // namespace
 
-void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory) {
+void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog) {
   const QFont font = dialogFont(dialog);
   widget->setFont(font);
-  const DialogUnits units(font);
-  widget->resize(units.toPixels(dialog.width, dialog.height));
+  widget->resize(DialogUnits(font).toPixels(dialog.width, dialog.height));
+}
+
+void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory) {
+  sizeToTemplate(widget, dialog);
+  const DialogUnits units(widget->font());
   for (const ControlSpec& spec : dialog.controls) {
     QWidget* control = factory ? factory(spec, widget) : nullptr;
     if (!control) control = makeStandard(spec, widget);

@@ -16,8 +16,11 @@ namespace pager {
 // edits); returns nullptr to let the builder make its standard widget.
 using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* parent)>;
 
+// Gives `widget` the template's font and size.
+void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog);
+
 // Builds every control of `dialog` as a child of `widget`, in template order (which is also the
-// keyboard order), with the English texts. Sets the widget's font and size from the template.
+// keyboard order), with the English texts; sizes the widget as sizeToTemplate does.
 void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory = {});
 
 // Gives every control that has a Chinese text that text.

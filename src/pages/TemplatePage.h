@@ -13,31 +13,53 @@ struct DialogTemplate;
 
 class TemplatePage : public QWidget {
  public:
-  explicit TemplatePage(int templateId, QWidget* parent = nullptr);
+  // A page whose controls only show what it holds may make them when it is first shown: the
+  // ten key-set pages hold most of the window's controls, and most runs never look at them all.
+  enum class Build { atOnce, whenFirstShown };
 
-  // What the page does once its controls exist: show its settings (and, on the settings
-  // pages, its captions first).
-  virtual void initDialog();
+  TemplatePage(int templateId, Build build, QWidget* parent = nullptr);
+  // A template that outlives the page.
+  TemplatePage(const DialogTemplate& dialog, Build build, QWidget* parent = nullptr);
 
-  // Controls into the page's setting group, and back. What the bindings cover happens here; a
-  // page adds the behaviours of its own.
-  virtual void storeSettings();
-  virtual void refreshControls();
+  // What the page does once it is in place: make its controls (unless it waits until it is
+  // shown), give them their captions and show its settings.
+  void initDialog();
+
+  // Controls into the page's setting group, and back: the bound controls, then what the page
+  // adds (storePage, refreshPage). A page without its controls yet has nothing to copy: its
+  // group is what it would show.
+  void storeSettings();
+  void refreshControls();
 
   // Whether the main window's function keys (F2, F3, F4, F6) work while the focus is in here.
   virtual bool passesFunctionKeys() const = 0;
+
+  bool hasControls() const { return built_; }
+  // Makes the controls now if they are not there yet.
+  void ensureControls();
 
   const DialogTemplate& pageTemplate() const { return *template_; }
 
  protected:
   SettingBindings& bindings() { return bindings_; }
 
+  // Hand-written parts of a page. controlsBuilt runs once the controls exist, before they first
+  // show the settings; an override calls its base first. Handlers connected there should listen
+  // to what the user does (QComboBox::activated, QAbstractButton::clicked), not to every change,
+  // since refreshControls sets the controls too.
+  virtual void controlsBuilt() {}
+  virtual void storePage() {}
+  virtual void refreshPage() {}
+
+  void showEvent(QShowEvent* event) override;
   // Enter ends here instead of reaching the main window, where it would mean EXIT.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   const DialogTemplate* template_;
+  Build build_;
   SettingBindings bindings_;
+  bool built_ = false;
 };
 
 }  // namespace pager

@@ -121,6 +121,15 @@ TEST_F(MainWindowTest, OnePageIsShownAtATime) {
   }
 }
 
+TEST_F(MainWindowTest, KeySetPagesMakeTheirControlsWhenFirstShown) {
+  start();
+  for (int i = 0; i < kFirstKeySetPage; ++i) EXPECT_TRUE(window_->page(i)->hasControls()) << i;
+  for (int i = kFirstKeySetPage; i < kPageCount; ++i) EXPECT_FALSE(window_->page(i)->hasControls()) << i;
+  window_->tabControl()->tabBar()->setCurrentIndex(kFirstKeySetPage + 2);
+  EXPECT_TRUE(window_->page(kFirstKeySetPage + 2)->hasControls());
+  EXPECT_FALSE(window_->page(kFirstKeySetPage + 3)->hasControls());
+}
+
 TEST_F(MainWindowTest, WindowMenuEndsWithTheAboutItem) {
   start();
   const QList<QAction*> actions = window_->actions();

@@ -10,6 +10,7 @@
 #include "pages/DialogTemplate.h"
 #include "pages/SettingBindings.h"
 #include "pages/TemplateBuilder.h"
+#include "pages/TemplatePage.h"
 
 namespace pager {
 namespace {
@@ -92,6 +93,37 @@ TEST_F(Bindings, BytesThatAreNoTextStillShow) {
   fields_.name = "\xFF\xFF";
   bindings_.refresh(&page_, form_);
   EXPECT_EQ(control<QLineEdit>(23)->text().size(), 2);
+}
+
+// A page of the form above whose controls wait until it is shown.
+class LazyPage final : public TemplatePage {
+ public:
+  LazyPage(const DialogTemplate& form, Fields& fields) : TemplatePage(form, Build::whenFirstShown) {
+    bindings().bindNumber("choice", fields.choice);
+    bindings().bindText("name", fields.name, 6);
+  }
+  bool passesFunctionKeys() const override { return false; }
+};
+
+TEST(LazyPage, MakesItsControlsWhenFirstShownAndShowsTheSettingsOfThatMoment) {
+  const DialogTemplate form = *parseDialogTemplate(kForm);
+  Fields fields;
+  LazyPage page(form, fields);
+  page.initDialog();
+  EXPECT_FALSE(page.hasControls());
+  EXPECT_EQ(controlById(&page, 20), nullptr);
+  fields.choice = 2;
+  fields.name = "AB";
+  page.storeSettings();  // nothing was shown, so nothing can have been typed
+  EXPECT_EQ(fields.choice, 2);
+  page.refreshControls();
+  page.show();
+  ASSERT_TRUE(page.hasControls());
+  EXPECT_EQ(controlById<QComboBox>(&page, 20)->currentIndex(), 2);
+  EXPECT_EQ(controlById<QLineEdit>(&page, 23)->text(), "AB");
+  controlById<QComboBox>(&page, 20)->setCurrentIndex(0);
+  page.storeSettings();
+  EXPECT_EQ(fields.choice, 0);
 }
 
 }  // namespace
