@@ -13,9 +13,7 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   AppOptions options;
   for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
-    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-      options.help = true;
-    } else if (argument == kSimulator) {
+    if (argument == kSimulator) {
       options.simulator = true;
     } else if (argument.startsWith(kSimulator + QLatin1Char('='))) {
       options.simulator = true;

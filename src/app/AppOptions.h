@@ -12,11 +12,11 @@ struct AppOptions {
   std::filesystem::path simulatorMemory;  // where the simulated pager keeps its memory; empty: nowhere
   QString screenshotsFolder;              // render every tab into this folder and end
   bool exitWhenShown = false;             // end as soon as the window has been painted once
-  bool help = false;
-  QString error;  // not empty when the command line is wrong
+  QString error;                          // not empty when the command line is wrong
 };
 
-// `arguments` without the program name.
+// `arguments` without the program name and without Qt's own options; --help is answered
+// before this, without a display.
 AppOptions parseAppOptions(const QStringList& arguments);
 
 QString appHelpText();

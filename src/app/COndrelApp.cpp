@@ -46,11 +46,11 @@ COndrelApp::COndrelApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int COndrelApp::initInstance() {
+  // Qt has taken its own options out of arguments() by now.
   const AppOptions options = parseAppOptions(arguments().mid(1));
-  if (!options.error.isEmpty() || options.help) {
-    std::fputs(qPrintable(options.help ? appHelpText() : options.error + QLatin1Char('\n')),
-               options.help ? stdout : stderr);
-    return options.help ? 0 : 2;
+  if (!options.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n%s", qPrintable(options.error), qPrintable(appHelpText()));
+    return 2;
   }
   if (!options.screenshotsFolder.isEmpty())
     return renderScreenshots(*makeDeviceLibrary(options), options.screenshotsFolder);

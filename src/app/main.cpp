@@ -1,6 +1,17 @@
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppOptions.h"
 #include "app/COndrelApp.h"
 
 int main(int argc, char** argv) {
+  // Help needs no display, so it is answered before the application object exists.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(qPrintable(pager::appHelpText()), stdout);
+      return 0;
+    }
+  }
   pager::COndrelApp app(argc, argv);
   return app.initInstance();
 }

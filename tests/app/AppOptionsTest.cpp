@@ -10,7 +10,7 @@ TEST(AppOptions, NoneMeansTheUsbProgrammerAndTheWindow) {
   const AppOptions options = parseAppOptions({});
   EXPECT_FALSE(options.simulator);
   EXPECT_TRUE(options.screenshotsFolder.isEmpty());
-  EXPECT_FALSE(options.exitWhenShown || options.help);
+  EXPECT_FALSE(options.exitWhenShown);
   EXPECT_TRUE(options.error.isEmpty());
 }
 
@@ -21,6 +21,8 @@ TEST(AppOptions, SimulatorTakesAnOptionalMemoryFile) {
   EXPECT_TRUE(withFile.simulator);
   EXPECT_EQ(withFile.simulatorMemory, "/tmp/pager.bin");
 }
+
+TEST(AppOptions, ExitWhenShownIsAFlag) { EXPECT_TRUE(parseAppOptions({"--exit-when-shown"}).exitWhenShown); }
 
 TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
   EXPECT_EQ(parseAppOptions({"--screenshots", "shots"}).screenshotsFolder, "shots");
@@ -34,7 +36,6 @@ TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
 }
 
 TEST(AppOptions, HelpNamesEveryOption) {
-  EXPECT_TRUE(parseAppOptions({"--help"}).help);
   for (const char* option : {"--simulator", "--screenshots", "--exit-when-shown", "--help"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
