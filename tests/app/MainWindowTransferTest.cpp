@@ -54,6 +54,15 @@ bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::s
   return ended && watcher.count() == messages;
 }
 
+// A box of the window: owned by it, captioned with its title.
+void expectWindowMessage(const testing::SeenModal& seen, std::string_view text, QMessageBox::Icon icon,
+                         const QWidget* window) {
+  EXPECT_EQ(seen.text, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  EXPECT_EQ(seen.icon, icon);
+  EXPECT_EQ(seen.title, QString::fromUtf8(kWindowTitle));
+  EXPECT_EQ(seen.owner, window);
+}
+
 std::vector<int> countingUpTo(int last) {
   std::vector<int> steps;
   for (int i = 1; i <= last; ++i) steps.push_back(i);
@@ -81,11 +90,7 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
 
   button(kWriteButton)->click();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  const auto& written = watcher.seen()[0];
-  EXPECT_EQ(written.text, QString::fromUtf8(kWriteOkMessage.data()));
-  EXPECT_EQ(written.icon, QMessageBox::Information);
-  EXPECT_EQ(written.title, QString::fromUtf8(kWindowTitle));
-  EXPECT_EQ(written.owner, window_.get());
+  expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
   EXPECT_EQ(progressAtMessage, std::vector{92});
   EXPECT_EQ(window_->progressBar()->maximum(), 92);
   std::vector<int> expected = countingUpTo(92);
@@ -98,10 +103,8 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
   progress.values.clear();
   button(kReadButton)->click();
   ASSERT_TRUE(transferEnded(*window_, watcher, 2));
-  const auto& read = watcher.seen()[1];
-  EXPECT_EQ(read.text, QString::fromUtf8(kReadOkMessage.data()));
-  EXPECT_EQ(read.icon, QMessageBox::Information);
-  EXPECT_EQ(read.title, QString::fromUtf8(kWindowTitle));
+  expectWindowMessage(watcher.seen()[1], kReadOkMessage, QMessageBox::Information, window_.get());
+  EXPECT_EQ(progressAtMessage, std::vector({92, 92}));
   EXPECT_EQ(progress.values, expected);
   EXPECT_EQ(window_->settings().function.serialNumber, "0000000042");
   EXPECT_EQ(window_->settings().function.logoText, "WELCOME TO THE PAGER");
@@ -119,7 +122,7 @@ TEST_F(MainWindowTest, VerifiedWriteAdvancesAddressOneAndTheSerialNumber) {
   ModalWatcher watcher;
   QTest::keyClick(window_.get(), Qt::Key_F6);
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage.data()));
+  expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
   EXPECT_EQ(window_->settings().address.address[0], 1234568U);
   EXPECT_EQ(window_->settings().function.serialNumber, "0000000100");
   // The pager got the values before the increments.
@@ -134,8 +137,7 @@ TEST_F(MainWindowTest, ReadOfABlankPagerEndsWithReadError) {
   ModalWatcher watcher;
   button(kReadButton)->click();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kReadErrorMessage.data()));
-  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+  expectWindowMessage(watcher.seen()[0], kReadErrorMessage, QMessageBox::Critical, window_.get());
   EXPECT_EQ(window_->progressBar()->value(), 0);
   EXPECT_EQ(window_->settings(), PagerSettings{});
   EXPECT_FALSE(QFileInfo::exists(path(kReadDumpName)));
@@ -150,9 +152,7 @@ TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) 
 
   button(kWriteButton)->click();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kLinkFailureMessage.data()));
-  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(watcher.seen()[0].title, QString::fromUtf8(kWindowTitle));
+  expectWindowMessage(watcher.seen()[0], kLinkFailureMessage, QMessageBox::Critical, window_.get());
   ASSERT_FALSE(readStates.states.empty());
   EXPECT_FALSE(readStates.states.front());
   ASSERT_FALSE(writeStates.states.empty());
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
   EXPECT_EQ(fileDialogs, 0);
 
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage.data()));
+  expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
   ASSERT_TRUE(
       waitUntil([&] { return button(kSaveButton)->isEnabled() && button(kLoadButton)->isEnabled(); }));
   EXPECT_EQ(fileDialogs, 0);
