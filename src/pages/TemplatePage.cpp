@@ -17,7 +17,8 @@ TemplatePage::TemplatePage(const DialogTemplate& dialog, Build build, QWidget* p
 
 void TemplatePage::ensureControls() {
   if (built_) return;
-  buildControls(this, *template_);
+  buildControls(this, *template_,
+                [this](const ControlSpec& spec, QWidget* parent) { return makeControl(spec, parent); });
   built_ = true;
   controlsBuilt();
   // A page built late shows what its group holds by now.

@@ -9,6 +9,7 @@
 
 namespace pager {
 
+struct ControlSpec;
 struct DialogTemplate;
 
 class TemplatePage : public QWidget {
@@ -48,6 +49,8 @@ class TemplatePage : public QWidget {
   // to what the user does (QComboBox::activated, QAbstractButton::clicked), not to every change,
   // since refreshControls sets the controls too.
   virtual void controlsBuilt() {}
+  // The widget of a control the builder does not make itself (see ControlFactory).
+  virtual QWidget* makeControl(const ControlSpec&, QWidget*) { return nullptr; }
   virtual void storePage() {}
   virtual void refreshPage() {}
 

@@ -103,9 +103,17 @@ class LazyPage final : public TemplatePage {
     bindings().bindText("name", fields.name, 6);
   }
   bool passesFunctionKeys() const override { return false; }
+
+ protected:
+  QWidget* makeControl(const ControlSpec& spec, QWidget* parent) override {
+    if (spec.id != 25) return nullptr;
+    auto* special = new QLineEdit(parent);
+    special->setProperty("madeByThePage", true);
+    return special;
+  }
 };
 
-TEST(LazyPage, MakesItsControlsWhenFirstShownAndShowsTheSettingsOfThatMoment) {
+TEST(LazyPage, MakesItsControlsWhenFirstShownWithItsOwnWidgetsAndShowsTheSettingsOfThatMoment) {
   const DialogTemplate form = *parseDialogTemplate(kForm);
   Fields fields;
   LazyPage page(form, fields);
@@ -121,6 +129,8 @@ TEST(LazyPage, MakesItsControlsWhenFirstShownAndShowsTheSettingsOfThatMoment) {
   ASSERT_TRUE(page.hasControls());
   EXPECT_EQ(controlById<QComboBox>(&page, 20)->currentIndex(), 2);
   EXPECT_EQ(controlById<QLineEdit>(&page, 23)->text(), "AB");
+  EXPECT_TRUE(controlById(&page, 25)->property("madeByThePage").toBool());
+  EXPECT_FALSE(controlById(&page, 23)->property("madeByThePage").toBool());
   controlById<QComboBox>(&page, 20)->setCurrentIndex(0);
   page.storeSettings();
   EXPECT_EQ(fields.choice, 0);
