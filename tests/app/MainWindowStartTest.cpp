@@ -242,11 +242,23 @@ TEST_F(MainWindowTest, WithoutProgrammerReadAndWriteWaitForItsPlugIn) {
   EXPECT_LE(polled_.polls(), 4 + 2);
 }
 
-enum class Ending { exitButton, escape, closeBox };
+TEST_F(MainWindowTest, EnterInsideAPageDoesNotExit) {
+  start();
+  for (int index : {0, 1, 4}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(index);
+    auto* field = new QLineEdit(window_->page(index));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(window_->isVisible()) << "page " << index;
+  }
+}
+
+enum class Ending { exitButton, enterOutsideButtons, escape, closeBox };
 std::string endingName(Ending ending) {
   switch (ending) {
     case Ending::exitButton:
       return "exitButton";
+    case Ending::enterOutsideButtons:
+      return "enterOutsideButtons";
     case Ending::escape:
       return "escape";
     case Ending::closeBox:
@@ -264,6 +276,10 @@ TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
     case Ending::exitButton:
       button(kExitButton)->click();
       break;
+    case Ending::enterOutsideButtons:
+      // EXIT is the window's default command.
+      QTest::keyClick(window_->tabControl()->tabBar(), Qt::Key_Return);
+      break;
     case Ending::escape:
       QTest::keyClick(window_.get(), Qt::Key_Escape);
       break;
@@ -273,11 +289,13 @@ TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
   }
   EXPECT_FALSE(window_->isVisible());
   for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(window_->page(i), nullptr);
-  EXPECT_EQ(window_->result(), GetParam() == Ending::exitButton ? QDialog::Accepted : QDialog::Rejected);
+  const bool exit = GetParam() == Ending::exitButton || GetParam() == Ending::enterOutsideButtons;
+  EXPECT_EQ(window_->result(), exit ? QDialog::Accepted : QDialog::Rejected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowEnd,
-                         ::testing::Values(Ending::exitButton, Ending::escape, Ending::closeBox),
+                         ::testing::Values(Ending::exitButton, Ending::enterOutsideButtons, Ending::escape,
+                                           Ending::closeBox),
                          [](const auto& info) { return endingName(info.param); });
 
 }  // namespace
