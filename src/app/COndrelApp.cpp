@@ -1,7 +1,6 @@
 #include "app/COndrelApp.h"
 
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "image/Clock.h"
 #include "link/DeviceLibrary.h"
+#include "pages/TemplateBuilder.h"
 
 namespace pager {
 
@@ -42,7 +42,7 @@ class ExitWhenShown final : public QObject {
 
 COndrelApp::COndrelApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("pagerprog"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/pagerprog.png")));
+  setWindowIcon(programIcon());
 }
 
 int COndrelApp::initInstance() {

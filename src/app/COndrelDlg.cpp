@@ -87,7 +87,7 @@ void COndrelDlg::initDialog() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   buildWindowMenu();
-  setWindowIcon(QApplication::windowIcon());
+  setWindowIcon(programIcon());
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   workDirectory_ = std::filesystem::current_path();
   transfers_ = std::make_unique<TransferRunner>(

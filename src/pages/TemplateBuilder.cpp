@@ -1,11 +1,11 @@
 #include "pages/TemplateBuilder.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,7 +53,7 @@ QWidget* makeLabel(const ControlSpec& spec, QWidget* parent) {
 
 QWidget* makeIcon(QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
+  label->setPixmap(programIcon().pixmap(kIconSize, kIconSize));
   return label;
 }
 
@@ -177,6 +177,8 @@ void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlF
     if (spec.kind == ControlKind::groupBox) control->lower();
   }
 }
+
+QIcon programIcon() { return QIcon(QStringLiteral(":/icons/pagerprog.png")); }
 
 void applyChineseCaptions(QWidget* widget, const DialogTemplate& dialog) {
   for (const ControlSpec& spec : dialog.controls) {

@@ -8,6 +8,7 @@
 
 #include "pages/DialogTemplate.h"
 
+class QIcon;
 class QWidget;
 
 namespace pager {
@@ -33,6 +34,9 @@ template <class W>
 W* controlById(const QWidget* widget, int id) {
   return dynamic_cast<W*>(controlById(widget, id));
 }
+
+// The program's icon (icon 128), which icon controls show too.
+QIcon programIcon();
 
 // The caption of a button, label, group box or check box.
 void setControlText(QWidget* control, const QString& text);
