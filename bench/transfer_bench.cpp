@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "image/Clock.h"
 #include "link/ProgrammerLink.h"
@@ -41,13 +44,20 @@ void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob
     state.SkipWithError("the simulated programmer did not open");
     return;
   }
-  TransferJob job{link, image, settings, observer, clock, {}};
-  // The pager holds a valid image, so a READ runs to its end without writing a dump anywhere.
+  // A READ that gets to its end leaves ReadData.TXT behind: keep it out of the caller's folder.
+  std::string folder = (std::filesystem::temp_directory_path() / "transfer-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder for the dump");
+    return;
+  }
+  TransferJob job{link, image, settings, observer, clock, folder};
+  // The pager holds a valid image, so every READ runs to its end.
   writePager(job);
   for (auto _ : state) {
     if (transfer(job) != TransferResult::ok) state.SkipWithError("the transfer failed");
   }
   state.counters["floor_ms"] = floorMs;
+  std::filesystem::remove_all(folder);
 }
 
 void BM_Read(benchmark::State& state) { runTransfer(state, &readPager, kReadPausesMs); }
