@@ -99,7 +99,7 @@ void EmulatedProgrammer::onUnplugFault(std::function<void()> removeFromBus) {
 
 void EmulatedProgrammer::injectFault(LinkFault fault, std::uint32_t packet) {
   const std::lock_guard lock(mutex_);
-  faults_.push_back({fault, packet});
+  faults_.add({fault, packet});
 }
 
 std::vector<ControlRequest> EmulatedProgrammer::vendorRequests() const {
@@ -323,7 +323,7 @@ void EmulatedProgrammer::bulkOut(UMockdevIoctlClient* client, EmulatedUrb urb) {
   for (int i = 0; i < length; ++i) {
     outBytes_.push_back(urb.buffer()[i]);
     if (outBytes_.size() < kPacketSize) continue;
-    const auto fault = takeFault(nextPacket_++, true);
+    const auto fault = faults_.take(nextPacket_++, true);
     if (!fault) deliverPacket(outBytes_.data());
     outBytes_.clear();
     if (fault == LinkFault::failedWrite) return complete(client, std::move(urb), -EPROTO, 0);
@@ -357,7 +357,7 @@ void EmulatedProgrammer::serveBulkIn() {
   while (!pendingIn_.empty() && !replies_.empty() && !gone_) {
     QueuedReply& next = replies_.front();
     if (!next.number) next.number = nextPacket_++;
-    const auto fault = next.sent == 0 ? takeFault(*next.number, false) : std::nullopt;
+    const auto fault = next.sent == 0 ? faults_.take(*next.number, false) : std::nullopt;
     if (fault == LinkFault::failedRead) {
       replies_.pop_front();
       complete(pendingIn_.front().client, std::move(pendingIn_.front().urb), -EPROTO, 0);
@@ -406,7 +406,7 @@ std::size_t EmulatedProgrammer::nextPacketSize(bool transferStarted) {
   std::size_t size = 0;
   for (QueuedReply& reply : replies_) {
     if (!reply.number) reply.number = nextPacket_++;
-    if (reply.sent == 0 && (transferStarted || size > 0) && faultDue(*reply.number)) break;
+    if (reply.sent == 0 && (transferStarted || size > 0) && faults_.readFaultDue(*reply.number)) break;
     size += reply.length - reply.sent;
     if (size >= kBulkPacketSize) return kBulkPacketSize;
   }
@@ -422,21 +422,6 @@ void EmulatedProgrammer::takeBytes(std::uint8_t* destination, std::size_t count)
     count -= part;
     if (reply.sent == reply.length) replies_.pop_front();
   }
-}
-
-bool EmulatedProgrammer::faultDue(std::uint32_t packet) const {
-  return std::any_of(faults_.begin(), faults_.end(),
-                     [&](const PendingFault& f) { return f.packet <= packet && strikesRead(f.fault); });
-}
-
-std::optional<LinkFault> EmulatedProgrammer::takeFault(std::uint32_t packet, bool isWrite) {
-  const auto due = std::find_if(faults_.begin(), faults_.end(), [&](const PendingFault& f) {
-    return f.packet <= packet && (isWrite ? strikesWrite(f.fault) : strikesRead(f.fault));
-  });
-  if (due == faults_.end()) return std::nullopt;
-  const LinkFault fault = due->fault;
-  faults_.erase(due);
-  return fault;
 }
 
 void EmulatedProgrammer::complete(UMockdevIoctlClient* client, EmulatedUrb urb, int status,

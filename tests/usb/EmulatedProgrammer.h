@@ -88,10 +88,6 @@ class EmulatedProgrammer {
     int status;
     int length;
   };
-  struct PendingFault {
-    LinkFault fault;
-    std::uint32_t packet;
-  };
 
   static gboolean onIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self);
   static void onClientConnected(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self);
@@ -116,8 +112,6 @@ class EmulatedProgrammer {
   std::size_t nextPacketSize(bool transferStarted);
   void takeBytes(std::uint8_t* destination, std::size_t count);
   void deliverPacket(const std::uint8_t* bytes);
-  std::optional<LinkFault> takeFault(std::uint32_t packet, bool isWrite);
-  bool faultDue(std::uint32_t packet) const;
   void complete(UMockdevIoctlClient* client, EmulatedUrb urb, int status, int actualLength);
   void goneNow();
 
@@ -136,7 +130,7 @@ class EmulatedProgrammer {
   std::vector<std::uint8_t> outBytes_;  // the start of a packet whose rest has not come yet
   std::deque<QueuedReply> replies_;
   std::uint32_t nextPacket_ = 0;
-  std::vector<PendingFault> faults_;
+  FaultSchedule faults_;
   std::vector<ControlRequest> vendorRequests_;
   UMockdevIoctlClient* claimant_ = nullptr;
   std::string boundDriver_;

@@ -1,5 +1,6 @@
 #include "link/sim/LinkFault.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -25,6 +26,21 @@ std::optional<ScheduledFault> parseScheduledFault(std::string_view text) {
     if (known == name) return ScheduledFault{fault, packet};
   }
   return std::nullopt;
+}
+
+std::optional<LinkFault> FaultSchedule::take(std::uint32_t packet, bool isWrite) {
+  const auto due = std::find_if(pending_.begin(), pending_.end(), [&](const ScheduledFault& f) {
+    return f.packet <= packet && (isWrite ? strikesWrite(f.fault) : strikesRead(f.fault));
+  });
+  if (due == pending_.end()) return std::nullopt;
+  const LinkFault fault = due->fault;
+  pending_.erase(due);
+  return fault;
+}
+
+bool FaultSchedule::readFaultDue(std::uint32_t packet) const {
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [&](const ScheduledFault& f) { return f.packet <= packet && strikesRead(f.fault); });
 }
 
 }  // namespace pager

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace pager {
 
@@ -30,5 +31,19 @@ struct ScheduledFault {
 // "unplug@120": a fault (failed-write, failed-read, timeout, short-reply, unplug) and the packet
 // it strikes at; nothing for any other text.
 std::optional<ScheduledFault> parseScheduledFault(std::string_view text);
+
+// Faults waiting for their packet. Packets are numbered from 0, reads and writes together; a
+// fault strikes the first packet at or after its own number that it can strike.
+class FaultSchedule {
+ public:
+  void add(ScheduledFault fault) { pending_.push_back(fault); }
+  // The fault that strikes `packet` (a write when `isWrite`, else a read), taken off the schedule.
+  std::optional<LinkFault> take(std::uint32_t packet, bool isWrite);
+  // Whether a fault would strike a read of `packet`; nothing is taken.
+  bool readFaultDue(std::uint32_t packet) const;
+
+ private:
+  std::vector<ScheduledFault> pending_;
+};
 
 }  // namespace pager

@@ -113,14 +113,7 @@ SimulatedLibrary::Device* SimulatedLibrary::deviceOf(DeviceHandle handle) {
 }
 
 std::optional<LinkFault> SimulatedLibrary::faultFor(bool isWrite) {
-  const std::uint32_t packet = packets_++;
-  const auto due = std::find_if(faults_.begin(), faults_.end(), [&](const PendingFault& f) {
-    return f.packet <= packet && (isWrite ? strikesWrite(f.fault) : strikesRead(f.fault));
-  });
-  if (due == faults_.end()) return std::nullopt;
-  const LinkFault fault = due->fault;
-  faults_.erase(due);
-  return fault;
+  return faults_.take(packets_++, isWrite);
 }
 
 DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool isWrite,
@@ -153,7 +146,7 @@ void SimulatedLibrary::detach(std::size_t device) {
 
 void SimulatedLibrary::injectFault(LinkFault fault, std::uint32_t packet) {
   const std::lock_guard lock(mutex_);
-  faults_.push_back({fault, packet});
+  faults_.add({fault, packet});
 }
 
 void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {

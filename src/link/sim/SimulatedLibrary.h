@@ -81,11 +81,6 @@ class SimulatedLibrary final : public DeviceLibrary {
     bool attached = true;
     bool open = false;
   };
-  struct PendingFault {
-    LinkFault fault;
-    std::uint32_t packet;
-  };
-
   std::vector<std::size_t> attachedDevices() const;
   Device* deviceOf(DeviceHandle handle);
   std::optional<LinkFault> faultFor(bool isWrite);
@@ -99,7 +94,7 @@ class SimulatedLibrary final : public DeviceLibrary {
   std::map<DeviceHandle, std::size_t> handles_;
   DeviceHandle nextHandle_ = 1;
   PagerFlash flash_;
-  std::vector<PendingFault> faults_;
+  FaultSchedule faults_;
   std::uint32_t packets_ = 0;
   std::optional<std::uint32_t> pollsUntilPlugIn_;
   std::filesystem::path memoryFile_;
