@@ -78,8 +78,8 @@ COndrelDlg::~COndrelDlg() {
 
 void COndrelDlg::initDialog() {
   const DialogTemplate& main = dialogTemplate(kMainTemplate);
-  buildControls(this, main, [](const ControlSpec& spec, QWidget* parent) -> QWidget* {
-    return spec.kind == ControlKind::tab ? new CMyTab(parent) : nullptr;
+  buildControls(this, main, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
+    return entry.kind == ControlKind::tab ? new CMyTab(parent) : nullptr;
   });
   tabControl_ = controlById<CMyTab>(this, kTabControl);
   progressBar_ = controlById<QProgressBar>(this, kProgressBar);

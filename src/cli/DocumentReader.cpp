@@ -69,33 +69,33 @@ class DocumentReader {
       if (std::find(names.begin(), names.end(), key) == names.end())
         fault(memberPath(path, key), "unknown key");
     }
-    auto field = [&](const char* name, auto& member, auto... spec) {
+    auto field = [&](const char* name, auto& member, auto... limit) {
       const auto found = value.find(name);
-      if (found != value.end()) read(*found, member, memberPath(path, name), spec...);
+      if (found != value.end()) read(*found, member, memberPath(path, name), limit...);
     };
     visitFields(record, field);
   }
 
  private:
   template <std::integral T>
-  void read(const Json& value, T& number, const std::string& path, NumberSpec spec) const {
+  void read(const Json& value, T& number, const std::string& path, NumberSpec limit) const {
     expect(value.is_number_integer(), value, path, "an integer");
-    const bool inRange = value.is_number_unsigned()
-                             ? value.get<std::uint64_t>() <= std::uint64_t(spec.max)
-                             : value.get<std::int64_t>() >= spec.min && value.get<std::int64_t>() <= spec.max;
+    const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(limit.max)
+                                                    : value.get<std::int64_t>() >= limit.min &&
+                                                          value.get<std::int64_t>() <= limit.max;
     if (!inRange) {
-      fault(path,
-            value.dump() + " is out of range " + std::to_string(spec.min) + ".." + std::to_string(spec.max));
+      fault(path, value.dump() + " is out of range " + std::to_string(limit.min) + ".." +
+                      std::to_string(limit.max));
     }
     number = static_cast<T>(value.get<std::int64_t>());
   }
 
-  void read(const Json& value, std::string& text, const std::string& path, TextSpec spec) const {
-    text = textBytes(value, path, spec);
+  void read(const Json& value, std::string& text, const std::string& path, TextSpec limit) const {
+    text = textBytes(value, path, limit);
   }
 
-  void read(const Json& value, HeadText& text, const std::string& path, TextSpec spec) const {
-    const std::string bytes = textBytes(value, path, spec);
+  void read(const Json& value, HeadText& text, const std::string& path, TextSpec limit) const {
+    const std::string bytes = textBytes(value, path, limit);
     text.fill(0);
     std::copy(bytes.begin(), bytes.end(), text.begin());
   }
@@ -104,22 +104,22 @@ class DocumentReader {
     read(value, elementsOf(table), path);
   }
 
-  template <class T, std::size_t N, class... Spec>
-  void read(const Json& value, std::array<T, N>& elements, const std::string& path, Spec... spec) const {
+  template <class T, std::size_t N, class... Limit>
+  void read(const Json& value, std::array<T, N>& elements, const std::string& path, Limit... limit) const {
     expect(value.is_array(), value, path, "an array");
     if (value.size() != N) {
       fault(path, "expected an array of " + std::to_string(N) + ", found " + std::to_string(value.size()) +
                       " elements");
     }
-    for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), spec...);
+    for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), limit...);
   }
 
   // A text's code-page bytes, up to the first zero byte as the image holds it.
-  std::string textBytes(const Json& value, const std::string& path, TextSpec spec) const {
+  std::string textBytes(const Json& value, const std::string& path, TextSpec limit) const {
     std::string bytes =
         value.is_string() ? encoded(value.get_ref<const std::string&>(), path) : hexBytes(value, path);
-    if (bytes.size() > spec.maxBytes) {
-      fault(path, std::to_string(bytes.size()) + " bytes, at most " + std::to_string(spec.maxBytes));
+    if (bytes.size() > limit.maxBytes) {
+      fault(path, std::to_string(bytes.size()) + " bytes, at most " + std::to_string(limit.maxBytes));
     }
     bytes.resize(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
     return bytes;

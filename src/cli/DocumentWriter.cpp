@@ -19,8 +19,8 @@ class DocumentWriter {
   template <SettingsRecord R>
   Json value(const R& record) const {
     Json object = Json::object();
-    auto field = [&](const char* name, const auto& member, auto... spec) {
-      object[name] = value(member, spec...);
+    auto field = [&](const char* name, const auto& member, auto... limit) {
+      object[name] = value(member, limit...);
     };
     visitFields(record, field);
     return object;
@@ -41,10 +41,10 @@ class DocumentWriter {
 
   Json value(const KeySetTable& table) const { return value(elementsOf(table)); }
 
-  template <class T, std::size_t N, class... Spec>
-  Json value(const std::array<T, N>& elements, Spec... spec) const {
+  template <class T, std::size_t N, class... Limit>
+  Json value(const std::array<T, N>& elements, Limit... limit) const {
     Json array = Json::array();
-    for (const T& element : elements) array.push_back(value(element, spec...));
+    for (const T& element : elements) array.push_back(value(element, limit...));
     return array;
   }
 

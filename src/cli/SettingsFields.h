@@ -3,7 +3,7 @@
 // accepts, group by group in the order of the field tables. Writing, reading and comparing
 // documents all walk these lists, so the document cannot drift from the settings.
 //
-// A list calls v(name, field, spec) for a number or text (or a fixed array of them) and
+// A list calls v(name, field, limit) for a number or text (or a fixed array of them) and
 // v(name, record) for a nested record or an array of records.
 
 #include <concepts>

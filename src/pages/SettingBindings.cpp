@@ -23,18 +23,18 @@ void SettingBindings::bindText(const QString& name, std::string& field, std::siz
 }
 
 void SettingBindings::refresh(QWidget* page, const DialogTemplate& dialog) const {
-  for (const ControlSpec& spec : dialog.controls) {
-    const auto bound = bindings_.find(spec.setting);
-    if (spec.setting.isEmpty() || bound == bindings_.end()) continue;
-    if (QWidget* control = controlById(page, spec.id)) refreshControl(control, bound->second);
+  for (const ControlSpec& entry : dialog.controls) {
+    const auto bound = bindings_.find(entry.setting);
+    if (entry.setting.isEmpty() || bound == bindings_.end()) continue;
+    if (QWidget* control = controlById(page, entry.id)) refreshControl(control, bound->second);
   }
 }
 
 void SettingBindings::store(const QWidget* page, const DialogTemplate& dialog) const {
-  for (const ControlSpec& spec : dialog.controls) {
-    const auto bound = bindings_.find(spec.setting);
-    if (spec.setting.isEmpty() || bound == bindings_.end()) continue;
-    if (const QWidget* control = controlById(page, spec.id)) storeControl(control, bound->second);
+  for (const ControlSpec& entry : dialog.controls) {
+    const auto bound = bindings_.find(entry.setting);
+    if (entry.setting.isEmpty() || bound == bindings_.end()) continue;
+    if (const QWidget* control = controlById(page, entry.id)) storeControl(control, bound->second);
   }
 }
 

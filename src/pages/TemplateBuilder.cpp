@@ -44,10 +44,10 @@ Qt::Alignment alignmentOf(TextAlign align) {
   return Qt::AlignLeft | Qt::AlignTop;
 }
 
-QWidget* makeLabel(const ControlSpec& spec, QWidget* parent) {
-  auto* label = new QLabel(spec.english, parent);
+QWidget* makeLabel(const ControlSpec& entry, QWidget* parent) {
+  auto* label = new QLabel(entry.english, parent);
   label->setWordWrap(true);
-  label->setAlignment(alignmentOf(spec.align));
+  label->setAlignment(alignmentOf(entry.align));
   return label;
 }
 
@@ -57,26 +57,26 @@ QWidget* makeIcon(QWidget* parent) {
   return label;
 }
 
-QWidget* makeButton(const ControlSpec& spec, QWidget* parent) {
-  auto* button = new QPushButton(spec.english, parent);
-  button->setDefault(spec.isDefault);
+QWidget* makeButton(const ControlSpec& entry, QWidget* parent) {
+  auto* button = new QPushButton(entry.english, parent);
+  button->setDefault(entry.isDefault);
   return button;
 }
 
-QWidget* makeGroupBox(const ControlSpec& spec, QWidget* parent) {
+QWidget* makeGroupBox(const ControlSpec& entry, QWidget* parent) {
   // Only a frame with a title, drawn under the controls it surrounds, which are its siblings.
-  auto* box = new QGroupBox(spec.english, parent);
+  auto* box = new QGroupBox(entry.english, parent);
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
   box->setFocusPolicy(Qt::NoFocus);
   return box;
 }
 
-QWidget* makeEdit(const ControlSpec& spec, QWidget* parent) {
+QWidget* makeEdit(const ControlSpec& entry, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  if (spec.textLimit > 0) edit->setMaxLength(spec.textLimit);
-  if (spec.digitsOnly)
+  if (entry.textLimit > 0) edit->setMaxLength(entry.textLimit);
+  if (entry.digitsOnly)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-  else if (spec.upperCase)
+  else if (entry.upperCase)
     edit->setValidator(new UpperCaseValidator(edit));
   return edit;
 }
@@ -88,9 +88,9 @@ QWidget* makeMultiLineEdit(QWidget* parent) {
   return edit;
 }
 
-QWidget* makeList(const ControlSpec& spec, QWidget* parent) {
+QWidget* makeList(const ControlSpec& entry, QWidget* parent) {
   auto* list = new QComboBox(parent);
-  list->addItems(spec.items);
+  list->addItems(entry.items);
   list->setCurrentIndex(-1);  // a list starts without a selection, as the settings expect
   return list;
 }
@@ -102,24 +102,24 @@ QWidget* makeProgress(QWidget* parent) {
   return bar;
 }
 
-QWidget* makeStandard(const ControlSpec& spec, QWidget* parent) {
-  switch (spec.kind) {
+QWidget* makeStandard(const ControlSpec& entry, QWidget* parent) {
+  switch (entry.kind) {
     case ControlKind::button:
-      return makeButton(spec, parent);
+      return makeButton(entry, parent);
     case ControlKind::label:
-      return makeLabel(spec, parent);
+      return makeLabel(entry, parent);
     case ControlKind::groupBox:
-      return makeGroupBox(spec, parent);
+      return makeGroupBox(entry, parent);
     case ControlKind::edit:
-      return makeEdit(spec, parent);
+      return makeEdit(entry, parent);
     case ControlKind::multiLineEdit:
       return makeMultiLineEdit(parent);
     case ControlKind::list:
-      return makeList(spec, parent);
+      return makeList(entry, parent);
     case ControlKind::check:
-      return new QCheckBox(spec.english, parent);
+      return new QCheckBox(entry.english, parent);
     case ControlKind::radio:
-      return new QRadioButton(spec.english, parent);
+      return new QRadioButton(entry.english, parent);
     case ControlKind::progress:
       return makeProgress(parent);
     case ControlKind::icon:
@@ -141,21 +141,21 @@ void placeList(QComboBox* list, const QRect& rect) {
   list->setGeometry(rect.x(), rect.y(), rect.width(), closed);
 }
 
-void place(QWidget* control, const ControlSpec& spec, const QRect& rect) {
+void place(QWidget* control, const ControlSpec& entry, const QRect& rect) {
   if (auto* list = qobject_cast<QComboBox*>(control))
     placeList(list, rect);
-  else if (spec.kind == ControlKind::icon)
+  else if (entry.kind == ControlKind::icon)
     control->setGeometry(rect.x(), rect.y(), kIconSize, kIconSize);
   else
     control->setGeometry(rect);
 }
 
-void applyFlags(QWidget* control, const ControlSpec& spec) {
-  if (spec.id >= 0) control->setObjectName(QString::number(spec.id));
-  if (!spec.tabStop && control->focusPolicy() != Qt::NoFocus) control->setFocusPolicy(Qt::ClickFocus);
-  control->setEnabled(!spec.disabled);
+void applyFlags(QWidget* control, const ControlSpec& entry) {
+  if (entry.id >= 0) control->setObjectName(QString::number(entry.id));
+  if (!entry.tabStop && control->focusPolicy() != Qt::NoFocus) control->setFocusPolicy(Qt::ClickFocus);
+  control->setEnabled(!entry.disabled);
   // Hidden controls stay hidden: a child is shown with its parent unless it was hidden explicitly.
-  if (spec.hidden) control->hide();
+  if (entry.hidden) control->hide();
 }
 
 }  // namespace
@@ -169,21 +169,21 @@ void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog) {
 void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory) {
   sizeToTemplate(widget, dialog);
   const DialogUnits units(widget->font());
-  for (const ControlSpec& spec : dialog.controls) {
-    QWidget* control = factory ? factory(spec, widget) : nullptr;
-    if (!control) control = makeStandard(spec, widget);
-    applyFlags(control, spec);
-    place(control, spec, units.toPixels(spec.rect));
-    if (spec.kind == ControlKind::groupBox) control->lower();
+  for (const ControlSpec& entry : dialog.controls) {
+    QWidget* control = factory ? factory(entry, widget) : nullptr;
+    if (!control) control = makeStandard(entry, widget);
+    applyFlags(control, entry);
+    place(control, entry, units.toPixels(entry.rect));
+    if (entry.kind == ControlKind::groupBox) control->lower();
   }
 }
 
 QIcon programIcon() { return QIcon(QStringLiteral(":/icons/pagerprog.png")); }
 
 void applyChineseCaptions(QWidget* widget, const DialogTemplate& dialog) {
-  for (const ControlSpec& spec : dialog.controls) {
-    if (spec.chinese.isEmpty() || spec.id < 0) continue;
-    if (QWidget* control = controlById(widget, spec.id)) setControlText(control, spec.chinese);
+  for (const ControlSpec& entry : dialog.controls) {
+    if (entry.chinese.isEmpty() || entry.id < 0) continue;
+    if (QWidget* control = controlById(widget, entry.id)) setControlText(control, entry.chinese);
   }
 }
 

@@ -15,7 +15,7 @@ namespace pager {
 
 // Makes the widget for a control the builder does not make itself (the tab control, special
 // edits); returns nullptr to let the builder make its standard widget.
-using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* parent)>;
+using ControlFactory = std::function<QWidget*(const ControlSpec& entry, QWidget* parent)>;
 
 // Gives `widget` the template's font and size.
 void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog);

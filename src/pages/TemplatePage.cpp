@@ -18,7 +18,7 @@ TemplatePage::TemplatePage(const DialogTemplate& dialog, Build build, QWidget* p
 void TemplatePage::ensureControls() {
   if (built_) return;
   buildControls(this, *template_,
-                [this](const ControlSpec& spec, QWidget* parent) { return makeControl(spec, parent); });
+                [this](const ControlSpec& entry, QWidget* parent) { return makeControl(entry, parent); });
   built_ = true;
   controlsBuilt();
   // A page built late shows what its group holds by now.

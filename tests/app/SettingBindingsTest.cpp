@@ -105,8 +105,8 @@ class LazyPage final : public TemplatePage {
   bool passesFunctionKeys() const override { return false; }
 
  protected:
-  QWidget* makeControl(const ControlSpec& spec, QWidget* parent) override {
-    if (spec.id != 25) return nullptr;
+  QWidget* makeControl(const ControlSpec& entry, QWidget* parent) override {
+    if (entry.id != 25) return nullptr;
     auto* special = new QLineEdit(parent);
     special->setProperty("madeByThePage", true);
     return special;

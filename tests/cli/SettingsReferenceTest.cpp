@@ -22,12 +22,12 @@ struct ReferenceRow {
 
 using Reference = std::map<std::string, ReferenceRow>;  // "section.field"
 
-std::string accepts(NumberSpec spec) {
-  if (spec.min == 0 && spec.max == 1) return "0 or 1";
-  return std::to_string(spec.min) + ".." + std::to_string(spec.max);
+std::string accepts(NumberSpec limit) {
+  if (limit.min == 0 && limit.max == 1) return "0 or 1";
+  return std::to_string(limit.min) + ".." + std::to_string(limit.max);
 }
 
-std::string accepts(TextSpec spec) { return "text ≤ " + std::to_string(spec.maxBytes) + " bytes"; }
+std::string accepts(TextSpec limit) { return "text ≤ " + std::to_string(limit.maxBytes) + " bytes"; }
 
 std::string initial(std::integral auto value) { return std::to_string(value); }
 
@@ -50,16 +50,16 @@ std::string initial(const std::array<T, N>& elements) {
 }
 
 // HeadText is an array of bytes but a single text.
-std::string accepts(const HeadText&, TextSpec spec) { return accepts(spec); }
+std::string accepts(const HeadText&, TextSpec limit) { return accepts(limit); }
 
-template <class Spec>
-std::string accepts(const auto&, Spec spec) {
-  return accepts(spec);
+template <class Limit>
+std::string accepts(const auto&, Limit limit) {
+  return accepts(limit);
 }
 
-template <class T, std::size_t N, class Spec>
-std::string accepts(const std::array<T, N>& elements, Spec spec) {
-  return std::to_string(N) + " × " + accepts(elements[0], spec);
+template <class T, std::size_t N, class Limit>
+std::string accepts(const std::array<T, N>& elements, Limit limit) {
+  return std::to_string(N) + " × " + accepts(elements[0], limit);
 }
 
 // Collects the rows the field lists give; a key set's rows are listed once.
@@ -67,9 +67,9 @@ struct CodeReference {
   Reference rows;
   std::string section;
 
-  template <class T, class Spec>
-  void operator()(const char* name, const T& field, Spec spec) {
-    rows[section + "." + name] = {accepts(field, spec), initial(field)};
+  template <class T, class Limit>
+  void operator()(const char* name, const T& field, Limit limit) {
+    rows[section + "." + name] = {accepts(field, limit), initial(field)};
   }
 
   template <SettingsRecord R>
