@@ -9,6 +9,7 @@
 #include "app/COndrelDlg.h"
 #include "image/Clock.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/ForwardingLibrary.h"
 
 namespace pager::testing {
 
@@ -21,34 +22,17 @@ class InstantClock final : public Clock {
 
 // Counts how often the window asks for the device list: once at start-up, then once per tick
 // while no programmer is open.
-class PollCountingLibrary final : public DeviceLibrary {
+class PollCountingLibrary final : public test::ForwardingLibrary {
  public:
-  explicit PollCountingLibrary(DeviceLibrary& inner) : inner_(inner) {}
+  using ForwardingLibrary::ForwardingLibrary;
   int polls() const { return polls_; }
 
   DeviceStatus deviceCount(std::uint32_t& count) override {
     ++polls_;
-    return inner_.deviceCount(count);
-  }
-  DeviceStatus deviceString(std::uint32_t index, std::string& text, std::uint32_t option) override {
-    return inner_.deviceString(index, text, option);
-  }
-  DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override {
-    return inner_.setTimeouts(readMs, writeMs);
-  }
-  DeviceStatus open(std::uint32_t index, DeviceHandle& handle) override { return inner_.open(index, handle); }
-  DeviceStatus close(DeviceHandle handle) override { return inner_.close(handle); }
-  DeviceStatus read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
-                    std::uint32_t& transferred) override {
-    return inner_.read(handle, buffer, size, transferred);
-  }
-  DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
-                     std::uint32_t& transferred) override {
-    return inner_.write(handle, buffer, size, transferred);
+    return ForwardingLibrary::deviceCount(count);
   }
 
  private:
-  DeviceLibrary& inner_;
   std::atomic<int> polls_{0};
 };
 

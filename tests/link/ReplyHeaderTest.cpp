@@ -11,42 +11,33 @@
 #include "link/ReadPager.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/ForwardingLibrary.h"
 
 namespace pager::test {
 namespace {
 
 // The simulated programmer, with bytes 0 and 1 of every reply overwritten.
-class ScribblingLibrary final : public DeviceLibrary {
+class ScribblingLibrary final : public ForwardingLibrary {
  public:
-  DeviceStatus deviceCount(std::uint32_t& count) override { return inner.deviceCount(count); }
-  DeviceStatus deviceString(std::uint32_t index, std::string& text, std::uint32_t option) override {
-    return inner.deviceString(index, text, option);
-  }
-  DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override {
-    return inner.setTimeouts(readMs, writeMs);
-  }
-  DeviceStatus open(std::uint32_t index, DeviceHandle& handle) override { return inner.open(index, handle); }
-  DeviceStatus close(DeviceHandle handle) override { return inner.close(handle); }
+  explicit ScribblingLibrary(SimulatedLibrary& inner) : ForwardingLibrary(inner) {}
+
   DeviceStatus read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
                     std::uint32_t& transferred) override {
-    const DeviceStatus status = inner.read(handle, buffer, size, transferred);
+    const DeviceStatus status = ForwardingLibrary::read(handle, buffer, size, transferred);
     if (transferred >= 2) {
-      buffer[0] = static_cast<std::uint8_t>(0xFF - scribbles);
-      buffer[1] = static_cast<std::uint8_t>(scribbles++);
+      buffer[0] = static_cast<std::uint8_t>(0xFF - scribbles_);
+      buffer[1] = static_cast<std::uint8_t>(scribbles_++);
     }
     return status;
   }
-  DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
-                     std::uint32_t& transferred) override {
-    return inner.write(handle, buffer, size, transferred);
-  }
 
-  SimulatedLibrary inner;
-  std::uint8_t scribbles = 0;
+ private:
+  std::uint8_t scribbles_ = 0;
 };
 
 TEST(ReplyHeader, AnythingInBytesZeroAndOneIsAccepted) {
-  ScribblingLibrary library;
+  SimulatedLibrary programmer;
+  ScribblingLibrary library(programmer);
   RecordingObserver observer;
   RecordingClock clock;
   ProgrammerLink link(library, observer);
