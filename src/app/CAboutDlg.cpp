@@ -1,7 +1,9 @@
 #include "app/CAboutDlg.h"
 
+#include <QLabel>
 #include <QPushButton>
 
+#include "app/ProgramIcon.h"
 #include "pages/DialogTemplate.h"
 #include "pages/TemplateBuilder.h"
 
@@ -9,7 +11,12 @@ namespace pager {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   const DialogTemplate& about = dialogTemplate(100);
-  buildControls(this, about);
+  buildControls(this, about, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
+    if (entry.kind != ControlKind::icon) return nullptr;
+    auto* icon = new QLabel(parent);
+    icon->setPixmap(programIcon().pixmap(kIconSize, kIconSize));
+    return icon;
+  });
   setWindowTitle(about.caption);
   setFixedSize(size());
   if (auto* ok = controlById<QPushButton>(this, 1))

@@ -7,11 +7,11 @@
 #include "app/AppOptions.h"
 #include "app/COndrelDlg.h"
 #include "app/DeviceBackend.h"
+#include "app/ProgramIcon.h"
 #include "app/Screenshots.h"
 #include "app/SingleInstance.h"
 #include "image/Clock.h"
 #include "link/DeviceLibrary.h"
-#include "pages/TemplateBuilder.h"
 
 namespace pager {
 
@@ -64,7 +64,7 @@ int COndrelApp::initInstance() {
 
 int COndrelApp::runWindow(DeviceLibrary& library, const AppOptions& options) {
   SystemClock clock;
-  COndrelDlg window(library, clock);
+  COndrelDlg window(library, clock, std::filesystem::current_path());
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;

@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -14,7 +12,10 @@
 #include "app/CAboutDlg.h"
 #include "app/CMyTab.h"
 #include "app/FunctionKeys.h"
+#include "app/ImageFileDialog.h"
 #include "app/PageCaptions.h"
+#include "app/PendingShortcut.h"
+#include "app/ProgramIcon.h"
 #include "app/TransferBridge.h"
 #include "files/ImageFile.h"
 #include "image/Clock.h"
@@ -27,7 +28,6 @@
 #include "pages/CInputKey.h"
 #include "pages/CSpf.h"
 #include "pages/DialogTemplate.h"
-#include "pages/PendingShortcut.h"
 #include "pages/TemplateBuilder.h"
 
 namespace pager {
@@ -37,15 +37,10 @@ namespace {
 constexpr int kMainTemplate = 102;
 constexpr int kStartProgressMaximum = 43;
 
-// Exactly as the technician's older tools label them, trailing spaces included.
-const QString kSaveFilter = QStringLiteral("Save Eeprom Data Files(*.sav)  ");
-const QString kOpenFilter = QStringLiteral("Open Eeprom data Files(*.sav) ");
-const QString kImagePattern = QStringLiteral("*.sav");
-
-// QFileDialog tidies the spaces out of a filter's label; put the label back as written.
-void keepFilterLabel(QFileDialog& dialog, const QString& label) {
-  if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-    types->setItemText(0, label);
+// The window's function keys come without modifiers: Alt+F4 closes, it does not READ.
+bool isPlainKeyPress(const QEvent* event) {
+  return event->type() == QEvent::KeyPress &&
+         static_cast<const QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
 }
 
 }  // namespace
@@ -54,9 +49,11 @@ QPushButton* mainButton(const COndrelDlg& window, MainControl id) {
   return controlById<QPushButton>(&window, id);
 }
 
-COndrelDlg::COndrelDlg(DeviceLibrary& library, Clock& clock, QWidget* parent)
+COndrelDlg::COndrelDlg(DeviceLibrary& library, Clock& clock, std::filesystem::path workDirectory,
+                       QWidget* parent)
     : QDialog(parent),
       clock_(clock),
+      workDirectory_(std::move(workDirectory)),
       bridge_(std::make_unique<TransferBridge>(*this)),
       link_(std::make_unique<ProgrammerLink>(library, *bridge_)) {
   initDialog();
@@ -89,9 +86,11 @@ void COndrelDlg::initDialog() {
   buildWindowMenu();
   setWindowIcon(programIcon());
   setWindowTitle(QString::fromUtf8(kWindowTitle));
-  workDirectory_ = std::filesystem::current_path();
+  // The worker's last act: hand everything back to the window, on the window's thread. Once
+  // the window is gone the call is dropped.
   transfers_ = std::make_unique<TransferRunner>(
-      TransferJob{*link_, image_, settings_, *bridge_, clock_, workDirectory_});
+      TransferJob{*link_, image_, settings_, *bridge_, clock_, workDirectory_},
+      [this] { QMetaObject::invokeMethod(this, &COndrelDlg::endTransfer, Qt::QueuedConnection); });
   loadDefaultImage();
   createPages();
   decodeKeySets(image_, settings_.keySets);
@@ -110,7 +109,9 @@ void COndrelDlg::buildWindowMenu() {
   setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* minimize = new QAction(QStringLiteral("Mi&nimize"), this);
   connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
-  auto* close = new QAction(QStringLiteral("&Close\tAlt+F4"), this);
+  // A window manager takes Alt+F4 itself; without one the window answers it.
+  auto* close = new QAction(QStringLiteral("&Close"), this);
+  close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(close, &QAction::triggered, this, &QWidget::close);
   auto* separator = new QAction(this);
   separator->setSeparator(true);
@@ -169,6 +170,21 @@ void COndrelDlg::setTransferButtons(bool enabled) {
   mainButton(*this, kWriteButton)->setEnabled(enabled);
 }
 
+void COndrelDlg::beginTransfer() {
+  transferBusy_ = true;
+  // Disabling the focused control takes the focus away from it.
+  focusBeforeTransfer_ = focusWidget();
+  setEditingEnabled(false);
+}
+
+void COndrelDlg::endTransfer() {
+  setEditingEnabled(true);
+  if (focusBeforeTransfer_ && focusBeforeTransfer_->isEnabled() && focusBeforeTransfer_->isVisible())
+    focusBeforeTransfer_->setFocus(Qt::OtherFocusReason);
+  focusBeforeTransfer_ = nullptr;
+  transferBusy_ = false;
+}
+
 void COndrelDlg::setEditingEnabled(bool enabled) {
   mainButton(*this, kSaveButton)->setEnabled(enabled);
   mainButton(*this, kLoadButton)->setEnabled(enabled);
@@ -193,26 +209,12 @@ void COndrelDlg::showAbout() {
   about.exec();
 }
 
-bool COndrelDlg::transferBusy() const { return transfers_->transferBusy(); }
-
-QString COndrelDlg::askForImagePath(bool save) {
-  QFileDialog dialog(this, QString(), QString::fromStdString(workDirectory_.string()),
-                     save ? kSaveFilter : kOpenFilter);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setDefaultSuffix(QStringLiteral("sav"));
-  dialog.selectFile(kImagePattern);
-  keepFilterLabel(dialog, save ? kSaveFilter : kOpenFilter);
-  if (dialog.exec() != QDialog::Accepted) return {};
-  const QString path = dialog.selectedFiles().value(0);
-  return path.endsWith(QLatin1Char('/') + kImagePattern) ? QString() : path;
-}
-
 void COndrelDlg::saveImageFile() {
   if (transferBusy()) return;
-  const QString path = askForImagePath(true);
+  ImageFileDialog dialog(this, ImageFileDialog::Purpose::save,
+                         QString::fromStdString(workDirectory_.string()));
+  dialog.exec();
+  const QString path = dialog.chosenPath();
   if (path.isEmpty()) return;
   storeAllPages();
   encodeImage(settings_, image_, clock_);
@@ -222,7 +224,10 @@ void COndrelDlg::saveImageFile() {
 
 void COndrelDlg::loadImageFile() {
   if (transferBusy()) return;
-  const QString path = askForImagePath(false);
+  ImageFileDialog dialog(this, ImageFileDialog::Purpose::load,
+                         QString::fromStdString(workDirectory_.string()));
+  dialog.exec();
+  const QString path = dialog.chosenPath();
   if (path.isEmpty()) return;
   const FileResult result = pager::loadImageFile(path.toStdString(), image_, settings_);
   if (!result.ok) {
@@ -234,7 +239,7 @@ void COndrelDlg::loadImageFile() {
 
 void COndrelDlg::startRead() {
   if (transferBusy()) return;
-  setEditingEnabled(false);
+  beginTransfer();
   transfers_->startRead();
 }
 
@@ -242,7 +247,7 @@ void COndrelDlg::startWrite() {
   if (transferBusy()) return;
   // The worker never touches a widget: the pages hand over their values here, before it starts.
   storeAllPages();
-  setEditingEnabled(false);
+  beginTransfer();
   transfers_->startWrite();
 }
 
@@ -260,16 +265,17 @@ void COndrelDlg::onTimer() {
     runShortcut(code);
   }
   if (!link_->isOpen() && link_->openProgrammer(kProgrammerSerial)) setTransferButtons(true);
-  if (!transferBusy() && !mainButton(*this, kSaveButton)->isEnabled()) setEditingEnabled(true);
 }
 
 void COndrelDlg::runShortcut(std::uint8_t code) {
   switch (code) {
+    // Their dialogs open once the tick is over: Qt does not run a timer's handler again while it
+    // is still running, and the timer keeps ticking while they are open.
     case kShortcutSave:
-      saveImageFile();
+      QMetaObject::invokeMethod(this, &COndrelDlg::saveImageFile, Qt::QueuedConnection);
       break;
     case kShortcutLoad:
-      loadImageFile();
+      QMetaObject::invokeMethod(this, &COndrelDlg::loadImageFile, Qt::QueuedConnection);
       break;
     case kShortcutRead:
       startRead();
@@ -304,24 +310,20 @@ bool COndrelDlg::takesFunctionKeysFrom(QObject* watched) const {
 
 bool COndrelDlg::eventFilter(QObject* watched, QEvent* event) {
   // Watches every key on its way to the focused control, and lets it go on.
-  if (event->type() == QEvent::KeyPress && takesFunctionKeysFrom(watched))
+  if (isPlainKeyPress(event) && takesFunctionKeysFrom(watched))
     mapFunctionKey(static_cast<QKeyEvent*>(event)->key());
   return QDialog::eventFilter(watched, event);
 }
 
-bool COndrelDlg::mayClose() {
-  // The worker owns the image, the settings and the device until it ends.
-  return !transferBusy();
-}
-
+// The worker owns the image, the settings and the device until it ends.
 void COndrelDlg::accept() {
-  if (!mayClose()) return;
+  if (transferBusy()) return;
   closeDown();
   QDialog::accept();
 }
 
 void COndrelDlg::reject() {
-  if (!mayClose()) return;
+  if (transferBusy()) return;
   closeDown();
   QDialog::reject();
 }

@@ -5,6 +5,7 @@
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,6 @@
 
 class QPushButton;
 class QProgressBar;
-class QFileDialog;
 
 namespace pager {
 
@@ -49,9 +49,11 @@ enum MainControl : int {
 
 class COndrelDlg : public QDialog {
  public:
-  // Runs the whole initialisation: the default image from the current folder, the pages, the
-  // first attempt to open the programmer, the timer.
-  COndrelDlg(DeviceLibrary& library, Clock& clock, QWidget* parent = nullptr);
+  // Runs the whole initialisation: the default image from `workDirectory`, the pages, the first
+  // attempt to open the programmer, the timer. The file dialogs start in `workDirectory` and
+  // READ leaves its dump there.
+  COndrelDlg(DeviceLibrary& library, Clock& clock, std::filesystem::path workDirectory,
+             QWidget* parent = nullptr);
   ~COndrelDlg() override;
 
   // Commands of the buttons and the function keys.
@@ -72,7 +74,9 @@ class COndrelDlg : public QDialog {
   void accept() override;
   void reject() override;
 
-  bool transferBusy() const;
+  // From the start of a READ or WRITE until the window has taken the image, the settings and the
+  // keyboard focus back from it.
+  bool transferBusy() const { return transferBusy_; }
   QProgressBar* progressBar() const { return progressBar_; }
   CMyTab* tabControl() const { return tabControl_; }
   TemplatePage* page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
@@ -93,13 +97,14 @@ class COndrelDlg : public QDialog {
   void onTimer();
   void runShortcut(std::uint8_t code);
   void storeAllPages();
-  bool mayClose();
   void closeDown();
-  // SAVE, LOAD and the pages, which a running transfer keeps to itself.
+  // A transfer keeps SAVE, LOAD and the pages to itself while it runs, and leaves the keyboard
+  // focus where it found it.
+  void beginTransfer();
+  void endTransfer();
   void setEditingEnabled(bool enabled);
   void showFileFailure(const std::string& message);
   bool takesFunctionKeysFrom(QObject* watched) const;
-  QString askForImagePath(bool save);
 
   Clock& clock_;
   ConfigImage image_;
@@ -112,6 +117,8 @@ class COndrelDlg : public QDialog {
   QProgressBar* progressBar_ = nullptr;
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
+  bool transferBusy_ = false;
+  QPointer<QWidget> focusBeforeTransfer_;
 };
 
 QPushButton* mainButton(const COndrelDlg& window, MainControl id);

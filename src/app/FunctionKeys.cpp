@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "pages/PendingShortcut.h"
+#include "app/PendingShortcut.h"
 
 namespace pager {
 

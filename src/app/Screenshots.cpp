@@ -45,11 +45,9 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
   QTemporaryDir start;
   if (!start.isValid() || !prepareDefaultImage(start.path().toStdString(), language.value, clock))
     return false;
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(start.path());
   bool ok = true;
   {
-    COndrelDlg window(library, clock);
+    COndrelDlg window(library, clock, start.path().toStdString());
     window.show();
     for (int tab = 0; tab < kPageCount; ++tab) {
       window.tabControl()->tabBar()->setCurrentIndex(tab);
@@ -60,7 +58,6 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     about.show();
     ok &= save(about, folder, QStringLiteral("%1-about.png").arg(language.name));
   }
-  QDir::setCurrent(previous);
   return ok;
 }
 

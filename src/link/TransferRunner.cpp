@@ -17,6 +17,7 @@ bool TransferRunner::start(TransferResult (*procedure)(TransferJob&)) {
   worker_ = std::thread([this, procedure] {
     lastResult_.store(procedure(job_));
     transferBusy_.store(false);
+    if (ended_) ended_();
   });
   return true;
 }

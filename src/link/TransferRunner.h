@@ -4,6 +4,7 @@
 // behind: the destructor waits for a running transfer.
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "link/TransferJob.h"
@@ -12,7 +13,10 @@ namespace pager {
 
 class TransferRunner {
  public:
-  explicit TransferRunner(TransferJob job) : job_(std::move(job)) {}
+  // `ended`, if given, is called on the worker thread as the last thing a transfer does, after
+  // transferBusy() has turned false.
+  explicit TransferRunner(TransferJob job, std::function<void()> ended = {})
+      : job_(std::move(job)), ended_(std::move(ended)) {}
   ~TransferRunner() { wait(); }
   TransferRunner(const TransferRunner&) = delete;
   TransferRunner& operator=(const TransferRunner&) = delete;
@@ -32,6 +36,7 @@ class TransferRunner {
   bool start(TransferResult (*procedure)(TransferJob&));
 
   TransferJob job_;
+  std::function<void()> ended_;
   std::atomic<bool> transferBusy_{false};
   std::atomic<TransferResult> lastResult_{TransferResult::ok};
   std::thread worker_;

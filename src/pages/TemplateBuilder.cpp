@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,8 +18,6 @@
 namespace pager {
 
 namespace {
-
-constexpr int kIconSize = 32;
 
 // Upper-case edits show and keep what is typed in capitals.
 class UpperCaseValidator final : public QValidator {
@@ -48,12 +45,6 @@ QWidget* makeLabel(const ControlSpec& entry, QWidget* parent) {
   auto* label = new QLabel(entry.english, parent);
   label->setWordWrap(true);
   label->setAlignment(alignmentOf(entry.align));
-  return label;
-}
-
-QWidget* makeIcon(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(programIcon().pixmap(kIconSize, kIconSize));
   return label;
 }
 
@@ -122,12 +113,11 @@ QWidget* makeStandard(const ControlSpec& entry, QWidget* parent) {
       return new QRadioButton(entry.english, parent);
     case ControlKind::progress:
       return makeProgress(parent);
-    case ControlKind::icon:
-      return makeIcon(parent);
     case ControlKind::dateTime:
       return new QDateTimeEdit(parent);
+    case ControlKind::icon:
     case ControlKind::tab:
-      break;
+      break;  // made by the dialog that owns them
   }
   return new QWidget(parent);
 }
@@ -177,8 +167,6 @@ void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlF
     if (entry.kind == ControlKind::groupBox) control->lower();
   }
 }
-
-QIcon programIcon() { return QIcon(QStringLiteral(":/icons/pagerprog.png")); }
 
 void applyChineseCaptions(QWidget* widget, const DialogTemplate& dialog) {
   for (const ControlSpec& entry : dialog.controls) {

@@ -8,13 +8,12 @@
 
 #include "pages/DialogTemplate.h"
 
-class QIcon;
 class QWidget;
 
 namespace pager {
 
-// Makes the widget for a control the builder does not make itself (the tab control, special
-// edits); returns nullptr to let the builder make its standard widget.
+// Makes the widget for a control the builder does not make itself (the tab control, icons,
+// special edits); returns nullptr to let the builder make its standard widget.
 using ControlFactory = std::function<QWidget*(const ControlSpec& entry, QWidget* parent)>;
 
 // Gives `widget` the template's font and size.
@@ -35,8 +34,8 @@ W* controlById(const QWidget* widget, int id) {
   return dynamic_cast<W*>(controlById(widget, id));
 }
 
-// The program's icon (icon 128), which icon controls show too.
-QIcon programIcon();
+// Icon controls are as large as the icons they show, whatever their rectangle.
+inline constexpr int kIconSize = 32;
 
 // The caption of a button, label, group box or check box.
 void setControlText(QWidget* control, const QString& text);

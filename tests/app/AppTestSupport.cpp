@@ -49,12 +49,4 @@ void ModalWatcher::check() {
   current_ = nullptr;
 }
 
-void StartFolder::SetUp() {
-  ASSERT_TRUE(folder_.isValid());
-  previous_ = QDir::currentPath();
-  QDir::setCurrent(folder_.path());
-}
-
-void StartFolder::TearDown() { QDir::setCurrent(previous_); }
-
 }  // namespace pager::testing

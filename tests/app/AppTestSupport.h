@@ -54,18 +54,16 @@ class ModalWatcher {
 
 void closeModal(QWidget* modal);
 
-// Every test starts the window in its own, empty current folder.
+// Every test starts the window in its own, empty folder (not the process's current one).
 class StartFolder : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
 
   QString path(const QString& name) const { return folder_.filePath(name); }
   QString folderPath() const { return folder_.path(); }
 
  private:
   QTemporaryDir folder_;
-  QString previous_;
 };
 
 }  // namespace pager::testing

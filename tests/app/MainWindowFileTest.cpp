@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,22 @@ FileDialogAnswer choosing(const QString& path) {
   return answer;
 }
 
+QLineEdit* nameBox(const QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
+
+// As the technician does it: the name typed over what the box holds, then Enter. The keys go
+// where the keyboard sends them, to the box or, once the name completer has opened its list,
+// to that list, which closes at the first Enter and hands the second to the dialog.
+void typeFileName(QFileDialog& dialog, const QString& name) {
+  QApplication::setActiveWindow(&dialog);
+  QLineEdit* box = nameBox(dialog);
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(static_cast<QWidget*>(nullptr), name);
+  const bool completerOpen = QApplication::activePopupWidget() != nullptr;
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+  if (completerOpen) QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+}
+
 ModalWatcher::Answer answerFileDialog(FileDialogAnswer& answer) {
   return [&answer](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -46,7 +63,7 @@ ModalWatcher::Answer answerFileDialog(FileDialogAnswer& answer) {
     }
     answer.mode = dialog->acceptMode();
     answer.filterLabel = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
-    answer.nameBox = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+    answer.nameBox = nameBox(*dialog)->text();
     answer.suffix = dialog->defaultSuffix();
     answer.folder = dialog->directory().absolutePath();
     answer.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
@@ -54,8 +71,7 @@ ModalWatcher::Answer answerFileDialog(FileDialogAnswer& answer) {
       dialog->reject();
       return;
     }
-    dialog->selectFile(answer.chosen);
-    static_cast<QDialog*>(dialog)->accept();
+    typeFileName(*dialog, answer.chosen);
   };
 }
 
@@ -96,6 +112,43 @@ TEST_F(MainWindowTest, CancelledSaveEncodesNothing) {
   EXPECT_EQ(answer.mode, QFileDialog::AcceptSave);
   EXPECT_EQ(window_->image(), ConfigImage{});
   EXPECT_EQ(QDir(folderPath()).entryList(QDir::Files), QStringList());
+}
+
+// A name with a wildcard is a filter: the dialog stays open and lists what matches.
+TEST_F(MainWindowTest, PatternInTheNameBoxFiltersTheListAndSavesNothing) {
+  start();
+  struct Step {
+    QString typed;
+    bool stillOpen;
+    QString filter;
+    QString folder;
+  };
+  std::vector<Step> steps;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    for (const QString typed : {"*.txt", "*.sav", "sub/pager?.sav"}) {
+      typeFileName(*dialog, typed);
+      steps.push_back(
+          {typed, dialog->isVisible(), dialog->selectedNameFilter(), dialog->directory().dirName()});
+    }
+    dialog->reject();
+  });
+  ASSERT_TRUE(QDir(folderPath()).mkdir("sub"));
+
+  button(kSaveButton)->click();
+  ASSERT_EQ(steps.size(), 3U);
+  EXPECT_TRUE(steps[0].stillOpen);
+  EXPECT_EQ(steps[0].filter, "*.txt");
+  EXPECT_TRUE(steps[1].stillOpen);
+  EXPECT_EQ(steps[1].filter, "Save Eeprom Data Files(*.sav)  ");
+  EXPECT_TRUE(steps[2].stillOpen);
+  EXPECT_EQ(steps[2].filter, "pager?.sav");
+  EXPECT_EQ(steps[2].folder, "sub");
+  EXPECT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(QDir(folderPath()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(path("sub")).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(window_->image(), ConfigImage{});
 }
 
 TEST_F(MainWindowTest, LoadDecodesTheFileIntoTheSettings) {

@@ -38,13 +38,10 @@ class PollCountingLibrary final : public test::ForwardingLibrary {
 
 class MainWindowTest : public StartFolder {
  protected:
-  void TearDown() override {
-    window_.reset();
-    StartFolder::TearDown();
-  }
+  void TearDown() override { window_.reset(); }
 
   void start(Clock& clock) {
-    window_ = std::make_unique<COndrelDlg>(polled_, clock);
+    window_ = std::make_unique<COndrelDlg>(polled_, clock, folderPath().toStdString());
     window_->show();
   }
   void start() { start(instantClock_); }

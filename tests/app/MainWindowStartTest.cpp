@@ -13,9 +13,9 @@
 #include "MainWindowFixture.h"
 #include "app/CAboutDlg.h"
 #include "app/CMyTab.h"
+#include "app/PendingShortcut.h"
 #include "pages/DialogTemplate.h"
 #include "pages/DialogUnits.h"
-#include "pages/PendingShortcut.h"
 #include "pages/TemplateBuilder.h"
 #include "pages/TemplatePage.h"
 
@@ -221,15 +221,46 @@ INSTANTIATE_TEST_SUITE_P(Pages, FunctionKeyInPage,
 
 TEST_F(MainWindowTest, FunctionKeysMapToTheirCommandsAndOthersChangeNothing) {
   start();
-  const std::vector<std::pair<Qt::Key, std::uint8_t>> keys{
-      {Qt::Key_F2, kShortcutSave},  {Qt::Key_F3, kShortcutLoad},  {Qt::Key_F4, kShortcutRead},
-      {Qt::Key_F6, kShortcutWrite}, {Qt::Key_F5, kShortcutWrite}, {Qt::Key_A, kShortcutWrite}};
-  for (const auto& [key, expected] : keys) {
-    QTest::keyClick(window_.get(), key);
-    EXPECT_EQ(pendingShortcut, expected) << key;
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::uint8_t expected;
+  };
+  const std::vector<Key> keys{
+      {Qt::Key_F2, Qt::NoModifier, kShortcutSave},       {Qt::Key_F3, Qt::NoModifier, kShortcutLoad},
+      {Qt::Key_F4, Qt::NoModifier, kShortcutRead},       {Qt::Key_F6, Qt::NoModifier, kShortcutWrite},
+      {Qt::Key_F5, Qt::NoModifier, kShortcutWrite},      {Qt::Key_A, Qt::NoModifier, kShortcutWrite},
+      {Qt::Key_F2, Qt::ControlModifier, kShortcutWrite}, {Qt::Key_F3, Qt::ShiftModifier, kShortcutWrite},
+      {Qt::Key_F4, Qt::AltModifier, kShortcutWrite}};
+  for (const Key& key : keys) {
+    QTest::keyClick(window_.get(), key.key, key.modifiers);
+    EXPECT_EQ(pendingShortcut, key.expected) << key.key << " with modifiers " << key.modifiers;
   }
   pendingShortcut = kNoShortcut;
 }
+
+// The dialogs of F2 and F3 open after the tick that carries the key out, so the timer goes on
+// ticking while they are open: here it finds the programmer plugged in meanwhile.
+class DialogOfShortcut : public MainWindowTest, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(DialogOfShortcut, LeavesTheTimerTicking) {
+  library_.plugInAfterPolls(6);
+  start();
+  bool plugInSeen = false;
+  ModalWatcher watcher([&](QWidget* modal) {
+    EXPECT_NE(qobject_cast<QFileDialog*>(modal), nullptr);
+    plugInSeen = waitUntil([&] { return button(kReadButton)->isEnabled(); });
+    testing::closeModal(modal);
+  });
+  QTest::keyClick(window_.get(), GetParam());
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+  EXPECT_TRUE(plugInSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DialogOfShortcut, ::testing::Values(Qt::Key_F2, Qt::Key_F3),
+                         [](const auto& info) {
+                           return std::string(info.param == Qt::Key_F2 ? "F2" : "F3");
+                         });
 
 TEST_F(MainWindowTest, WithoutProgrammerReadAndWriteWaitForItsPlugIn) {
   library_.plugInAfterPolls(3);
@@ -252,7 +283,7 @@ TEST_F(MainWindowTest, EnterInsideAPageDoesNotExit) {
   }
 }
 
-enum class Ending { exitButton, enterOutsideButtons, escape, closeBox };
+enum class Ending { exitButton, enterOutsideButtons, escape, closeBox, altF4 };
 std::string endingName(Ending ending) {
   switch (ending) {
     case Ending::exitButton:
@@ -262,9 +293,11 @@ std::string endingName(Ending ending) {
     case Ending::escape:
       return "escape";
     case Ending::closeBox:
+      return "closeBox";
+    case Ending::altF4:
       break;
   }
-  return "closeBox";
+  return "altF4";
 }
 void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
 
@@ -286,7 +319,13 @@ TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
     case Ending::closeBox:
       window_->close();
       break;
+    case Ending::altF4:
+      // Answered by the window itself when no window manager takes the key; it is no READ.
+      QApplication::setActiveWindow(window_.get());
+      QTest::keyClick(window_.get(), Qt::Key_F4, Qt::AltModifier);
+      break;
   }
+  EXPECT_EQ(pendingShortcut, kNoShortcut);
   EXPECT_FALSE(window_->isVisible());
   for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(window_->page(i), nullptr);
   const bool exit = GetParam() == Ending::exitButton || GetParam() == Ending::enterOutsideButtons;
@@ -295,7 +334,7 @@ TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowEnd,
                          ::testing::Values(Ending::exitButton, Ending::enterOutsideButtons, Ending::escape,
-                                           Ending::closeBox),
+                                           Ending::closeBox, Ending::altF4),
                          [](const auto& info) { return endingName(info.param); });
 
 }  // namespace

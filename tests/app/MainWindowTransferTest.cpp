@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "app/CMyTab.h"
+#include "app/PendingShortcut.h"
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
-#include "pages/PendingShortcut.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
@@ -197,6 +201,51 @@ TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
   EXPECT_EQ(fileDialogs, 0);
   EXPECT_EQ(pendingShortcut, kNoShortcut);
 }
+
+// A series is programmed with the keyboard: F6, Enter on "Write OK!!!", and on. The transfer
+// hands the focus back where it found it, so the next Enter does what it did before the WRITE
+// instead of reaching EXIT, the window's default button.
+enum class FocusedControl { pageField, saveButton };
+class FocusAfterTransfer : public MainWindowTest, public ::testing::WithParamInterface<FocusedControl> {};
+
+TEST_P(FocusAfterTransfer, ReturnsWhereItWas) {
+  start();
+  QWidget* focused = button(kSaveButton);
+  if (GetParam() == FocusedControl::pageField) {
+    window_->tabControl()->tabBar()->setCurrentIndex(kFunctionPage);
+    focused = new QLineEdit(window_->page(kFunctionPage));
+    focused->show();
+  }
+  QApplication::setActiveWindow(window_.get());
+  focused->setFocus();
+  ASSERT_EQ(window_->focusWidget(), focused);
+  int fileDialogs = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    if (qobject_cast<QMessageBox*>(modal)) {
+      QTest::keyClick(modal, Qt::Key_Return);
+      return;
+    }
+    ++fileDialogs;
+    testing::closeModal(modal);
+  });
+
+  QTest::keyClick(focused, Qt::Key_F6);
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
+  EXPECT_EQ(window_->focusWidget(), focused);
+
+  QWidget* receiver = window_->focusWidget();
+  QTest::keyClick(receiver ? receiver : window_.get(), Qt::Key_Return);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(fileDialogs, GetParam() == FocusedControl::saveButton ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, FocusAfterTransfer,
+                         ::testing::Values(FocusedControl::pageField, FocusedControl::saveButton),
+                         [](const auto& info) {
+                           return std::string(info.param == FocusedControl::pageField ? "pageField"
+                                                                                      : "saveButton");
+                         });
 
 TEST_F(MainWindowTest, SecondReadWhileOneRunsIsIgnored) {
   start(realClock_);

@@ -1,4 +1,4 @@
-#include "pages/PendingShortcut.h"
+#include "app/PendingShortcut.h"
 
 namespace pager {
 

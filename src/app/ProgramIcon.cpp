@@ -1,0 +1,7 @@
+#include "app/ProgramIcon.h"
+
+namespace pager {
+
+QIcon programIcon() { return QIcon(QStringLiteral(":/icons/pagerprog.png")); }
+
+}  // namespace pager
