@@ -284,11 +284,14 @@ TEST_P(TransferTest, APageReadBackWrongEndsTheWriteThere) {
       // Packet 1456 is the 'f' of message-head page 3; its first read-back reply is altered.
       {"a reply of message-head page 3 changes on the way", 0x081300,
        [](TransferRig& r) { r.injectFault(LinkFault::wrongByte, 1456); }, true},
+      // Programming only clears bits: the old image's zeros stay where the new one has ones.
+      {"key-set sector 1 keeps the old image through its erase", 0x089000,
+       [](TransferRig& r) { r.flash().skipErase(0x089000); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     attach({programmerDevice()});
-    PagerSettings old = sampleSettings();
+    PagerSettings old;  // the pager holds an image of other settings, written before
     old.address.address[0] = 1111111;
     const ConfigImage oldImage = encoded(old);
     rig->flash().loadImage(oldImage);
