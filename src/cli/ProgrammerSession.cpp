@@ -30,7 +30,7 @@ std::string injectRequestedFault(SimulatedLibrary* simulated) {
   const auto fault = parseScheduledFault(request);
   if (!fault) {
     return std::string(kFaultVariable) + ": \"" + request +
-           "\" is not KIND@PACKET (failed-write, failed-read, timeout, short-reply or unplug)";
+           "\" is not KIND@PACKET (failed-write, failed-read, timeout, short-reply, unplug or wrong-byte)";
   }
   simulated->injectFault(fault->fault, fault->packet);
   return {};

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace pager {
@@ -37,9 +38,9 @@ int createTemporary(const fs::path& destination, fs::path& temporary) {
   return -1;
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+bool writeAll(int fd, std::span<const std::uint8_t> bytes, const SaveCalls& calls) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return false;
     bytes = bytes.subspan(static_cast<std::size_t>(written));
@@ -56,32 +57,39 @@ bool keepMode(int fd, const fs::path& destination) {
 
 // Makes the rename itself survive a power cut. The new file is already in place, so a folder
 // that cannot be synced does not make the save fail.
-void syncFolder(const fs::path& folder) {
+void syncFolder(const fs::path& folder, const SaveCalls& calls) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  calls.fsync(fd);
   ::close(fd);
 }
 
-bool fillTemporary(int fd, const fs::path& destination, std::span<const std::uint8_t> bytes) {
-  return writeAll(fd, bytes) && keepMode(fd, destination) && ::fsync(fd) == 0;
+bool fillTemporary(int fd, const fs::path& destination, std::span<const std::uint8_t> bytes,
+                   const SaveCalls& calls) {
+  return writeAll(fd, bytes, calls) && keepMode(fd, destination) && calls.fsync(fd) == 0;
 }
 
 }  // namespace
 
-FileResult writeFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
+const SaveCalls& systemSaveCalls() {
+  static constexpr SaveCalls calls{::write, ::fsync, ::rename};
+  return calls;
+}
+
+FileResult writeFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes,
+                               const SaveCalls& calls) {
   const fs::path destination = followLink(target);
   fs::path temporary;
   const int fd = createTemporary(destination, temporary);
   if (fd < 0) return fileFailure("write", target, errno);
 
-  bool done = fillTemporary(fd, destination, bytes);
+  bool done = fillTemporary(fd, destination, bytes, calls);
   int error = errno;
   if (::close(fd) != 0 && done) {
     done = false;
     error = errno;
   }
-  if (done && ::rename(temporary.c_str(), destination.c_str()) != 0) {
+  if (done && calls.rename(temporary.c_str(), destination.c_str()) != 0) {
     done = false;
     error = errno;
   }
@@ -89,7 +97,7 @@ FileResult writeFileAtomically(const fs::path& target, std::span<const std::uint
     ::unlink(temporary.c_str());
     return fileFailure("write", target, error);
   }
-  syncFolder(destination.parent_path());
+  syncFolder(destination.parent_path(), calls);
   return fileSuccess();
 }
 

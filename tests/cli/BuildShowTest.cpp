@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <set>
+#include <type_traits>
 
 #include "PagerctlTest.h"
+#include "cli/SettingsFields.h"
 #include "image/FunctionSettings.h"
 
 namespace pager::testing {
@@ -38,6 +42,20 @@ Json headTexts(const std::map<int, std::string>& texts) {
   Json all = Json::array();
   for (int k = 0; k < 32; ++k) all.push_back(texts.contains(k) ? texts.at(k) : "");
   return all;
+}
+
+// Every setting the image does not hold, each with a value other than its initial one.
+Json settingsTheImageDoesNotHold() {
+  return {{"function",
+           {{"serialNumberInc", 1},
+            {"privatePassword", "9999"},
+            {"operatePager", 1},
+            {"beepMode", 2},
+            {"onOffTimeEnable", 1},
+            {"less10Messages", 1},
+            {"ota", 0}}},
+          {"address", {{"inc", 1}, {"alertType", {2, 2, 0, 0, 0, 0, 0, 2}}}},
+          {"messageHeads", {{"rxMesg", std::vector<int>(32, 0)}}}};
 }
 
 std::vector<RoundTripCase> roundTripCases() {
@@ -91,16 +109,7 @@ std::vector<RoundTripCase> roundTripCases() {
        {{"function", {{"serialNumber", {{"hex", "41004243"}}}, {"otaPassword", std::string("X\0Y", 3)}}}},
        {{"/function/serialNumber", "A"}, {"/function/otaPassword", "X"}}},
       {"SettingsTheImageDoesNotHoldKeepInitialValues",
-       {{"function",
-         {{"serialNumberInc", 1},
-          {"privatePassword", "9999"},
-          {"operatePager", 1},
-          {"beepMode", 2},
-          {"onOffTimeEnable", 1},
-          {"less10Messages", 1},
-          {"ota", 0}}},
-        {"address", {{"inc", 1}, {"alertType", {2, 2, 0, 0, 0, 0, 0, 2}}}},
-        {"messageHeads", {{"rxMesg", std::vector<int>(32, 0)}}}},
+       settingsTheImageDoesNotHold(),
        {{"/function/serialNumberInc", 0},
         {"/function/privatePassword", kDefaultPassword},
         {"/function/operatePager", 0},
@@ -160,6 +169,109 @@ TEST_P(BuildShowTest, ShownDocumentBuildsTheSameImage) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, BuildShowTest, ::testing::ValuesIn(roundTripCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DocumentField {
+  std::string group;  // a key-set row's fields are in the group "keySets", once for all rows
+  std::string name;
+
+  std::string path() const { return group + "." + name; }
+};
+
+// Every field of the document, in the order of the field tables.
+std::vector<DocumentField> documentFields() {
+  std::vector<DocumentField> fields;
+  auto group = [&](const char* groupName, auto& records) {
+    auto field = [&](const char* name, auto&, auto...) { fields.push_back({groupName, name}); };
+    if constexpr (cli::SettingsRecord<std::remove_reference_t<decltype(records)>>) {
+      cli::visitFields(records, field);
+    } else {
+      cli::visitFields(cli::elementsOf(records[0])[0], field);
+    }
+  };
+  PagerSettings settings;
+  cli::visitFields(settings, group);
+  return fields;
+}
+
+// A value other than `shown` for the same field: a number one step further inside its range, a
+// text of four hexadecimal digits (all a key-set ID holds) that no other text has.
+Json otherValue(const Json& shown, unsigned& texts) {
+  if (shown.is_array()) {
+    Json values = Json::array();
+    for (const Json& element : shown) values.push_back(otherValue(element, texts));
+    return values;
+  }
+  if (shown.is_string()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", ++texts & 0xFFFF);
+    return text;
+  }
+  const std::int64_t number = shown.get<std::int64_t>();
+  return number > 0 ? number - 1 : number + 1;
+}
+
+// A document that gives `field` another value than `base` shows, in every key-set row for a
+// row's field, and sets nothing else.
+Json documentChanging(const DocumentField& field, const Json& base, unsigned& texts) {
+  if (field.group != "keySets") {
+    return {{field.group, {{field.name, otherValue(base.at(field.group).at(field.name), texts)}}}};
+  }
+  Json tables = Json::array();
+  for (const Json& table : base.at("keySets")) {
+    Json rows = Json::array();
+    for (const Json& row : table) rows.push_back({{field.name, otherValue(row.at(field.name), texts)}});
+    tables.push_back(rows);
+  }
+  return {{"keySets", tables}};
+}
+
+// The paths of the fields whose shown values differ.
+std::set<std::string> differingFields(const Json& shown, const Json& base) {
+  std::set<std::string> paths;
+  for (const auto& [group, members] : base.items()) {
+    if (group == "keySets") {
+      for (std::size_t t = 0; t < members.size(); ++t) {
+        for (std::size_t r = 0; r < members[t].size(); ++r) {
+          for (const auto& [name, value] : members[t][r].items()) {
+            if (shown.at(group).at(t).at(r).at(name) != value)
+              paths.insert(DocumentField{group, name}.path());
+          }
+        }
+      }
+    } else if (members.is_object()) {
+      for (const auto& [name, value] : members.items()) {
+        if (shown.at(group).at(name) != value) paths.insert(DocumentField{group, name}.path());
+      }
+    }
+  }
+  return paths;
+}
+
+// Each field in turn is the only one a document sets: a document field read into another
+// setting, or shown under another name, changes some other field than its own.
+TEST_F(BuildShowTest, EachFieldChangesItsOwnSettingAlone) {
+  const Json notHeld = settingsTheImageDoesNotHold();
+  // The word/byte mode is stored for Korean pagers (language 1) only.
+  const std::map<std::string, Json> contexts{{"function.wordByteMode", {{"function", {{"language", 1}}}}}};
+  auto shownAfterBuild = [&](const Json& document) {
+    build(document, "field.sav");
+    return show("field.sav");
+  };
+  const Json initial = shownAfterBuild(Json::object());
+  unsigned texts = 0;
+  for (const DocumentField& field : documentFields()) {
+    SCOPED_TRACE(field.path());
+    const auto context = contexts.find(field.path());
+    const Json base = context == contexts.end() ? initial : shownAfterBuild(context->second);
+    Json document = context == contexts.end() ? Json::object() : context->second;
+    document.merge_patch(documentChanging(field, base, texts));
+    const bool held = !notHeld.contains(field.group) || !notHeld.at(field.group).contains(field.name);
+
+    const std::set<std::string> differing = differingFields(shownAfterBuild(document), base);
+
+    EXPECT_EQ(differing, held ? std::set<std::string>{field.path()} : std::set<std::string>{});
+  }
+}
 
 TEST_F(BuildShowTest, StampFixesTheEncodeStamp) {
   writeText("doc.json", "{}");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -253,18 +254,37 @@ TEST(ImageCodecTest, TwoEncodesDifferOnlyInTheStampTime) {
   EXPECT_EQ(differing, (std::vector<std::size_t>{0xB1, 0xB2, 0xB3, 0xB4, 0xB5}));
 }
 
-TEST(ImageCodecTest, SystemClockStampsOnlyTheStampBytes) {
+// The stamp an encode at time `t` writes, from the C library's own local time.
+Bytes localStamp(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  return {0xA5,
+          static_cast<std::uint8_t>(local.tm_year - 100),
+          static_cast<std::uint8_t>(local.tm_mon + 1),
+          static_cast<std::uint8_t>(local.tm_mday),
+          static_cast<std::uint8_t>(local.tm_hour),
+          static_cast<std::uint8_t>(local.tm_min),
+          0x52};
+}
+
+TEST(ImageCodecTest, SystemClockStampsTheLocalTimeInTheStampBytesOnly) {
   PagerSettings settings = koreanSettings();
   ConfigImage first;
   encodeImage(settings, first, FixedClock({2000, 1, 1, 0, 0}));
   ConfigImage second = first;
+  // A minute may turn during the encode: the stamp holds the time before it or after it.
+  const Bytes before = localStamp(std::time(nullptr));
   encodeImage(settings, second, SystemClock());
+  const Bytes after = localStamp(std::time(nullptr));
   for (std::size_t i = 0; i < kImageSize; ++i) {
     if (i < 0xB1 || i > 0xB5) {
       ASSERT_EQ(first[i], second[i]) << std::hex << i;
     }
   }
-  EXPECT_NE(imageBytes(first, 0xB1, 5), imageBytes(second, 0xB1, 5));
+  const Bytes stamp = imageBytes(second, 0xB0, 7);
+  EXPECT_TRUE(stamp == before || stamp == after)
+      << ::testing::PrintToString(stamp) << " is neither " << ::testing::PrintToString(before) << " nor "
+      << ::testing::PrintToString(after);
 }
 
 TEST(ImageCodecTest, ErasedImageDecodes) {

@@ -140,6 +140,8 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
     std::string err;  // a line stderr must hold
   } cases[] = {
       {"a blank pager", "read -o out.sav --simulator -q", "", 1, "Read Error!!!\n"},
+      {"a failed verification", "write in.sav --inc-address --inc-serial --count 2 --simulator -q",
+       "PAGERCTL_SIMULATOR_FAULT=wrong-byte@1456", 1, "Write Error!!!\n"},
       {"a packet failure", "write in.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=unplug@300", 3,
        "pagerctl: sending the 'f' command at 0x08D100 failed: the simulated programmer was unplugged\n"
        "USB device error,Please reinsert the USB decive !!!\n"},
@@ -153,9 +155,11 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome run = pagerctl(c.arguments, "", c.environment);
+    const Outcome run = pagerctl(c.arguments, "\n", c.environment);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "no \"OK\" and no next identity";
+    EXPECT_EQ(run.err.find("Attach pager 2"), std::string::npos) << "a series stops at its first failure";
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out.sav"));
   }
   EXPECT_EQ(fileText(folder_ / "notes.txt"), "not a pager");

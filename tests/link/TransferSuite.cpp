@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <sstream>
@@ -266,23 +267,35 @@ TEST_P(TransferTest, PausesAddUpToTheirMinimumSpacing) {
   EXPECT_EQ(readClock.total(), std::chrono::milliseconds(920));
 }
 
-TEST_P(TransferTest, AWrongByteReadBackEndsTheWriteThere) {
+TEST_P(TransferTest, APageReadBackWrongEndsTheWriteThere) {
   struct Case {
-    const char* page;
-    std::uint32_t address;
-    std::size_t offset;
+    const char* what;
+    std::uint32_t address;  // of the page whose read-back differs
+    std::function<void(TransferRig&)> upset;
     bool headerUntouched;
   };
-  for (const Case& c :
-       {Case{"message-head page 3", 0x081300, 0x21, true}, Case{"key-set ID page 0", 0x088000, 0, true},
-        Case{"header page", 0x080000, 0xFF, false}}) {
-    SCOPED_TRACE(c.page);
+  const Case cases[] = {
+      {"message-head page 3 reads back a wrong byte", 0x081300,
+       [](TransferRig& r) { r.flash().corruptReadBack(0x081300, 0x21); }, true},
+      {"key-set ID page 0 reads back a wrong byte", 0x088000,
+       [](TransferRig& r) { r.flash().corruptReadBack(0x088000, 0); }, true},
+      {"the header page reads back a wrong byte", 0x080000,
+       [](TransferRig& r) { r.flash().corruptReadBack(0x080000, 0xFF); }, false},
+      // Packet 1456 is the 'f' of message-head page 3; its first read-back reply is altered.
+      {"a reply of message-head page 3 changes on the way", 0x081300,
+       [](TransferRig& r) { r.injectFault(LinkFault::wrongByte, 1456); }, true},
+      // Programming only clears bits: the old image's zeros stay where the new one has ones.
+      {"key-set sector 1 keeps the old image through its erase", 0x089000,
+       [](TransferRig& r) { r.flash().skipErase(0x089000); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     attach({programmerDevice()});
-    PagerSettings old = sampleSettings();
+    PagerSettings old;  // the pager holds an image of other settings, written before
     old.address.address[0] = 1111111;
     const ConfigImage oldImage = encoded(old);
     rig->flash().loadImage(oldImage);
-    rig->flash().corruptReadBack(c.address, c.offset);
+    c.upset(*rig);
     settings = sampleSettings();
     settings.address.inc = 1;
     settings.function.serialNumberInc = 1;

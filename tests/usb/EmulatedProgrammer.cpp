@@ -373,6 +373,7 @@ void EmulatedProgrammer::serveBulkIn() {
       unpluggedByFault_ = true;
       return goneNow();
     }
+    if (fault == LinkFault::wrongByte) next.bytes[kPacketDataOffset] ^= 0xFF;
     PendingUrb pending = std::move(pendingIn_.front());
     pendingIn_.pop_front();
     const Transfer transfer = fillFromReplies(pending.urb);

@@ -8,12 +8,13 @@
 namespace pager {
 
 std::optional<ScheduledFault> parseScheduledFault(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, LinkFault>, 5> kNames{{
+  static constexpr std::array<std::pair<std::string_view, LinkFault>, 6> kNames{{
       {"failed-write", LinkFault::failedWrite},
       {"failed-read", LinkFault::failedRead},
       {"timeout", LinkFault::timeout},
       {"short-reply", LinkFault::shortReply},
       {"unplug", LinkFault::unplug},
+      {"wrong-byte", LinkFault::wrongByte},
   }};
   const std::size_t at = text.find('@');
   if (at == std::string_view::npos) return std::nullopt;

@@ -15,11 +15,12 @@ enum class LinkFault : std::uint8_t {
   timeout,      // the programmer does not answer within the time-out (read or write)
   shortReply,   // a reply arrives with fewer than 34 bytes
   unplug,       // the programmer is pulled out: this and every later packet fails
+  wrongByte,    // a reply arrives whole, but the first of its page bytes has its bits inverted
 };
 
 // Whether `fault` can strike a write (otherwise a read) of a packet.
 constexpr bool strikesWrite(LinkFault fault) {
-  return fault != LinkFault::failedRead && fault != LinkFault::shortReply;
+  return fault != LinkFault::failedRead && fault != LinkFault::shortReply && fault != LinkFault::wrongByte;
 }
 constexpr bool strikesRead(LinkFault fault) { return fault != LinkFault::failedWrite; }
 
@@ -28,8 +29,8 @@ struct ScheduledFault {
   std::uint32_t packet;
 };
 
-// "unplug@120": a fault (failed-write, failed-read, timeout, short-reply, unplug) and the packet
-// it strikes at; nothing for any other text.
+// "unplug@120": a fault (failed-write, failed-read, timeout, short-reply, unplug, wrong-byte) and
+// the packet it strikes at; nothing for any other text.
 std::optional<ScheduledFault> parseScheduledFault(std::string_view text);
 
 // Faults waiting for their packet. Packets are numbered from 0, reads and writes together; a

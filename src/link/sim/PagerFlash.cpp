@@ -93,6 +93,7 @@ void PagerFlash::queuePageReplies(std::uint32_t address) {
 
 void PagerFlash::eraseSector(std::uint32_t address) {
   const std::uint32_t start = address - address % kSectorSize;
+  if (std::find(skippedSectors_.begin(), skippedSectors_.end(), start) != skippedSectors_.end()) return;
   for (std::uint32_t i = 0; i < kSectorSize; ++i) setAt(start + i, kErased);
 }
 
@@ -150,6 +151,10 @@ bool PagerFlash::saveFile(const std::filesystem::path& path) const {
 
 void PagerFlash::corruptReadBack(std::uint32_t pageAddress, std::size_t offset) {
   corruptions_.push_back({pageAddress, offset % kPageSize});
+}
+
+void PagerFlash::skipErase(std::uint32_t address) {
+  skippedSectors_.push_back(address - address % kSectorSize);
 }
 
 }  // namespace pager

@@ -52,7 +52,13 @@ class PagerFlash {
 
   // A pager fault: reading the page at pageAddress returns byte `offset` with its bits inverted.
   void corruptReadBack(std::uint32_t pageAddress, std::size_t offset);
-  void clearFaults() { corruptions_.clear(); }
+  // A pager fault: an erase of the sector that holds `address` is answered, but the sector keeps
+  // its bytes.
+  void skipErase(std::uint32_t address);
+  void clearFaults() {
+    corruptions_.clear();
+    skippedSectors_.clear();
+  }
 
  private:
   struct PageProgram {
@@ -74,6 +80,7 @@ class PagerFlash {
   std::deque<ProgrammerPacket> replies_;
   std::optional<PageProgram> program_;  // a page command whose chunks are still coming
   std::vector<Corruption> corruptions_;
+  std::vector<std::uint32_t> skippedSectors_;  // first addresses of the sectors an erase leaves
 };
 
 }  // namespace pager

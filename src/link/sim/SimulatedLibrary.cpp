@@ -83,9 +83,11 @@ DeviceStatus SimulatedLibrary::read(DeviceHandle handle, std::uint8_t* buffer, s
   transferred = 0;
   Device* device = deviceOf(handle);
   if (device == nullptr) return kSimInvalidHandle;
-  if (const auto fault = faultFor(false)) return strike(*fault, handle, false, transferred);
+  const auto fault = faultFor(false);
+  if (fault && fault != LinkFault::wrongByte) return strike(*fault, handle, false, transferred);
   if (!device->config.hasPager || !flash_.hasReply()) return kSimReadTimedOut;
-  const ProgrammerPacket reply = flash_.takeReply();
+  ProgrammerPacket reply = flash_.takeReply();
+  if (fault) reply[kPacketDataOffset] ^= 0xFF;  // the wrong byte, altered on the way
   transferred = std::min<std::uint32_t>(size, kPacketSize);
   std::copy_n(reply.begin(), transferred, buffer);
   return kDeviceSuccess;
@@ -133,6 +135,8 @@ DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool
     case LinkFault::unplug:
       detach(handles_.at(handle));
       return kSimDeviceNotFound;
+    case LinkFault::wrongByte:
+      break;  // not a failure: read() delivers the reply with its wrong byte
   }
   return kSimInvalidParameter;
 }
