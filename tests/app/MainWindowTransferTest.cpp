@@ -206,6 +206,10 @@ TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
 // hands the focus back where it found it, so the next Enter does what it did before the WRITE
 // instead of reaching EXIT, the window's default button.
 enum class FocusedControl { pageField, saveButton };
+std::string focusedName(FocusedControl control) {
+  return control == FocusedControl::pageField ? "pageField" : "saveButton";
+}
+void PrintTo(FocusedControl control, std::ostream* out) { *out << focusedName(control); }
 class FocusAfterTransfer : public MainWindowTest, public ::testing::WithParamInterface<FocusedControl> {};
 
 TEST_P(FocusAfterTransfer, ReturnsWhereItWas) {
@@ -242,10 +246,7 @@ TEST_P(FocusAfterTransfer, ReturnsWhereItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, FocusAfterTransfer,
                          ::testing::Values(FocusedControl::pageField, FocusedControl::saveButton),
-                         [](const auto& info) {
-                           return std::string(info.param == FocusedControl::pageField ? "pageField"
-                                                                                      : "saveButton");
-                         });
+                         [](const auto& info) { return focusedName(info.param); });
 
 TEST_F(MainWindowTest, SecondReadWhileOneRunsIsIgnored) {
   start(realClock_);
