@@ -25,7 +25,8 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
   // taken for the flash file.
   app.add_flag("--simulator{}", options.simulator,
                "use the simulated programmer instead of USB; FLASH keeps the simulated pager's memory "
-               "across runs (without it the pager starts erased)")
+               "across runs (without it the pager starts erased), except that a .sav image as FLASH "
+               "only starts the pager and is never written")
       ->type_name("[=FLASH]");
   app.add_option("--codepage", options.codePage, "code page of the texts")
       ->type_name("NAME")

@@ -14,7 +14,8 @@ namespace pager::cli {
 
 struct CommonOptions {
   // Set by --simulator: the simulated programmer replaces USB. The value is the file that keeps
-  // the simulated pager's memory across runs; empty for a pager that starts erased.
+  // the simulated pager's memory across runs (a .sav image only starts it); empty for a pager
+  // that starts erased.
   std::optional<std::string> simulator;
   std::string codePage{kDefaultCodePage};  // --codepage: the code page of the texts
   bool quiet = false;                      // -q: no progress

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/TempFolder.h"
 #include "image/ConfigImage.h"
+#include "support/TempFolder.h"
 
 namespace pager::testing {
 

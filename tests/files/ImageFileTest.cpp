@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <csignal>
 
-#include "TempFolder.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "support/TempFolder.h"
 
 namespace pager {
 namespace {

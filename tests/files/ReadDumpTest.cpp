@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "files/ReadDump.h"
+#include "support/TempFolder.h"
 
 namespace pager {
 namespace {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <vector>
 
 #include "link/sim/PagerFlash.h"
+#include "support/TempFolder.h"
 
 namespace pager {
 namespace {
@@ -20,20 +21,17 @@ ProgrammerPacket command(Command letter, std::uint32_t address) {
   return p;
 }
 
-// Sends a page program ('f' or 'w') with `page` as its eight chunks; true when the last chunk
-// completed it.
-bool program(PagerFlash& flash, Command letter, std::uint32_t address,
+// Sends a page program ('f' or 'w') with `page` as its eight chunks.
+void program(PagerFlash& flash, Command letter, std::uint32_t address,
              const std::vector<std::uint8_t>& page) {
   flash.receive(command(letter, address));
-  bool completed = false;
   for (std::size_t n = 0; n < kChunksPerPage; ++n) {
     ProgrammerPacket chunk{};
     chunk[0] = static_cast<std::uint8_t>(letter);
     chunk[1] = static_cast<std::uint8_t>(kChunkMarker + n);
     std::copy_n(page.begin() + static_cast<std::ptrdiff_t>(n * kChunkSize), kChunkSize, chunk.begin() + 2);
-    completed = flash.receive(chunk);
+    flash.receive(chunk);
   }
-  return completed;
 }
 
 std::vector<std::uint8_t> readBack(PagerFlash& flash, std::uint32_t address) {
@@ -62,7 +60,7 @@ TEST(PagerFlash, StartsErased) {
 
 TEST(PagerFlash, ProgramsAnErasedPageAndReadsItBack) {
   PagerFlash flash;
-  EXPECT_TRUE(program(flash, Command::programPage, 0x081300, pattern(7)));
+  program(flash, Command::programPage, 0x081300, pattern(7));
   EXPECT_EQ(readBack(flash, 0x081300), pattern(7));
   EXPECT_EQ(flash.at(0x081300 + 0x10), 7 + 0x10);
 }
@@ -79,7 +77,7 @@ TEST(PagerFlash, EraseClearsTheWholeSectorAndRepliesOnce) {
   program(flash, Command::programPage, 0x089000, pattern(0));
   program(flash, Command::programPage, 0x089F00, pattern(0));
   program(flash, Command::programPage, 0x08A000, pattern(0));
-  EXPECT_TRUE(flash.receive(command(Command::eraseSector, 0x089000)));
+  flash.receive(command(Command::eraseSector, 0x089000));
   EXPECT_TRUE(flash.hasReply());
   flash.takeReply();
   EXPECT_FALSE(flash.hasReply());
@@ -92,7 +90,7 @@ TEST(PagerFlash, HeaderWriteReplacesItsPageWithoutAnErase) {
   PagerFlash flash;
   program(flash, Command::programPage, 0x080000, std::vector<std::uint8_t>(kPageSize, 0x00));
   program(flash, Command::programPage, 0x080100, std::vector<std::uint8_t>(kPageSize, 0x00));
-  EXPECT_TRUE(program(flash, Command::writeHeader, 0x080000, pattern(3)));
+  program(flash, Command::writeHeader, 0x080000, pattern(3));
   EXPECT_EQ(readBack(flash, 0x080000), pattern(3));
   EXPECT_EQ(flash.at(0x080100), 0x00) << "the rest of the sector is kept";
 }
@@ -120,45 +118,112 @@ TEST(PagerFlash, ImagePagesLandAtTheirDeviceAddresses) {
   EXPECT_EQ(flash.toImage(), image);
 }
 
-class PagerFlashFile : public ::testing::Test {
+using FileUse = PagerFlash::FileUse;
+
+class PagerFlashFile : public testing::TempFolder {
  protected:
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_ = std::filesystem::path(::testing::TempDir()) /
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  void SetUp() override { std::filesystem::create_directories(folder_); }
+  // The bytes of a memory file at `deviceAddress`, one page long.
+  static std::vector<std::uint8_t> filePage(const std::filesystem::path& file, std::uint32_t deviceAddress) {
+    const auto bytes = readBytes(file);
+    const auto start = bytes.begin() + (deviceAddress - PagerFlash::kFlashBase);
+    return {start, start + kPageSize};
+  }
 };
 
-TEST_F(PagerFlashFile, KeepsTheMemoryAcrossRuns) {
+TEST_F(PagerFlashFile, AMemoryFileHoldsEveryChangeAtOnce) {
+  const auto file = folder() / "flash.bin";
   PagerFlash first;
+  first.setAt(0x080000, 0x12);
+  ASSERT_EQ(first.useFile(file), FileUse::kept);
+  const auto made = readBytes(file);
+  ASSERT_EQ(made.size(), PagerFlash::kFlashSize);
+  EXPECT_EQ(made[0], 0x12) << "a missing file is made holding the memory as it was";
+
   program(first, Command::programPage, 0x0A0200, pattern(9));
-  ASSERT_TRUE(first.saveFile(folder_ / "flash.bin"));
-  EXPECT_EQ(std::filesystem::file_size(folder_ / "flash.bin"), PagerFlash::kFlashSize);
+  EXPECT_EQ(filePage(file, 0x0A0200), pattern(9)) << "in the file with nothing saved";
+
   PagerFlash second;
-  ASSERT_TRUE(second.loadFile(folder_ / "flash.bin"));
+  ASSERT_EQ(second.useFile(file), FileUse::kept);
   EXPECT_EQ(readBack(second, 0x0A0200), pattern(9));
+  second.receive(command(Command::eraseSector, 0x0A0000));
+  EXPECT_EQ(first.at(0x0A0200), 0xFF) << "both hold the same file";
 }
 
-TEST_F(PagerFlashFile, StartsFromASavImage) {
-  ConfigImage image;
-  image[0] = 'S';
-  image[0x5BFF] = 0x42;
-  {
-    std::ofstream out(folder_ / "pager.sav", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.bytes.data()), kImageSize);
-  }
+TEST_F(PagerFlashFile, StartsFromASavImageAndOnlyReadsIt) {
+  const auto file = folder() / "pager.sav";
+  std::vector<std::uint8_t> content(kImageSize, 0x00);
+  content[0] = 'S';
+  content[0x5BFF] = 0x42;
+  writeBytes(file, content);
   PagerFlash flash;
-  ASSERT_TRUE(flash.loadFile(folder_ / "pager.sav"));
+  ASSERT_EQ(flash.useFile(file), FileUse::imageRead);
+  ConfigImage image;
+  std::copy(content.begin(), content.end(), image.bytes.begin());
   EXPECT_EQ(flash.toImage(), image);
   EXPECT_EQ(flash.at(0x080300), 0xFF) << "outside the image the flash is erased";
+
+  flash.receive(command(Command::eraseSector, 0x080000));
+  program(flash, Command::writeHeader, 0x080000, pattern(1));
+  EXPECT_EQ(readBytes(file), content);
 }
 
-TEST_F(PagerFlashFile, RefusesAFileOfAnotherSizeAndKeepsItsMemory) {
-  { std::ofstream(folder_ / "short.bin") << "short"; }
+TEST_F(PagerFlashFile, RefusesAnyOtherFileAndKeepsItsMemory) {
+  const struct {
+    const char* what;
+    std::size_t size;
+  } cases[] = {{"a short file", 5},
+               {"an empty file", 0},
+               {"a memory file and a byte more", PagerFlash::kFlashSize + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = folder() / "other.bin";
+    const std::vector<std::uint8_t> content(c.size, 0x00);
+    writeBytes(file, content);
+    PagerFlash flash;
+    flash.setAt(0x080000, 0x12);
+    EXPECT_EQ(flash.useFile(file), FileUse::refused);
+    EXPECT_EQ(flash.at(0x080000), 0x12);
+    EXPECT_EQ(readBytes(file), content) << "the file is left alone";
+  }
   PagerFlash flash;
-  flash.setAt(0x080000, 0x12);
-  EXPECT_FALSE(flash.loadFile(folder_ / "short.bin"));
-  EXPECT_FALSE(flash.loadFile(folder_ / "missing.bin"));
-  EXPECT_EQ(flash.at(0x080000), 0x12);
+  EXPECT_EQ(flash.useFile(folder()), FileUse::refused) << "a folder";
+}
+
+TEST_F(PagerFlashFile, RefusesAMemoryFileItCannotWrite) {
+  const auto file = folder() / "flash.bin";
+  writeBytes(file, std::vector<std::uint8_t>(PagerFlash::kFlashSize, 0x00));
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  if (::access(file.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write a read-only file";
+  PagerFlash flash;
+  EXPECT_EQ(flash.useFile(file), FileUse::refused);
+  EXPECT_EQ(flash.at(0x080000), 0xFF);
+}
+
+TEST_F(PagerFlashFile, LeavesItsMemoryFileAloneOnceItHoldsTheMemoryElsewhere) {
+  const auto sav = folder() / "pager.sav";
+  writeBytes(sav, std::vector<std::uint8_t>(kImageSize, 0x00));
+  const struct {
+    const char* what;
+    std::filesystem::path next;
+    FileUse use;
+  } cases[] = {
+      {"a memory file that cannot be made", folder() / "no-such-folder" / "flash.bin", FileUse::notKept},
+      {"a .sav image", sav, FileUse::imageRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = folder() / "flash.bin";
+    std::filesystem::remove(file);
+    PagerFlash flash;
+    program(flash, Command::programPage, 0x081300, pattern(5));
+    ASSERT_EQ(flash.useFile(file), FileUse::kept);
+    EXPECT_EQ(flash.useFile(c.next), c.use);
+    if (c.use == FileUse::notKept) {
+      EXPECT_EQ(flash.at(0x081300), 5) << "the memory is as it was";
+    }
+    flash.receive(command(Command::eraseSector, 0x081000));
+    EXPECT_EQ(filePage(file, 0x081300), pattern(5));
+  }
 }
 
 }  // namespace

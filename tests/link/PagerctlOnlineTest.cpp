@@ -95,7 +95,7 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "Read OK!!!\n");
   PagerFlash flash;
-  ASSERT_TRUE(flash.loadFile(folder_ / "pager.flash"));
+  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
   ConfigImage out;
   ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
   EXPECT_EQ(out, flash.toImage());
@@ -119,6 +119,22 @@ TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
   EXPECT_EQ(last.address.address[0], 1234569u);
   EXPECT_EQ(last.function.serialNumber, "0000000101");
   EXPECT_EQ(settingsOf("in.sav").address.address[0], 1234567u);
+}
+
+TEST_F(PagerctlOnline, ASavImageAsTheSimulatorFileStartsThePagerAndIsNeverWritten) {
+  const ConfigImage original = writeImageFile("pager.sav", 1234567, "0000000099");
+  const Outcome read = pagerctl("read -o out.sav --simulator=pager.sav -q");
+  EXPECT_EQ(read.status, 0) << read.err;
+  ConfigImage out;
+  ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
+  EXPECT_EQ(out, original);
+
+  writeImageFile("in.sav", 7654321, "0000000001");
+  const Outcome write = pagerctl("write in.sav --simulator=pager.sav -q");
+  EXPECT_EQ(write.status, 0) << write.err;
+  ConfigImage after;
+  ASSERT_TRUE(readImageFile(folder_ / "pager.sav", after).ok);
+  EXPECT_EQ(after, original);
 }
 
 TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
@@ -148,7 +164,8 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
       {"a short reply", "read -o out.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=short-reply@30", 3,
        "receiving the reply to the 'h' command at 0x081200 failed: 17 of 34 bytes arrived\n"},
       {"a memory file of another kind", "read -o out.sav --simulator=notes.txt", "", 3,
-       "cannot be opened: the simulated pager's memory file is neither a memory file nor a .sav image\n"},
+       "cannot be opened: the simulated pager's memory file is neither a writable memory file nor a .sav "
+       "image\n"},
       {"a missing image", "write missing.sav --simulator", "", 2, "missing.sav"},
       {"a count of zero", "write in.sav --count 0 --simulator", "", 2, "--count"},
       {"a malformed fault", "read -o out.sav --simulator", "PAGERCTL_SIMULATOR_FAULT=melt", 2, "KIND@PACKET"},

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <vector>
 
 #include "RecordingClock.h"
 #include "RecordingObserver.h"
 #include "files/ImageFile.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/ForwardingLibrary.h"
+#include "support/TempFolder.h"
 
 namespace pager {
 namespace {
@@ -23,41 +31,82 @@ TEST(ScheduledFault, ReadsAKindAndAPacket) {
   }
 }
 
-class SimulatedMemoryFile : public ::testing::Test {
+// Passes every call on, until the library is about to get packet `killAt` (reads and writes
+// counted together from 0, as the simulated library counts them): there the process is killed.
+class KillingLibrary final : public test::ForwardingLibrary {
+ public:
+  KillingLibrary(DeviceLibrary& inner, std::uint32_t killAt) : ForwardingLibrary(inner), killAt_(killAt) {}
+
+  DeviceStatus read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
+                    std::uint32_t& transferred) override {
+    countPacket();
+    return ForwardingLibrary::read(handle, buffer, size, transferred);
+  }
+  DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
+                     std::uint32_t& transferred) override {
+    countPacket();
+    return ForwardingLibrary::write(handle, buffer, size, transferred);
+  }
+
+ private:
+  void countPacket() {
+    if (packets_++ == killAt_) ::raise(SIGKILL);
+  }
+
+  std::uint32_t killAt_;
+  std::uint32_t packets_ = 0;
+};
+
+// Every byte of the pager's flash.
+std::vector<std::uint8_t> contentOf(const PagerFlash& flash) {
+  std::vector<std::uint8_t> bytes(PagerFlash::kFlashSize);
+  for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = flash.at(PagerFlash::kFlashBase + i);
+  return bytes;
+}
+
+class SimulatedMemoryFile : public testing::TempFolder {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("SimulatedMemoryFile." +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder_);
+    TempFolder::SetUp();
     settings_.address.address[0] = 1234567;
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // One run of the tool: open the programmer, WRITE, close.
-  TransferResult writeOnce(SimulatedLibrary& library) {
+  TransferResult writeOnce(DeviceLibrary& library) {
     test::RecordingObserver observer;
     test::RecordingClock clock;
     ProgrammerLink link(library, observer);
     if (!link.openProgrammer(kProgrammerSerial)) return TransferResult::linkFailed;
-    TransferJob job{link, image_, settings_, observer, clock, folder_};
+    TransferJob job{link, image_, settings_, observer, clock, folder()};
     return writePager(job);
   }
 
-  std::filesystem::path folder_;
+  // The flash after a WRITE on a pager that held `before`, when only the packets numbered
+  // below `packets` reached it.
+  std::vector<std::uint8_t> writtenUpTo(const ConfigImage& before, std::uint32_t packets) {
+    SimulatedLibrary library;
+    library.flash().loadImage(before);
+    library.injectFault(LinkFault::unplug, packets);
+    writeOnce(library);
+    return contentOf(library.flash());
+  }
+
   ConfigImage image_;
   PagerSettings settings_;
 };
 
-TEST_F(SimulatedMemoryFile, KeepsThePagerAcrossRuns) {
-  const auto file = folder_ / "pager.flash";
+TEST_F(SimulatedMemoryFile, KeepsTheWrittenPagerAcrossRuns) {
+  const auto file = folder() / "pager.flash";
   {
     SimulatedLibrary first;
     first.keepMemoryIn(file);
     ASSERT_EQ(writeOnce(first), TransferResult::ok);
     EXPECT_TRUE(first.memorySaved());
   }
-  EXPECT_EQ(std::filesystem::file_size(file), PagerFlash::kFlashSize);
+  SimulatedLibrary inMemory;
+  ASSERT_EQ(writeOnce(inMemory), TransferResult::ok);
+  EXPECT_EQ(readBytes(file), contentOf(inMemory.flash()));
+
   SimulatedLibrary second;
   second.keepMemoryIn(file);
   DeviceHandle handle = kNoDevice;
@@ -65,21 +114,53 @@ TEST_F(SimulatedMemoryFile, KeepsThePagerAcrossRuns) {
   EXPECT_EQ(second.flash().toImage(), image_);
 }
 
-TEST_F(SimulatedMemoryFile, SavesEachCompletedPageBeforeTheRunEnds) {
-  const auto file = folder_ / "pager.flash";
-  SimulatedLibrary library;
-  library.keepMemoryIn(file);
-  library.injectFault(LinkFault::unplug, 100);  // within key-set sector 1
-  ASSERT_EQ(writeOnce(library), TransferResult::linkFailed);
-  PagerFlash saved;
-  ASSERT_TRUE(saved.loadFile(file));
-  EXPECT_TRUE(std::equal(image_.bytes.begin() + 0x1100, image_.bytes.begin() + 0x1200,
-                         saved.toImage().bytes.begin() + 0x1100))
-      << "key-set ID page 0 was saved when it was programmed";
+TEST_F(SimulatedMemoryFile, AKilledRunLeavesExactlyWhatItProgrammed) {
+  ConfigImage before;
+  std::fill(before.bytes.begin(), before.bytes.end(), 0x5A);
+  const struct {
+    const char* what;
+    std::uint32_t killAt;
+  } cases[] = {
+      {"right after the first erase", 2},
+      {"halfway through a page's chunks", 7},
+      {"after a few pages", 100},
+  };
+  const auto whole = writtenUpTo(before, std::numeric_limits<std::uint32_t>::max());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = folder() / "pager.flash";
+    std::filesystem::remove(file);
+    {
+      PagerFlash start;
+      start.loadImage(before);
+      ASSERT_EQ(start.useFile(file), PagerFlash::FileUse::kept);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SimulatedLibrary library;
+      library.keepMemoryIn(file);
+      KillingLibrary killing(library, c.killAt);
+      writeOnce(killing);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the WRITE ended before the kill";
+
+    const auto expected = writtenUpTo(before, c.killAt);
+    EXPECT_EQ(readBytes(file), expected);
+    {
+      PagerFlash untouched;
+      untouched.loadImage(before);
+      EXPECT_NE(expected, contentOf(untouched)) << "the WRITE had begun";
+    }
+    EXPECT_NE(expected, whole) << "the WRITE was not over";
+  }
 }
 
-TEST_F(SimulatedMemoryFile, AnImageFileStartsThePagerAndStaysAnImage) {
-  const auto file = folder_ / "pager.sav";
+TEST_F(SimulatedMemoryFile, AnImageFileStartsThePagerAndIsOnlyRead) {
+  const auto file = folder() / "pager.sav";
   ConfigImage start;
   start[0] = 'S';
   start[0x5BFF] = 0x42;
@@ -92,14 +173,22 @@ TEST_F(SimulatedMemoryFile, AnImageFileStartsThePagerAndStaysAnImage) {
   library.close(handle);
 
   ASSERT_EQ(writeOnce(library), TransferResult::ok);
-  EXPECT_EQ(std::filesystem::file_size(file), kImageSize);
-  ConfigImage saved;
-  ASSERT_TRUE(readImageFile(file, saved).ok);
-  EXPECT_EQ(saved, image_);
+  EXPECT_TRUE(library.memorySaved());
+  EXPECT_EQ(readBytes(file), std::vector<std::uint8_t>(start.bytes.begin(), start.bytes.end()));
+  ASSERT_EQ(library.open(0, handle), kDeviceSuccess);
+  EXPECT_EQ(library.flash().toImage(), image_) << "a later open keeps what was programmed";
+}
+
+TEST_F(SimulatedMemoryFile, AMemoryFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {
+  SimulatedLibrary library;
+  library.keepMemoryIn(folder() / "no-such-folder" / "pager.flash");
+  EXPECT_EQ(writeOnce(library), TransferResult::ok);
+  EXPECT_FALSE(library.memorySaved());
+  EXPECT_EQ(library.flash().toImage(), image_);
 }
 
 TEST_F(SimulatedMemoryFile, RefusesToOpenOverAFileOfAnotherKind) {
-  const auto file = folder_ / "notes.txt";
+  const auto file = folder() / "notes.txt";
   { std::ofstream(file) << "not a pager"; }
   SimulatedLibrary library;
   library.keepMemoryIn(file);

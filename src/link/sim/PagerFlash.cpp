@@ -1,10 +1,11 @@
 #include "link/sim/PagerFlash.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <system_error>
+#include <utility>
 
 #include "files/AtomicWrite.h"
+#include "files/ImageFile.h"
 
 namespace pager {
 
@@ -18,18 +19,16 @@ std::uint32_t packetAddress(const ProgrammerPacket& packet) {
 
 }  // namespace
 
-PagerFlash::PagerFlash() : memory_(kFlashSize, kErased) {}
+PagerFlash::PagerFlash() : ownMemory_(kFlashSize, kErased), memory_(ownMemory_) {}
 
-bool PagerFlash::receive(const ProgrammerPacket& packet) {
+void PagerFlash::receive(const ProgrammerPacket& packet) {
   if (packet[1] == kCommandMarker) {
     program_.reset();  // a new command abandons a page whose chunks did not all come
-    return startCommand(static_cast<Command>(packet[0]), packetAddress(packet));
+    startCommand(static_cast<Command>(packet[0]), packetAddress(packet));
+  } else if (program_ && packet[0] == program_->letter && packet[1] >= kChunkMarker &&
+             packet[1] < kChunkMarker + kChunksPerPage) {
+    programChunk(packet);
   }
-  if (program_ && packet[0] == program_->letter && packet[1] >= kChunkMarker &&
-      packet[1] < kChunkMarker + kChunksPerPage) {
-    return programChunk(packet);
-  }
-  return false;
 }
 
 ProgrammerPacket PagerFlash::takeReply() {
@@ -40,38 +39,36 @@ ProgrammerPacket PagerFlash::takeReply() {
   return reply;
 }
 
-bool PagerFlash::startCommand(Command command, std::uint32_t address) {
+void PagerFlash::startCommand(Command command, std::uint32_t address) {
   switch (command) {
     case Command::readPage:
       queuePageReplies(address);
-      return false;
+      return;
     case Command::eraseSector: {
       eraseSector(address);
       ProgrammerPacket reply{};
       reply[0] = static_cast<std::uint8_t>(command);
       reply[1] = kCommandMarker;
       replies_.push_back(reply);
-      return true;
+      return;
     }
     case Command::writeHeader:
       // The programmer erases and rewrites this page by itself, keeping the rest of its sector.
       for (std::uint32_t i = 0; i < kPageSize; ++i) setAt(address + i, kErased);
       program_ = PageProgram{static_cast<std::uint8_t>(command), address};
-      return false;
+      return;
     case Command::programPage:
       program_ = PageProgram{static_cast<std::uint8_t>(command), address};
-      return false;
+      return;
   }
-  return false;  // an unknown letter: the programmer ignores it
+  // An unknown letter: the programmer ignores it.
 }
 
-bool PagerFlash::programChunk(const ProgrammerPacket& packet) {
+void PagerFlash::programChunk(const ProgrammerPacket& packet) {
   const std::uint32_t chunk = packet[1] - kChunkMarker;
   const std::uint32_t start = program_->address + chunk * kChunkSize;
   for (std::uint32_t i = 0; i < kChunkSize; ++i) programByte(start + i, packet[kPacketDataOffset + i]);
-  if (chunk + 1 < kChunksPerPage) return false;
-  program_.reset();
-  return true;
+  if (chunk + 1 == kChunksPerPage) program_.reset();
 }
 
 void PagerFlash::queuePageReplies(std::uint32_t address) {
@@ -128,25 +125,50 @@ ConfigImage PagerFlash::toImage() const {
   return image;
 }
 
-bool PagerFlash::loadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::vector<std::uint8_t> content{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-  if (content.size() == kFlashSize) {
-    memory_ = content;
-    return true;
-  }
-  if (content.size() != kImageSize) return false;
-  ConfigImage image;
-  std::copy(content.begin(), content.end(), image.bytes.begin());
-  std::fill(memory_.begin(), memory_.end(), kErased);
-  loadImage(image);
-  return true;
+PagerFlash::FileUse PagerFlash::useFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error == std::errc::no_such_file_or_directory) return makeFile(path);
+  if (error) return FileUse::refused;
+  if (size == kImageSize) return readImage(path);
+  MappedFile file = MappedFile::open(path, kFlashSize);
+  if (!file) return FileUse::refused;
+  holdInFile(std::move(file));
+  return FileUse::kept;
 }
 
-bool PagerFlash::saveFile(const std::filesystem::path& path) const {
-  return writeFileAtomically(path, memory_).ok;
+PagerFlash::FileUse PagerFlash::makeFile(const std::filesystem::path& path) {
+  // Complete before it has its name, so no run ever finds half a memory file.
+  MappedFile file;
+  if (writeFileAtomically(path, memory_).ok) file = MappedFile::open(path, kFlashSize);
+  if (!file) {
+    holdInProcess();
+    return FileUse::notKept;
+  }
+  holdInFile(std::move(file));
+  return FileUse::kept;
+}
+
+PagerFlash::FileUse PagerFlash::readImage(const std::filesystem::path& path) {
+  ConfigImage image;
+  if (!readImageFile(path, image).ok) return FileUse::refused;
+  holdInProcess();
+  std::fill(memory_.begin(), memory_.end(), kErased);
+  loadImage(image);
+  return FileUse::imageRead;
+}
+
+void PagerFlash::holdInFile(MappedFile file) {
+  file_ = std::move(file);
+  memory_ = file_.bytes();
+  ownMemory_ = {};
+}
+
+void PagerFlash::holdInProcess() {
+  if (!file_) return;
+  ownMemory_.assign(memory_.begin(), memory_.end());
+  memory_ = ownMemory_;
+  file_ = {};
 }
 
 void PagerFlash::corruptReadBack(std::uint32_t pageAddress, std::size_t offset) {

@@ -2,7 +2,8 @@
 // A programmer with a pager attached, seen from the USB side: it takes the host's 34-byte
 // packets and produces the replies the real programmer would, over a model of the pager's
 // flash (4 KiB sectors, 256-byte pages, programming can only clear bits). Both the simulated
-// library and the emulated USB device in the tests answer from this model.
+// library and the emulated USB device in the tests answer from this model. Its memory is held in
+// the process, or in a memory file shared with it (useFile).
 //
 // Not synchronised: whoever shares one PagerFlash between threads holds a lock around it.
 
@@ -11,10 +12,12 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "image/ConfigImage.h"
 #include "link/ProgrammerPacket.h"
+#include "link/sim/MappedFile.h"
 
 namespace pager {
 
@@ -25,12 +28,13 @@ class PagerFlash {
   static constexpr std::uint32_t kFlashSize = 0x021000;  // up to the end of key-set sector 24
   static constexpr std::uint32_t kSectorSize = 0x1000;
 
-  PagerFlash();  // erased: every byte 0xFF
+  PagerFlash();  // erased: every byte 0xFF, held in the process
+  // The memory may live in a file's mapping, which a copy must not share.
+  PagerFlash(const PagerFlash&) = delete;
+  PagerFlash& operator=(const PagerFlash&) = delete;
 
-  // The host sent a packet; replies, if any, queue up for takeReply. True when the packet
-  // completed an operation that changed the memory (an erase, the last chunk of a page), the
-  // moment to save a memory kept in a file.
-  bool receive(const ProgrammerPacket& packet);
+  // The host sent a packet; replies, if any, queue up for takeReply.
+  void receive(const ProgrammerPacket& packet);
   bool hasReply() const { return !replies_.empty(); }
   ProgrammerPacket takeReply();
   // Drops unread replies, as unplugging the programmer would.
@@ -44,11 +48,17 @@ class PagerFlash {
   void loadImage(const ConfigImage& image);
   ConfigImage toImage() const;
 
-  // The memory kept in a file across runs. loadFile takes a memory file (kFlashSize bytes) or a
-  // .sav image (placed on an erased flash); anything else is refused and the memory is kept.
-  // saveFile replaces the file only once the new content is complete and on the disk.
-  bool loadFile(const std::filesystem::path& path);
-  bool saveFile(const std::filesystem::path& path) const;
+  // What useFile made of a file.
+  enum class FileUse {
+    kept,       // the memory is the file's bytes from now on: a memory file (kFlashSize bytes),
+                // or a missing one, made holding the memory as it was
+    imageRead,  // a .sav image, placed on an erased flash held in the process; the file is only read
+    notKept,    // a missing file that could not be made: the memory, as it was, is held in the process
+    refused,    // a file of another size, or a memory file that cannot be written: nothing changed
+  };
+  // The memory kept in a file across runs and processes. Every byte programmed or erased is in a
+  // kept file at once and stays there when the process is killed; nothing syncs it to the disk.
+  FileUse useFile(const std::filesystem::path& path);
 
   // A pager fault: reading the page at pageAddress returns byte `offset` with its bits inverted.
   void corruptReadBack(std::uint32_t pageAddress, std::size_t offset);
@@ -70,13 +80,20 @@ class PagerFlash {
     std::size_t offset;
   };
 
-  bool startCommand(Command command, std::uint32_t address);
-  bool programChunk(const ProgrammerPacket& packet);
+  void startCommand(Command command, std::uint32_t address);
+  void programChunk(const ProgrammerPacket& packet);
   void queuePageReplies(std::uint32_t address);
   void eraseSector(std::uint32_t address);
   void programByte(std::uint32_t address, std::uint8_t value);
 
-  std::vector<std::uint8_t> memory_;
+  FileUse makeFile(const std::filesystem::path& path);
+  FileUse readImage(const std::filesystem::path& path);
+  void holdInFile(MappedFile file);
+  void holdInProcess();
+
+  std::vector<std::uint8_t> ownMemory_;  // the memory while no file holds it
+  MappedFile file_;                      // the memory file that holds it, if any
+  std::span<std::uint8_t> memory_;       // the memory, in one of the two
   std::deque<ProgrammerPacket> replies_;
   std::optional<PageProgram> program_;  // a page command whose chunks are still coming
   std::vector<Corruption> corruptions_;

@@ -1,10 +1,7 @@
 #include "link/sim/SimulatedLibrary.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
-
-#include "files/ImageFile.h"
 
 namespace pager {
 
@@ -73,7 +70,6 @@ DeviceStatus SimulatedLibrary::close(DeviceHandle handle) {
   if (device == nullptr) return kSimInvalidHandle;
   device->open = false;
   handles_.erase(handle);
-  if (device->config.hasPager) saveMemory();
   return kDeviceSuccess;
 }
 
@@ -105,7 +101,7 @@ DeviceStatus SimulatedLibrary::write(DeviceHandle handle, const std::uint8_t* bu
   if (!device->config.hasPager) return kDeviceSuccess;
   ProgrammerPacket packet;
   std::copy_n(buffer, kPacketSize, packet.begin());
-  if (flash_.receive(packet)) saveMemory();
+  flash_.receive(packet);
   return kDeviceSuccess;
 }
 
@@ -164,25 +160,19 @@ void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {
 void SimulatedLibrary::keepMemoryIn(std::filesystem::path path) {
   const std::lock_guard lock(mutex_);
   memoryFile_ = std::move(path);
+  memoryUse_.reset();
 }
 
 bool SimulatedLibrary::memorySaved() const {
   const std::lock_guard lock(mutex_);
-  return memorySaved_;
+  return memoryUse_ != PagerFlash::FileUse::notKept;
 }
 
 bool SimulatedLibrary::loadMemory() {
-  if (memoryFile_.empty() || !std::filesystem::exists(memoryFile_)) return true;
-  std::error_code error;
-  memoryFileHoldsImage_ = std::filesystem::file_size(memoryFile_, error) == kImageSize;
-  return !error && flash_.loadFile(memoryFile_);
-}
-
-void SimulatedLibrary::saveMemory() {
-  if (memoryFile_.empty()) return;
-  // A .sav file stays one: the pager's other bytes are only ever erased, so nothing is lost.
-  memorySaved_ =
-      memoryFileHoldsImage_ ? saveImageFile(flash_.toImage(), memoryFile_).ok : flash_.saveFile(memoryFile_);
+  // A .sav image only starts the pager: taking it up again would undo what was programmed since.
+  if (memoryFile_.empty() || memoryUse_ == PagerFlash::FileUse::imageRead) return true;
+  memoryUse_ = flash_.useFile(memoryFile_);
+  return memoryUse_ != PagerFlash::FileUse::refused;
 }
 
 std::string describeSimulatedStatus(DeviceStatus status) {
@@ -204,7 +194,7 @@ std::string describeSimulatedStatus(DeviceStatus status) {
     case kSimWriteTimedOut:
       return "the simulated programmer took no packet in time";
     case kSimBadMemoryFile:
-      return "the simulated pager's memory file is neither a memory file nor a .sav image";
+      return "the simulated pager's memory file is neither a writable memory file nor a .sav image";
     case kSimDeviceNotFound:
       return "the simulated programmer was unplugged";
     default:

@@ -57,12 +57,13 @@ class SimulatedLibrary final : public DeviceLibrary {
   DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                      std::uint32_t& transferred) override;
 
-  // The pager's memory kept in `path`: read at every open when the file exists, written after
-  // each completed erase or page and at close. A file of a .sav image's size starts the pager
-  // from that image and is kept in that form. A file of any other size is left alone: the open
-  // fails with kSimBadMemoryFile.
+  // The pager's memory kept in `path`, taken up at every open (PagerFlash::useFile). A memory
+  // file, or a missing one made at the open, holds every byte the pager is given at once, across
+  // runs and processes and when a process is killed. A .sav image starts the pager at the first
+  // open and is only ever read: what is programmed lasts as long as this library. Any other file
+  // is left alone: the open fails with kSimBadMemoryFile.
   void keepMemoryIn(std::filesystem::path path);
-  // False when the memory file could not be written; the simulation itself goes on.
+  // False when a missing memory file could not be made; the simulation itself goes on.
   bool memorySaved() const;
 
   // The simulated pager; use it only while no other thread calls the library.
@@ -87,7 +88,6 @@ class SimulatedLibrary final : public DeviceLibrary {
   DeviceStatus strike(LinkFault fault, DeviceHandle handle, bool isWrite, std::uint32_t& transferred);
   void detach(std::size_t device);
   bool loadMemory();
-  void saveMemory();
 
   mutable std::mutex mutex_;
   std::vector<Device> devices_;
@@ -98,8 +98,7 @@ class SimulatedLibrary final : public DeviceLibrary {
   std::uint32_t packets_ = 0;
   std::optional<std::uint32_t> pollsUntilPlugIn_;
   std::filesystem::path memoryFile_;
-  bool memoryFileHoldsImage_ = false;
-  bool memorySaved_ = true;
+  std::optional<PagerFlash::FileUse> memoryUse_;  // what the last open made of memoryFile_
 };
 
 }  // namespace pager
