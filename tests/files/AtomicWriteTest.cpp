@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "TempFolder.h"
 #include "files/AtomicWrite.h"
+#include "support/TempFolder.h"
 
 namespace pager {
 namespace {
