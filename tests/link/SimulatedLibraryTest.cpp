@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RecordingClock.h"
 #include "RecordingObserver.h"
 #include "files/ImageFile.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/RecordingPauses.h"
+#include "support/TestTime.h"
 
 namespace pager {
 namespace {
@@ -37,10 +38,10 @@ class SimulatedMemoryFile : public ::testing::Test {
   // One run of the tool: open the programmer, WRITE, close.
   TransferResult writeOnce(SimulatedLibrary& library) {
     test::RecordingObserver observer;
-    test::RecordingClock clock;
+    test::RecordingPauses pauses;
     ProgrammerLink link(library, observer);
     if (!link.openProgrammer(kProgrammerSerial)) return TransferResult::linkFailed;
-    TransferJob job{link, image_, settings_, observer, clock, folder_};
+    TransferJob job{link, image_, settings_, observer, pauses, test::kTestLocalTime, folder_};
     return writePager(job);
   }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/ImageFile.h"
+#include "link/ProgrammerLink.h"
 
 namespace pager {
 
@@ -15,7 +16,7 @@ constexpr std::uint32_t kShortReplySize = kPacketSize / 2;
 
 }  // namespace
 
-SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{kSimulatedProgrammerSerial, true, false}}) {}
+SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{std::string(kProgrammerSerial), true, false}}) {}
 
 SimulatedLibrary::SimulatedLibrary(std::vector<SimulatedDevice> devices) {
   for (SimulatedDevice& config : devices) devices_.push_back({std::move(config)});
@@ -185,7 +186,7 @@ void SimulatedLibrary::saveMemory() {
       memoryFileHoldsImage_ ? saveImageFile(flash_.toImage(), memoryFile_).ok : flash_.saveFile(memoryFile_);
 }
 
-std::string describeSimulatedStatus(DeviceStatus status) {
+std::string SimulatedLibrary::describeStatus(DeviceStatus status) const {
   switch (status) {
     case kDeviceSuccess:
       return "success";

@@ -17,8 +17,6 @@
 
 namespace pager {
 
-inline constexpr const char* kSimulatedProgrammerSerial = "vestra-writer";
-
 struct SimulatedDevice {
   std::string serial;
   bool hasPager = false;     // its packets reach the simulated pager
@@ -38,9 +36,6 @@ enum SimulatedStatus : DeviceStatus {
   kSimDeviceNotFound = 0xFF,
 };
 
-// One line telling what a status of the simulated library means.
-std::string describeSimulatedStatus(DeviceStatus status);
-
 class SimulatedLibrary final : public DeviceLibrary {
  public:
   // The programmer alone, with an erased pager.
@@ -56,6 +51,7 @@ class SimulatedLibrary final : public DeviceLibrary {
                     std::uint32_t& transferred) override;
   DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                      std::uint32_t& transferred) override;
+  std::string describeStatus(DeviceStatus status) const override;
 
   // The pager's memory kept in `path`: read at every open when the file exists, written after
   // each completed erase or page and at close. A file of a .sav image's size starts the pager
