@@ -9,11 +9,7 @@
 namespace pager {
 namespace {
 
-class StillClock final : public Clock {
- public:
-  LocalTime now() const override { return {2026, 3, 7, 14, 5}; }
-  void pause(std::chrono::milliseconds) override {}
-};
+const FixedLocalTime kStillTime({2026, 3, 7, 14, 5});
 
 HeadText headText(const std::string& text) {
   HeadText entry{};
@@ -57,9 +53,8 @@ PagerSettings realisticSettings() {
 void BM_encodeImage(benchmark::State& state) {
   PagerSettings settings = realisticSettings();
   ConfigImage image;
-  const StillClock clock;
   for (auto _ : state) {
-    encodeImage(settings, image, clock);
+    encodeImage(settings, image, kStillTime);
     benchmark::DoNotOptimize(image.bytes.data());
     benchmark::ClobberMemory();
   }
@@ -69,7 +64,7 @@ BENCHMARK(BM_encodeImage);
 void BM_decodeSettingsAndKeySets(benchmark::State& state) {
   PagerSettings source = realisticSettings();
   ConfigImage image;
-  encodeImage(source, image, StillClock());
+  encodeImage(source, image, kStillTime);
   PagerSettings settings;
   for (auto _ : state) {
     decodeSettings(image, settings);

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "image/Clock.h"
+#include "image/LocalTime.h"
+#include "link/Pauses.h"
 #include "link/ProgrammerLink.h"
 #include "link/ReadPager.h"
 #include "link/WritePager.h"
@@ -36,7 +37,8 @@ class SilentObserver final : public TransferObserver {
 void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob&), double floorMs) {
   SimulatedLibrary library;
   SilentObserver observer;
-  SystemClock clock;
+  SleepingPauses pauses;
+  const SystemLocalTime localTime;
   ProgrammerLink link(library, observer);
   ConfigImage image;
   PagerSettings settings;
@@ -50,7 +52,7 @@ void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob
     state.SkipWithError("no temporary folder for the dump");
     return;
   }
-  TransferJob job{link, image, settings, observer, clock, folder};
+  TransferJob job{link, image, settings, observer, pauses, localTime, folder};
   // The pager holds a valid image, so every READ runs to its end.
   writePager(job);
   for (auto _ : state) {

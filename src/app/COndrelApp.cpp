@@ -6,12 +6,13 @@
 
 #include "app/AppOptions.h"
 #include "app/COndrelDlg.h"
-#include "app/DeviceBackend.h"
 #include "app/ProgramIcon.h"
 #include "app/Screenshots.h"
 #include "app/SingleInstance.h"
-#include "image/Clock.h"
+#include "image/LocalTime.h"
 #include "link/DeviceLibrary.h"
+#include "link/DeviceLibraryFactory.h"
+#include "link/Pauses.h"
 
 namespace pager {
 
@@ -38,6 +39,10 @@ class ExitWhenShown final : public QObject {
   bool done_ = false;
 };
 
+std::unique_ptr<DeviceLibrary> deviceLibrary(const AppOptions& options) {
+  return makeDeviceLibrary({options.simulator, options.simulatorMemory, {}}).library;
+}
+
 }  // namespace
 
 COndrelApp::COndrelApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -53,18 +58,19 @@ int COndrelApp::initInstance() {
     return 2;
   }
   if (!options.screenshotsFolder.isEmpty())
-    return renderScreenshots(*makeDeviceLibrary(options), options.screenshotsFolder);
+    return renderScreenshots(*deviceLibrary(options), options.screenshotsFolder);
   SingleInstance instance;
   if (!instance.acquire()) {
     showAlreadyRunning();
     return 1;
   }
-  return runWindow(*makeDeviceLibrary(options), options);
+  return runWindow(*deviceLibrary(options), options);
 }
 
 int COndrelApp::runWindow(DeviceLibrary& library, const AppOptions& options) {
-  SystemClock clock;
-  COndrelDlg window(library, clock, std::filesystem::current_path());
+  const SystemLocalTime localTime;
+  SleepingPauses pauses;
+  COndrelDlg window(library, localTime, pauses, std::filesystem::current_path());
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;

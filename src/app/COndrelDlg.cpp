@@ -18,7 +18,6 @@
 #include "app/ProgramIcon.h"
 #include "app/TransferBridge.h"
 #include "files/ImageFile.h"
-#include "image/Clock.h"
 #include "image/ImageCodec.h"
 #include "link/ProgrammerLink.h"
 #include "link/TransferRunner.h"
@@ -49,10 +48,11 @@ QPushButton* mainButton(const COndrelDlg& window, MainControl id) {
   return controlById<QPushButton>(&window, id);
 }
 
-COndrelDlg::COndrelDlg(DeviceLibrary& library, Clock& clock, std::filesystem::path workDirectory,
-                       QWidget* parent)
+COndrelDlg::COndrelDlg(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
+                       std::filesystem::path workDirectory, QWidget* parent)
     : QDialog(parent),
-      clock_(clock),
+      localTime_(localTime),
+      pauses_(pauses),
       workDirectory_(std::move(workDirectory)),
       bridge_(std::make_unique<TransferBridge>(*this)),
       link_(std::make_unique<ProgrammerLink>(library, *bridge_)) {
@@ -89,7 +89,7 @@ void COndrelDlg::initDialog() {
   // The worker's last act: hand everything back to the window, on the window's thread. Once
   // the window is gone the call is dropped.
   transfers_ = std::make_unique<TransferRunner>(
-      TransferJob{*link_, image_, settings_, *bridge_, clock_, workDirectory_},
+      TransferJob{*link_, image_, settings_, *bridge_, pauses_, localTime_, workDirectory_},
       [this] { QMetaObject::invokeMethod(this, &COndrelDlg::endTransfer, Qt::QueuedConnection); });
   loadDefaultImage();
   createPages();
@@ -217,7 +217,7 @@ void COndrelDlg::saveImageFile() {
   const QString path = dialog.chosenPath();
   if (path.isEmpty()) return;
   storeAllPages();
-  encodeImage(settings_, image_, clock_);
+  encodeImage(settings_, image_, localTime_);
   const FileResult result = pager::saveImageFile(image_, path.toStdString());
   if (!result.ok) showFileFailure(result.message);
 }

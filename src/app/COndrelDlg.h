@@ -19,8 +19,9 @@ class QProgressBar;
 namespace pager {
 
 class CMyTab;
-class Clock;
 class DeviceLibrary;
+class LocalTimeSource;
+class Pauses;
 class ProgrammerLink;
 class TemplatePage;
 class TransferBridge;
@@ -51,9 +52,10 @@ class COndrelDlg : public QDialog {
  public:
   // Runs the whole initialisation: the default image from `workDirectory`, the pages, the first
   // attempt to open the programmer, the timer. The file dialogs start in `workDirectory` and
-  // READ leaves its dump there.
-  COndrelDlg(DeviceLibrary& library, Clock& clock, std::filesystem::path workDirectory,
-             QWidget* parent = nullptr);
+  // READ leaves its dump there. SAVE and WRITE stamp the image with `localTime`; the transfers
+  // keep their pauses through `pauses`.
+  COndrelDlg(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
+             std::filesystem::path workDirectory, QWidget* parent = nullptr);
   ~COndrelDlg() override;
 
   // Commands of the buttons and the function keys.
@@ -106,7 +108,8 @@ class COndrelDlg : public QDialog {
   void showFileFailure(const std::string& message);
   bool takesFunctionKeysFrom(QObject* watched) const;
 
-  Clock& clock_;
+  const LocalTimeSource& localTime_;
+  Pauses& pauses_;
   ConfigImage image_;
   PagerSettings settings_;
   std::filesystem::path workDirectory_;

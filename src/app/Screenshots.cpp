@@ -10,8 +10,9 @@
 #include "app/CMyTab.h"
 #include "app/COndrelDlg.h"
 #include "files/ImageFile.h"
-#include "image/Clock.h"
 #include "image/ImageCodec.h"
+#include "image/LocalTime.h"
+#include "link/Pauses.h"
 
 namespace pager {
 
@@ -26,12 +27,13 @@ constexpr Language kLanguages[] = {{2, "en"}, {0, "zh"}};
 
 // The window starts in a language only through the default.sav it loads: the current folder's
 // settings, or the initial ones, with the language replaced.
-bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t language, Clock& clock) {
+bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t language,
+                         const LocalTimeSource& localTime) {
   ConfigImage image;
   PagerSettings settings;
   loadDefaultImage(std::filesystem::current_path(), image, settings);
   settings.function.language = language;
-  encodeImage(settings, image, clock);
+  encodeImage(settings, image, localTime);
   return saveImageFile(image, folder / kDefaultImageName).ok;
 }
 
@@ -41,13 +43,14 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
 }
 
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
-  SystemClock clock;
+  const SystemLocalTime localTime;
+  SleepingPauses pauses;
   QTemporaryDir start;
-  if (!start.isValid() || !prepareDefaultImage(start.path().toStdString(), language.value, clock))
+  if (!start.isValid() || !prepareDefaultImage(start.path().toStdString(), language.value, localTime))
     return false;
   bool ok = true;
   {
-    COndrelDlg window(library, clock, start.path().toStdString());
+    COndrelDlg window(library, localTime, pauses, start.path().toStdString());
     window.show();
     for (int tab = 0; tab < kPageCount; ++tab) {
       window.tabControl()->tabBar()->setCurrentIndex(tab);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "cli/DocumentReader.h"
-#include "cli/StampClock.h"
+#include "cli/Stamp.h"
 #include "cli/TextFile.h"
 #include "cli/Verb.h"
 #include "files/ImageFile.h"
@@ -13,9 +13,9 @@ namespace pager::cli {
 
 namespace {
 
-std::unique_ptr<Clock> encodeClock(const std::optional<LocalTime>& stamp) {
-  if (stamp) return std::make_unique<StampClock>(*stamp);
-  return std::make_unique<SystemClock>();
+std::unique_ptr<LocalTimeSource> stampSource(const std::optional<LocalTime>& stamp) {
+  if (stamp) return std::make_unique<FixedLocalTime>(*stamp);
+  return std::make_unique<SystemLocalTime>();
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ int runBuild(const BuildOptions& options, const CommonOptions& common) {
     const FileResult base = readImageFile(*options.basePath, image);
     if (!base.ok) return reportFailure(base.message);
   }
-  encodeImage(settings, image, *encodeClock(stamp));
+  encodeImage(settings, image, *stampSource(stamp));
   const FileResult saved = saveImageFile(image, options.outputPath);
   if (!saved.ok) return reportFailure(saved.message);
   return exitSuccess;

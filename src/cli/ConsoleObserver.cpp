@@ -1,7 +1,8 @@
 #include "cli/ConsoleObserver.h"
 
-#include <cstdio>
 #include <iostream>
+
+#include "image/HexText.h"
 
 namespace pager::cli {
 
@@ -10,9 +11,7 @@ namespace {
 constexpr int kBarWidth = 46;
 
 std::string hexAddress(const ProgrammerPacket& packet) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%02X%02X%02X", packet[2], packet[3], packet[4]);
-  return text;
+  return "0x" + hexDigits((std::uint32_t{packet[2]} << 16) | (std::uint32_t{packet[3]} << 8) | packet[4], 6);
 }
 
 }  // namespace
@@ -23,15 +22,15 @@ std::string describePacket(const ProgrammerPacket& packet) {
   return "chunk " + std::to_string(packet[1] - kChunkMarker) + " of the " + letter + " command";
 }
 
-ConsoleObserver::ConsoleObserver(bool quiet, StatusText describeStatus)
-    : quiet_(quiet), describeStatus_(std::move(describeStatus)) {}
+ConsoleObserver::ConsoleObserver(bool quiet, const DeviceLibrary& library)
+    : quiet_(quiet), library_(library) {}
 
 void ConsoleObserver::linkFailed(const PacketFailure& failure) {
   endBar();
   const std::string packet = failure.sending ? "sending " + describePacket(failure.lastSent)
                                              : "receiving the reply to " + describePacket(failure.lastSent);
   const std::string reason = failure.status != kDeviceSuccess
-                                 ? describeStatus_(failure.status)
+                                 ? library_.describeStatus(failure.status)
                                  : std::to_string(failure.byteCount) + " of 34 bytes arrived";
   std::cerr << "pagerctl: " << packet << " failed: " << reason << '\n';
 }

@@ -2,18 +2,17 @@
 // A transfer as pagerctl shows it: a progress bar of pages on stderr, the system's messages as
 // they stand (information on stdout, errors on stderr), and a line naming the packet that failed.
 
-#include <functional>
 #include <string>
 
+#include "link/DeviceLibrary.h"
 #include "link/TransferObserver.h"
 
 namespace pager::cli {
 
 class ConsoleObserver final : public TransferObserver {
  public:
-  using StatusText = std::function<std::string(DeviceStatus)>;
-
-  ConsoleObserver(bool quiet, StatusText describeStatus);
+  // `library` tells what a failed packet's status means.
+  ConsoleObserver(bool quiet, const DeviceLibrary& library);
 
   void linkFailed(const PacketFailure& failure) override;
   void showMessage(std::string_view text, MessageIcon icon) override;
@@ -30,7 +29,7 @@ class ConsoleObserver final : public TransferObserver {
   void endBar();
 
   bool quiet_;
-  StatusText describeStatus_;
+  const DeviceLibrary& library_;
   int lowest_ = 0;
   int highest_ = 0;
   int position_ = 0;

@@ -1,6 +1,5 @@
 #include "cli/DiffVerb.h"
 
-#include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +7,7 @@
 #include "cli/DocumentWriter.h"
 #include "cli/Verb.h"
 #include "files/ImageFile.h"
+#include "image/HexText.h"
 
 namespace pager::cli {
 
@@ -28,11 +28,7 @@ struct LoadedImage {
   PagerSettings settings;
 };
 
-std::string hexOffset(std::size_t offset) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04zX", offset);
-  return text;
-}
+std::string hexOffset(std::size_t offset) { return "0x" + hexDigits(static_cast<std::uint32_t>(offset), 4); }
 
 // "bytes 0x00B1-0x00B5 in headerPage (5 bytes)", or "byte 0x0040 in headerPage".
 std::string rangeLine(std::size_t first, std::size_t last, const char* region) {

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "cli/HexBytes.h"
 #include "cli/SettingsDocument.h"
 #include "cli/SettingsFields.h"
+#include "image/HexText.h"
 
 namespace pager::cli {
 

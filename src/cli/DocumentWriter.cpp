@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/HexBytes.h"
 #include "cli/SettingsFields.h"
+#include "image/HexText.h"
 
 namespace pager::cli {
 

@@ -23,7 +23,7 @@ void listDevice(ProgrammerSession& session, std::uint32_t number) {
   const DeviceStatus status = session.library().deviceString(number, serial, kSerialNumberString);
   std::cout << "device " << number << ": ";
   if (status != kDeviceSuccess) {
-    std::cout << "no serial string: " << session.describe(status) << '\n';
+    std::cout << "no serial string: " << session.library().describeStatus(status) << '\n';
     return;
   }
   std::cout << "serial \"" << serial << '"';
@@ -42,8 +42,8 @@ int runProbe(const ProbeOptions&, const CommonOptions& common) {
   std::uint32_t count = 0;
   const DeviceStatus status = session.library().deviceCount(count);
   if (status != kDeviceSuccess) {
-    return session.finish(
-        reportFailure("cannot list the devices: " + session.describe(status), exitLinkFailure));
+    return session.finish(reportFailure(
+        "cannot list the devices: " + session.library().describeStatus(status), exitLinkFailure));
   }
   std::cout << count << (count == 1 ? " device" : " devices") << '\n';
   for (std::uint32_t number = 0; number < count; ++number) listDevice(session, number);

@@ -5,8 +5,6 @@
 
 #include "cli/Verb.h"
 #include "link/sim/SimulatedLibrary.h"
-#include "link/usb/UsbDeviceLibrary.h"
-#include "link/usb/UsbStatus.h"
 
 namespace pager::cli {
 
@@ -15,52 +13,43 @@ namespace {
 // Lets a demonstration or a test provoke a packet failure on the simulated programmer.
 constexpr const char* kFaultVariable = "PAGERCTL_SIMULATOR_FAULT";
 
-std::unique_ptr<DeviceLibrary> makeLibrary(const CommonOptions& common, SimulatedLibrary*& simulated) {
-  if (!common.simulator) return makeUsbLibrary();
-  auto library = std::make_unique<SimulatedLibrary>();
-  if (!common.simulator->empty()) library->keepMemoryIn(*common.simulator);
-  simulated = library.get();
-  return library;
-}
-
-// An empty text, or why the fault asked for cannot be injected.
-std::string injectRequestedFault(SimulatedLibrary* simulated) {
+// The simulated programmer with the fault asked for, or USB; `problem` tells why a fault asked
+// for cannot be injected.
+DeviceLibraryOptions libraryOptions(const CommonOptions& common, std::string& problem) {
+  if (!common.simulator) return {};
+  DeviceLibraryOptions options{true, *common.simulator, {}};
   const char* request = std::getenv(kFaultVariable);
-  if (simulated == nullptr || request == nullptr) return {};
-  const auto fault = parseScheduledFault(request);
-  if (!fault) {
-    return std::string(kFaultVariable) + ": \"" + request +
-           "\" is not KIND@PACKET (failed-write, failed-read, timeout, short-reply, unplug or wrong-byte)";
+  if (request == nullptr) return options;
+  if (const auto fault = parseScheduledFault(request)) {
+    options.faults.push_back(*fault);
+  } else {
+    problem = std::string(kFaultVariable) + ": \"" + request +
+              "\" is not KIND@PACKET (failed-write, failed-read, timeout, short-reply, unplug or wrong-byte)";
   }
-  simulated->injectFault(fault->fault, fault->packet);
-  return {};
+  return options;
 }
 
 }  // namespace
 
 ProgrammerSession::ProgrammerSession(const CommonOptions& common)
-    : library_(makeLibrary(common, simulated_)),
-      observer_(common.quiet, [this](DeviceStatus status) { return describe(status); }),
-      link_(*library_, observer_),
-      memoryFile_(common.simulator),
-      setupProblem_(injectRequestedFault(simulated_)) {}
+    : devices_(makeDeviceLibrary(libraryOptions(common, setupProblem_))),
+      observer_(common.quiet, *devices_.library),
+      link_(*devices_.library, observer_),
+      memoryFile_(common.simulator) {}
 
 ProgrammerSession::~ProgrammerSession() = default;
 
-std::string ProgrammerSession::describe(DeviceStatus status) const {
-  return simulated_ ? describeSimulatedStatus(status) : describeDeviceStatus(status);
-}
-
 TransferJob ProgrammerSession::job(ConfigImage& image, PagerSettings& settings) {
   std::error_code error;
-  return {link_, image, settings, observer_, clock_, std::filesystem::current_path(error)};
+  return {link_, image, settings, observer_, pauses_, localTime_, std::filesystem::current_path(error)};
 }
 
 int ProgrammerSession::openProgrammer() {
   if (!setupProblem_.empty()) return reportFailure(setupProblem_);
   if (link_.openProgrammer(kProgrammerSerial)) return exitSuccess;
   if (link_.openStatus() != kDeviceSuccess && link_.deviceIndex() < 0) {
-    return reportFailure("cannot list the devices: " + describe(link_.openStatus()), exitLinkFailure);
+    return reportFailure("cannot list the devices: " + library().describeStatus(link_.openStatus()),
+                         exitLinkFailure);
   }
   if (link_.deviceIndex() < 0) {
     return reportFailure("no programmer attached: no device has the serial string \"" +
@@ -68,13 +57,13 @@ int ProgrammerSession::openProgrammer() {
                          exitLinkFailure);
   }
   return reportFailure("the programmer (device " + std::to_string(link_.deviceIndex()) +
-                           ") cannot be opened: " + describe(link_.openStatus()),
+                           ") cannot be opened: " + library().describeStatus(link_.openStatus()),
                        exitLinkFailure);
 }
 
 int ProgrammerSession::finish(int status) {
   link_.closeProgrammer();
-  if (simulated_ && !simulated_->memorySaved()) {
+  if (devices_.simulator && !devices_.simulator->memorySaved()) {
     const int failure =
         reportFailure("--simulator: " + *memoryFile_ + ": the simulated pager's memory could not be saved");
     return status == exitSuccess ? failure : status;

@@ -1,21 +1,17 @@
 #pragma once
 // The programmer as one run of pagerctl reaches it: the simulated one (--simulator[=FLASH]) or
-// the USB programmer, with the link, the console observer and the real clock.
+// the USB programmer, with the link, the console observer, real pauses and the local time.
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/CommonOptions.h"
 #include "cli/ConsoleObserver.h"
-#include "image/Clock.h"
-#include "link/DeviceLibrary.h"
+#include "image/LocalTime.h"
+#include "link/DeviceLibraryFactory.h"
+#include "link/Pauses.h"
 #include "link/ProgrammerLink.h"
 #include "link/TransferJob.h"
-
-namespace pager {
-class SimulatedLibrary;
-}
 
 namespace pager::cli {
 
@@ -26,8 +22,7 @@ class ProgrammerSession {
   ProgrammerSession(const ProgrammerSession&) = delete;
   ProgrammerSession& operator=(const ProgrammerSession&) = delete;
 
-  DeviceLibrary& library() { return *library_; }
-  std::string describe(DeviceStatus status) const;
+  DeviceLibrary& library() { return *devices_.library; }
   ProgrammerLink& link() { return link_; }
   // A job on this programmer; ReadData.TXT goes to the current folder, as the window's does.
   TransferJob job(ConfigImage& image, PagerSettings& settings);
@@ -38,13 +33,13 @@ class ProgrammerSession {
   int finish(int status);
 
  private:
-  SimulatedLibrary* simulated_ = nullptr;  // set while library_ is made, so declared before it
-  std::unique_ptr<DeviceLibrary> library_;
+  std::string setupProblem_;  // set while devices_ is made, so declared before it
+  DeviceBackend devices_;
   ConsoleObserver observer_;
   ProgrammerLink link_;
-  SystemClock clock_;
+  SleepingPauses pauses_;
+  SystemLocalTime localTime_;
   std::optional<std::string> memoryFile_;
-  std::string setupProblem_;
 };
 
 // 0 for a transfer that ended well, 1 for "Read Error!!!" or "Write Error!!!", 3 for a packet failure.

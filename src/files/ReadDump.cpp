@@ -1,17 +1,16 @@
 #include "files/ReadDump.h"
 
 #include "files/AtomicWrite.h"
+#include "image/HexText.h"
 
 namespace pager {
 
 std::string formatPageDump(std::span<const std::uint8_t, kPageSize> page) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(kPageDumpSize);
   for (std::size_t i = 0; i < page.size(); ++i) {
     text += "0X";
-    text += kDigits[page[i] >> 4];
-    text += kDigits[page[i] & 0x0F];
+    appendHex(text, page[i]);
     text += ',';
     if (i % 16 == 15) text += "\r\n";
   }

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <system_error>
+
+#include "image/HexText.h"
 
 namespace pager {
 
@@ -65,14 +66,8 @@ TextConversion unavailable(const std::string& name) {
                  "code page " + name + " is not available: " + std::generic_category().message(errno));
 }
 
-std::string hexByte(std::uint8_t byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
-}
-
 std::string badByteMessage(std::string_view input, std::size_t offset, const std::string& what) {
-  return "byte " + hexByte(static_cast<std::uint8_t>(input[offset])) + " at offset " +
+  return "byte 0x" + hexDigits(static_cast<std::uint8_t>(input[offset]), 2) + " at offset " +
          std::to_string(offset) + " is not " + what;
 }
 
@@ -103,10 +98,8 @@ std::size_t utf8CharLength(std::string_view text, char32_t& codePoint) {
 }
 
 std::string unmappableMessage(std::string_view character, char32_t codePoint, const std::string& name) {
-  char number[16];
-  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
-  return "the character \"" + std::string(character) + "\" (" + number + ") cannot be written in code page " +
-         name;
+  return "the character \"" + std::string(character) + "\" (U+" + hexDigits(codePoint, 4) +
+         ") cannot be written in code page " + name;
 }
 
 // The code-page form of a UTF-8 text, converted one character at a time so that a fault names its

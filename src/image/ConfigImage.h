@@ -45,6 +45,10 @@ struct ConfigImage {
   friend bool operator==(const ConfigImage&, const ConfigImage&) = default;
 };
 
+// The pager's flash erases in sectors of 4 KiB; each key-set sector holds one ID page and one
+// name block.
+inline constexpr std::uint32_t kSectorSize = 0x1000;
+
 // The 24-bit flash address at which image byte `offset` lives (offset < kImageSize).
 std::uint32_t deviceAddress(std::size_t offset);
 

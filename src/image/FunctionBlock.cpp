@@ -263,7 +263,8 @@ struct ScaledByte {
   std::uint32_t unit;
 };
 
-// language comes first: the logo text is decoded with it.
+// The language is one of them: decodeFunctionSettings reads them all before the logo text, which
+// is decoded with the language, so their order here does not matter.
 constexpr ScaledByte kScaledBytes[] = {
     {kLanguage, &FS::language, 1},
     {kSqlTimeSet, &FS::sqlTimeSet, 4},

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "image/Clock.h"
 #include "image/ConfigImage.h"
 #include "image/FunctionSettings.h"
+#include "image/LocalTime.h"
 
 namespace pager {
 

@@ -9,12 +9,12 @@
 
 namespace pager {
 
-void encodeImage(PagerSettings& settings, ConfigImage& image, const Clock& clock) {
+void encodeImage(PagerSettings& settings, ConfigImage& image, const LocalTimeSource& localTime) {
   // Only the first half of the header page is cleared: the flag bytes are ORed together from
   // zero, and everything from 0x80 on is either rewritten by a step or kept as loaded.
   std::fill_n(image.bytes.begin(), 0x80, std::uint8_t{0});
   std::copy(imageMagic.begin(), imageMagic.end(), image.bytes.begin());
-  encodeFunctionSettings(settings.function, image, clock.now());
+  encodeFunctionSettings(settings.function, image, localTime.now());
   encodeAddressBlock(settings.address, image);
   encodeMessageHeads(settings.messageHeads, settings.function.language, image);
   encodeKeySets(settings.keySets, image);

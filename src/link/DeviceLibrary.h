@@ -1,7 +1,7 @@
 #pragma once
 // The USB library the programmer link works through: the seven calls of the programmer's chip
-// vendor, each returning a status, 0 for success. Backends: libusb (usb/) and a simulated
-// programmer (sim/).
+// vendor, each returning a status, 0 for success, and what each status means to the user.
+// Backends: libusb (usb/) and a simulated programmer (sim/).
 
 #include <cstdint>
 #include <string>
@@ -34,6 +34,9 @@ class DeviceLibrary {
                             std::uint32_t& transferred) = 0;
   virtual DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                              std::uint32_t& transferred) = 0;
+
+  // One line, without a final full stop, telling what a status of this library means.
+  virtual std::string describeStatus(DeviceStatus status) const = 0;
 };
 
 }  // namespace pager

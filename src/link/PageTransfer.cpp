@@ -14,7 +14,7 @@ bool sendCommand(ProgrammerLink& link, Command command, std::uint32_t address) {
   return link.sendPacket();
 }
 
-bool sendChunks(ProgrammerLink& link, Command command, PageBytes page, Clock& clock,
+bool sendChunks(ProgrammerLink& link, Command command, PageBytes page, Pauses& pauses,
                 std::chrono::milliseconds pause) {
   ProgrammerPacket& packet = link.sendBuffer;
   for (std::size_t n = 0; n < kChunksPerPage; ++n) {
@@ -22,7 +22,7 @@ bool sendChunks(ProgrammerLink& link, Command command, PageBytes page, Clock& cl
     packet[1] = static_cast<std::uint8_t>(kChunkMarker + n);
     std::copy_n(page.begin() + n * kChunkSize, kChunkSize, packet.begin() + kPacketDataOffset);
     if (!link.sendPacket()) return false;
-    clock.pause(pause);
+    pauses.pause(pause);
   }
   return true;
 }
@@ -36,28 +36,28 @@ bool receivePage(ProgrammerLink& link, PageBuffer& buffer) {
   return true;
 }
 
-bool readPage(ProgrammerLink& link, Clock& clock, std::uint32_t address, std::chrono::milliseconds pause,
+bool readPage(ProgrammerLink& link, Pauses& pauses, std::uint32_t address, std::chrono::milliseconds pause,
               PageBuffer& buffer) {
   if (!sendCommand(link, Command::readPage, address)) return false;
-  clock.pause(pause);
+  pauses.pause(pause);
   return receivePage(link, buffer);
 }
 
 TransferResult verifyPage(TransferJob& job, std::uint32_t address, PageBytes expected, PageBuffer& buffer) {
-  if (!readPage(job.link, job.clock, address, kWritePacketPause, buffer)) return TransferResult::linkFailed;
+  if (!readPage(job.link, job.pauses, address, kWritePacketPause, buffer)) return TransferResult::linkFailed;
   job.observer.stepProgress();
   return std::equal(buffer.begin(), buffer.end(), expected.begin()) ? TransferResult::ok
                                                                     : TransferResult::checkFailed;
 }
 
-TransferResult programPage(TransferJob& job, const PagerPage& page, PageBuffer& buffer) {
+TransferResult programPage(TransferJob& job, Command command, const PagerPage& page,
+                           std::chrono::milliseconds finalPause, PageBuffer& buffer) {
   const PageBytes source = job.image.page(page.imageOffset).first<kPageSize>();
-  if (!sendCommand(job.link, Command::programPage, page.deviceAddress)) return TransferResult::linkFailed;
-  job.clock.pause(kWritePacketPause);
-  if (!sendChunks(job.link, Command::programPage, source, job.clock, kWritePacketPause)) {
+  if (!sendCommand(job.link, command, page.deviceAddress)) return TransferResult::linkFailed;
+  job.pauses.pause(kWritePacketPause);
+  if (!sendChunks(job.link, command, source, job.pauses, kWritePacketPause))
     return TransferResult::linkFailed;
-  }
-  job.clock.pause(kAfterPagePause);
+  job.pauses.pause(finalPause);
   return verifyPage(job, page.deviceAddress, source, buffer);
 }
 

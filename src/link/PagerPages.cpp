@@ -4,8 +4,6 @@ namespace pager {
 
 namespace {
 
-constexpr std::uint32_t kSectorSize = 0x1000;
-
 PagerPage pageAt(std::size_t imageOffset) { return {deviceAddress(imageOffset), imageOffset}; }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kReadPause{10};
 // The progress steps once the pause is over, before the replies come in.
 bool readIntoImage(TransferJob& job, const PagerPage& page, PageBuffer& buffer) {
   if (!sendCommand(job.link, Command::readPage, page.deviceAddress)) return false;
-  job.clock.pause(kReadPause);
+  job.pauses.pause(kReadPause);
   job.observer.stepProgress();
   if (!receivePage(job.link, buffer)) return false;
   std::copy(buffer.begin(), buffer.end(), job.image.page(page.imageOffset).begin());

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "image/Clock.h"
 #include "image/ConfigImage.h"
+#include "image/LocalTime.h"
 #include "image/PagerSettings.h"
+#include "link/Pauses.h"
 #include "link/ProgrammerLink.h"
 #include "link/TransferObserver.h"
 
@@ -17,7 +18,8 @@ struct TransferJob {
   ConfigImage& image;
   PagerSettings& settings;
   TransferObserver& observer;
-  Clock& clock;                         // the pauses between packets and the encode stamp
+  Pauses& pauses;                       // between programmer packets
+  const LocalTimeSource& localTime;     // the stamp a WRITE encodes
   std::filesystem::path workDirectory;  // where READ leaves ReadData.TXT
 };
 

@@ -1,6 +1,5 @@
 #include "link/WritePager.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "image/ImageCodec.h"
@@ -17,8 +16,13 @@ constexpr std::chrono::milliseconds kMessageHeadErasePause{5};
 // 'e' and its one reply, whose content means nothing.
 bool eraseSector(TransferJob& job, std::uint32_t address, std::chrono::milliseconds pause) {
   if (!sendCommand(job.link, Command::eraseSector, address) || !job.link.receivePacket()) return false;
-  job.clock.pause(pause);
+  job.pauses.pause(pause);
   return true;
+}
+
+// An 'f' page, its sector erased before.
+TransferResult writePage(TransferJob& job, const PagerPage& page, PageBuffer& buffer) {
+  return programPage(job, Command::programPage, page, kAfterPagePause, buffer);
 }
 
 TransferResult writeKeySets(TransferJob& job, PageBuffer& buffer) {
@@ -26,7 +30,7 @@ TransferResult writeKeySets(TransferJob& job, PageBuffer& buffer) {
     const auto pages = keySetSectorPages(k);
     if (!eraseSector(job, sectorAddress(pages[0]), kKeySetErasePause)) return TransferResult::linkFailed;
     for (const PagerPage& page : pages) {
-      if (const TransferResult result = programPage(job, page, buffer); result != TransferResult::ok)
+      if (const TransferResult result = writePage(job, page, buffer); result != TransferResult::ok)
         return result;
     }
   }
@@ -38,7 +42,7 @@ TransferResult writeMessageHeads(TransferJob& job, PageBuffer& buffer) {
     return TransferResult::linkFailed;
   }
   for (int p = 0; p < kMessageHeadPages; ++p) {
-    if (const TransferResult result = programPage(job, messageHeadPage(p), buffer);
+    if (const TransferResult result = writePage(job, messageHeadPage(p), buffer);
         result != TransferResult::ok) {
       return result;
     }
@@ -46,26 +50,15 @@ TransferResult writeMessageHeads(TransferJob& job, PageBuffer& buffer) {
   return TransferResult::ok;
 }
 
-TransferResult writeHeader(TransferJob& job, PageBuffer& buffer) {
-  const PagerPage page = headerPageOfPager();
-  const PageBytes source = job.image.page(page.imageOffset).first<kPageSize>();
-  if (!sendCommand(job.link, Command::writeHeader, page.deviceAddress)) return TransferResult::linkFailed;
-  job.clock.pause(kWritePacketPause);
-  if (!sendChunks(job.link, Command::writeHeader, source, job.clock, kWritePacketPause)) {
-    return TransferResult::linkFailed;
-  }
-  job.clock.pause(kAfterHeaderPagePause);
-  const TransferResult result = verifyPage(job, page.deviceAddress, source, buffer);
-  if (result != TransferResult::ok) return result;
-  return std::equal(imageMagic.begin(), imageMagic.end(), buffer.begin()) ? TransferResult::ok
-                                                                          : TransferResult::checkFailed;
-}
-
+// The header page goes last, with 'w': the programmer erases that one page itself. It starts
+// with the magic the encoder put there, so a page read back equal carries the magic too.
 TransferResult writeAllPages(TransferJob& job) {
   PageBuffer buffer{};
   TransferResult result = writeKeySets(job, buffer);
   if (result == TransferResult::ok) result = writeMessageHeads(job, buffer);
-  if (result == TransferResult::ok) result = writeHeader(job, buffer);
+  if (result == TransferResult::ok) {
+    result = programPage(job, Command::writeHeader, headerPageOfPager(), kAfterHeaderPagePause, buffer);
+  }
   return result;
 }
 
@@ -86,7 +79,7 @@ void advanceForNextPager(TransferJob& job) {
 TransferResult writePager(TransferJob& job) {
   job.observer.setProgressRange(0, kTransferPages);
   job.observer.setProgressPosition(0);
-  encodeImage(job.settings, job.image, job.clock);
+  encodeImage(job.settings, job.image, job.localTime);
   const TransferResult result = writeAllPages(job);
   if (result == TransferResult::linkFailed) return result;
   const bool verified = result == TransferResult::ok;

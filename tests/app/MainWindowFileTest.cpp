@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, LoadDecodesTheFileIntoTheSettings) {
   settings.function.serialNumber = "0000000077";
   settings.keySets.tables[3].rows[7].id = "1A2F";
   ConfigImage image;
-  encodeImage(settings, image, instantClock_);
+  encodeImage(settings, image, test::kTestLocalTime);
   ASSERT_TRUE(saveImageFile(image, path("other.sav").toStdString()).ok);
   start();
   FileDialogAnswer answer = choosing(path("other.sav"));

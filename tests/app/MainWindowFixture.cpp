@@ -7,7 +7,7 @@ namespace pager::testing {
 
 void MainWindowTest::writeDefaultImage(PagerSettings settings) {
   ConfigImage image;
-  encodeImage(settings, image, instantClock_);
+  encodeImage(settings, image, test::kTestLocalTime);
   ASSERT_TRUE(saveImageFile(image, path(kDefaultImageName).toStdString()).ok);
 }
 

@@ -7,18 +7,13 @@
 
 #include "AppTestSupport.h"
 #include "app/COndrelDlg.h"
-#include "image/Clock.h"
+#include "link/Pauses.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "support/ForwardingLibrary.h"
+#include "support/RecordingPauses.h"
+#include "support/TestTime.h"
 
 namespace pager::testing {
-
-// Transfers without their pauses, and a fixed encode stamp.
-class InstantClock final : public Clock {
- public:
-  LocalTime now() const override { return {2024, 5, 6, 7, 8}; }
-  void pause(std::chrono::milliseconds) override {}
-};
 
 // Counts how often the window asks for the device list: once at start-up, then once per tick
 // while no programmer is open.
@@ -40,11 +35,13 @@ class MainWindowTest : public StartFolder {
  protected:
   void TearDown() override { window_.reset(); }
 
-  void start(Clock& clock) {
-    window_ = std::make_unique<COndrelDlg>(polled_, clock, folderPath().toStdString());
+  // The window stamps with the tests' fixed time; its transfers keep `pauses`, without them
+  // unless a test asks for real ones.
+  void start(Pauses& pauses) {
+    window_ = std::make_unique<COndrelDlg>(polled_, test::kTestLocalTime, pauses, folderPath().toStdString());
     window_->show();
   }
-  void start() { start(instantClock_); }
+  void start() { start(recordedPauses_); }
 
   // A default.sav in the start folder holding `settings`.
   void writeDefaultImage(PagerSettings settings);
@@ -56,8 +53,8 @@ class MainWindowTest : public StartFolder {
 
   SimulatedLibrary library_;
   PollCountingLibrary polled_{library_};
-  InstantClock instantClock_;
-  SystemClock realClock_;
+  test::RecordingPauses recordedPauses_;
+  SleepingPauses realPauses_;
   std::unique_ptr<COndrelDlg> window_;
 };
 

@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) 
 }
 
 TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
-  start(realClock_);
+  start(realPauses_);
   int fileDialogs = 0;
   ModalWatcher watcher([&](QWidget* modal) {
     if (qobject_cast<QFileDialog*>(modal)) ++fileDialogs;
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, FocusAfterTransfer,
                          [](const auto& info) { return focusedName(info.param); });
 
 TEST_F(MainWindowTest, SecondReadWhileOneRunsIsIgnored) {
-  start(realClock_);
+  start(realPauses_);
   ModalWatcher watcher;
   QTest::keyClick(window_.get(), Qt::Key_F4);
   ASSERT_TRUE(waitUntil([&] { return window_->transferBusy(); }));

@@ -4,6 +4,7 @@
 
 #include "ImageTestSupport.h"
 #include "image/FunctionBlock.h"
+#include "support/TestTime.h"
 
 namespace pager {
 namespace {
@@ -12,14 +13,13 @@ using test::asBytes;
 using test::Bytes;
 using test::hexBytes;
 using test::imageBytes;
+using test::kTestStamp;
 using test::putBytes;
-
-const LocalTime kStamp{2026, 3, 7, 14, 5};
 
 // What encodeImage hands the step: bytes 0x00-0x7F cleared.
 ConfigImage encoded(const FunctionSettings& settings) {
   ConfigImage image;
-  encodeFunctionSettings(settings, image, kStamp);
+  encodeFunctionSettings(settings, image, kTestStamp);
   return image;
 }
 
@@ -47,7 +47,7 @@ TEST(FunctionBlockEncodeTest, InitialSettingsGiveTheKnownHeaderBytes) {
 TEST(FunctionBlockEncodeTest, WritesOnlyItsOwnBytes) {
   ConfigImage image;
   image.bytes.fill(0xEE);
-  encodeFunctionSettings(FunctionSettings{}, image, kStamp);
+  encodeFunctionSettings(FunctionSettings{}, image, kTestStamp);
   const std::pair<std::size_t, std::size_t> others[] = {
       {0x00, 0x04}, {0x1C, 0x2F}, {0x49, 0x69}, {0x80, 0xA8}, {0xB7, kImageSize}};
   for (const auto& [begin, end] : others) {

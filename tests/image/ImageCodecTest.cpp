@@ -6,18 +6,17 @@
 
 #include "ImageTestSupport.h"
 #include "image/ImageCodec.h"
+#include "support/TestTime.h"
 
 namespace pager {
 namespace {
 
 using test::asBytes;
 using test::Bytes;
-using test::FixedClock;
 using test::hexBytes;
 using test::imageBytes;
+using test::kTestLocalTime;
 using test::repeated;
-
-const LocalTime kStamp{2026, 3, 7, 14, 5};
 
 HeadText headText(std::string_view text) {
   HeadText entry{};
@@ -162,7 +161,7 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(RoundTripTest, DecodeGivesBackWhatWasEncoded) {
   PagerSettings original = GetParam().settings();
   ConfigImage image;
-  encodeImage(original, image, FixedClock(kStamp));
+  encodeImage(original, image, kTestLocalTime);
   PagerSettings back = decoded(image);
   EXPECT_EQ(back.function, original.function);
   EXPECT_EQ(back.address, original.address);
@@ -170,7 +169,7 @@ TEST_P(RoundTripTest, DecodeGivesBackWhatWasEncoded) {
   EXPECT_EQ(back.keySets, original.keySets);
 
   ConfigImage again = image;
-  encodeImage(back, again, FixedClock(kStamp));
+  encodeImage(back, again, kTestLocalTime);
   EXPECT_EQ(again, image);
 }
 
@@ -194,7 +193,7 @@ TEST(ImageCodecTest, InitialRoundTripNeedsForcedFields) {
     for (KeySetRow& row : table.rows) row.id = "0000";
   }
   ConfigImage image;
-  encodeImage(original, image, FixedClock(kStamp));
+  encodeImage(original, image, kTestLocalTime);
   PagerSettings back = decoded(image);
   EXPECT_EQ(back, expected);
 }
@@ -202,7 +201,7 @@ TEST(ImageCodecTest, InitialRoundTripNeedsForcedFields) {
 TEST(ImageCodecTest, KoreanLogoIsStoredPairSwapped) {
   PagerSettings settings = koreanSettings();
   ConfigImage image;
-  encodeImage(settings, image, FixedClock(kStamp));
+  encodeImage(settings, image, kTestLocalTime);
   EXPECT_EQ(imageBytes(image, 0x31, 4), hexBytes("D1 C7 B9 B1"));
   EXPECT_EQ(image[0x06] & 0x88, 0x08);  // word/byte mode, no Chinese script
 }
@@ -210,7 +209,7 @@ TEST(ImageCodecTest, KoreanLogoIsStoredPairSwapped) {
 TEST(ImageCodecTest, EncodeAfterStartUpWithoutDefaultFile) {
   PagerSettings settings;
   ConfigImage image;
-  encodeImage(settings, image, FixedClock(kStamp));
+  encodeImage(settings, image, kTestLocalTime);
   EXPECT_TRUE(image.hasMagic());
   EXPECT_EQ(imageBytes(image, 0xB0, 7), hexBytes("A5 1A 03 07 0E 05 52"));
   EXPECT_EQ(imageBytes(image, 0xB7, 0x100 - 0xB7), Bytes(0x100 - 0xB7, 0));
@@ -226,9 +225,9 @@ TEST(ImageCodecTest, LoadedBytesOutsideTheStepsSurviveAnEncode) {
   for (std::size_t i = 0; i < kImageSize; ++i) loaded[i] = static_cast<std::uint8_t>(i * 13 + 5);
   ConfigImage fromZero;
   PagerSettings settings = englishSettings();
-  encodeImage(settings, fromZero, FixedClock(kStamp));
+  encodeImage(settings, fromZero, kTestLocalTime);
   ConfigImage image = loaded;
-  encodeImage(settings, image, FixedClock(kStamp));
+  encodeImage(settings, image, kTestLocalTime);
 
   EXPECT_EQ(imageBytes(image, 0xB7, 0x100 - 0xB7), imageBytes(loaded, 0xB7, 0x100 - 0xB7));
   EXPECT_EQ(imageBytes(image, 0, 0xB7), imageBytes(fromZero, 0, 0xB7));
@@ -241,12 +240,10 @@ TEST(ImageCodecTest, LoadedBytesOutsideTheStepsSurviveAnEncode) {
 
 TEST(ImageCodecTest, TwoEncodesDifferOnlyInTheStampTime) {
   PagerSettings settings = chineseSettings();
-  FixedClock clock(kStamp);
   ConfigImage first;
-  encodeImage(settings, first, clock);
-  clock.time = {2027, 12, 31, 23, 59};
+  encodeImage(settings, first, kTestLocalTime);
   ConfigImage second = first;
-  encodeImage(settings, second, clock);
+  encodeImage(settings, second, FixedLocalTime({2027, 12, 31, 23, 59}));
   std::vector<std::size_t> differing;
   for (std::size_t i = 0; i < kImageSize; ++i) {
     if (first[i] != second[i]) differing.push_back(i);
@@ -267,14 +264,14 @@ Bytes localStamp(std::time_t t) {
           0x52};
 }
 
-TEST(ImageCodecTest, SystemClockStampsTheLocalTimeInTheStampBytesOnly) {
+TEST(ImageCodecTest, SystemLocalTimeStampsTheLocalTimeInTheStampBytesOnly) {
   PagerSettings settings = koreanSettings();
   ConfigImage first;
-  encodeImage(settings, first, FixedClock({2000, 1, 1, 0, 0}));
+  encodeImage(settings, first, FixedLocalTime({2000, 1, 1, 0, 0}));
   ConfigImage second = first;
   // A minute may turn during the encode: the stamp holds the time before it or after it.
   const Bytes before = localStamp(std::time(nullptr));
-  encodeImage(settings, second, SystemClock());
+  encodeImage(settings, second, SystemLocalTime());
   const Bytes after = localStamp(std::time(nullptr));
   for (std::size_t i = 0; i < kImageSize; ++i) {
     if (i < 0xB1 || i > 0xB5) {

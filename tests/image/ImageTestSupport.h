@@ -1,6 +1,5 @@
 #pragma once
-// Shared by the image tests: byte lists written as hex, slices of an image, a clock that
-// always tells the same time.
+// Shared by the image tests: byte lists written as hex, slices of an image.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "image/Clock.h"
 #include "image/ConfigImage.h"
 
 namespace pager::test {
@@ -41,14 +39,5 @@ inline std::string repeated(std::string_view unit, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) text += unit;
   return text;
 }
-
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(LocalTime time) : time(time) {}
-  LocalTime now() const override { return time; }
-  void pause(std::chrono::milliseconds) override {}
-
-  LocalTime time;
-};
 
 }  // namespace pager::test

@@ -69,6 +69,7 @@ class RecordingLibrary final : public DeviceLibrary {
     keep(p);
     return inner_.write(handle, buffer, size, transferred);
   }
+  std::string describeStatus(DeviceStatus status) const override { return inner_.describeStatus(status); }
 
   std::vector<std::string> calls() const {
     const std::lock_guard lock(mutex_);

@@ -5,13 +5,14 @@
 
 #include <filesystem>
 
-#include "RecordingClock.h"
 #include "RecordingObserver.h"
 #include "image/ImageCodec.h"
 #include "link/ReadPager.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "support/ForwardingLibrary.h"
+#include "support/RecordingPauses.h"
+#include "support/TestTime.h"
 
 namespace pager::test {
 namespace {
@@ -39,7 +40,7 @@ TEST(ReplyHeader, AnythingInBytesZeroAndOneIsAccepted) {
   SimulatedLibrary programmer;
   ScribblingLibrary library(programmer);
   RecordingObserver observer;
-  RecordingClock clock;
+  RecordingPauses pauses;
   ProgrammerLink link(library, observer);
   ASSERT_TRUE(link.openProgrammer(kProgrammerSerial));
 
@@ -50,12 +51,12 @@ TEST(ReplyHeader, AnythingInBytesZeroAndOneIsAccepted) {
   settings.function.logoText = "REPLIES";
   settings.address.address[0] = 1234567;
   ConfigImage image;
-  TransferJob job{link, image, settings, observer, clock, folder};
+  TransferJob job{link, image, settings, observer, pauses, kTestLocalTime, folder};
   ASSERT_EQ(writePager(job), TransferResult::ok);
 
   ConfigImage readBack;
   PagerSettings decoded;
-  TransferJob readJob{link, readBack, decoded, observer, clock, folder};
+  TransferJob readJob{link, readBack, decoded, observer, pauses, kTestLocalTime, folder};
   ASSERT_EQ(readPager(readJob), TransferResult::ok);
   EXPECT_EQ(readBack, image);
   EXPECT_EQ(decoded.function.logoText, "REPLIES             ");

@@ -9,13 +9,14 @@
 #include <limits>
 #include <vector>
 
-#include "RecordingClock.h"
 #include "RecordingObserver.h"
 #include "files/ImageFile.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "support/ForwardingLibrary.h"
+#include "support/RecordingPauses.h"
 #include "support/TempFolder.h"
+#include "support/TestTime.h"
 
 namespace pager {
 namespace {
@@ -74,10 +75,10 @@ class SimulatedMemoryFile : public testing::TempFolder {
   // One run of the tool: open the programmer, WRITE, close.
   TransferResult writeOnce(DeviceLibrary& library) {
     test::RecordingObserver observer;
-    test::RecordingClock clock;
+    test::RecordingPauses pauses;
     ProgrammerLink link(library, observer);
     if (!link.openProgrammer(kProgrammerSerial)) return TransferResult::linkFailed;
-    TransferJob job{link, image_, settings_, observer, clock, folder()};
+    TransferJob job{link, image_, settings_, observer, pauses, test::kTestLocalTime, folder()};
     return writePager(job);
   }
 

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "RecordingClock.h"
 #include "RecordingLibrary.h"
 #include "RecordingObserver.h"
 #include "image/ConfigImage.h"
@@ -30,6 +29,8 @@
 #include "link/sim/LinkFault.h"
 #include "link/sim/PagerFlash.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/RecordingPauses.h"
+#include "support/TestTime.h"
 
 namespace pager::test {
 
@@ -68,14 +69,14 @@ class TransferTest : public ::testing::TestWithParam<RigParam> {
   // Replaces the rig with one that has `devices` attached.
   void attach(std::vector<SimulatedDevice> devices);
   bool open() { return link->openProgrammer(kProgrammerSerial); }
-  TransferJob job() { return {*link, image, settings, observer, clock, folder}; }
+  TransferJob job() { return {*link, image, settings, observer, pauses, kTestLocalTime, folder}; }
   TransferResult read();
   TransferResult write();
 
   std::unique_ptr<TransferRig> rig;
   std::unique_ptr<RecordingLibrary> library;
   RecordingObserver observer;
-  RecordingClock clock;
+  RecordingPauses pauses;
   ConfigImage image;
   PagerSettings settings;
   std::unique_ptr<ProgrammerLink> link;

@@ -86,7 +86,7 @@ PagerSettings sampleSettings() {
 
 ConfigImage encoded(PagerSettings settings) {
   ConfigImage image;
-  encodeImage(settings, image, RecordingClock{});
+  encodeImage(settings, image, kTestLocalTime);
   return image;
 }
 
@@ -252,19 +252,18 @@ TEST_P(TransferTest, WritesSectorsInOrderAndTheHeaderLastWithoutErase) {
 TEST_P(TransferTest, PausesAddUpToTheirMinimumSpacing) {
   ASSERT_TRUE(open());
   ASSERT_EQ(write(), TransferResult::ok);
-  auto pauses = clock.pauses();
-  EXPECT_EQ(clock.total(), std::chrono::milliseconds(1518));
-  EXPECT_EQ(pauses.size(), 1038u);
-  EXPECT_EQ(std::count(pauses.begin(), pauses.end(), std::chrono::milliseconds(20)), 25);
-  EXPECT_EQ(std::count(pauses.begin(), pauses.end(), std::chrono::milliseconds(5)), 1);
-  EXPECT_EQ(std::count(pauses.begin(), pauses.end(), std::chrono::milliseconds(2)), 1);
+  auto written = pauses.pauses();
+  EXPECT_EQ(pauses.total(), std::chrono::milliseconds(1518));
+  EXPECT_EQ(written.size(), 1038u);
+  EXPECT_EQ(std::count(written.begin(), written.end(), std::chrono::milliseconds(20)), 25);
+  EXPECT_EQ(std::count(written.begin(), written.end(), std::chrono::milliseconds(5)), 1);
+  EXPECT_EQ(std::count(written.begin(), written.end(), std::chrono::milliseconds(2)), 1);
 
-  RecordingClock readClock;
-  TransferJob j{*link, image, settings, observer, readClock, folder};
+  RecordingPauses readPauses;
+  TransferJob j{*link, image, settings, observer, readPauses, kTestLocalTime, folder};
   ASSERT_EQ(readPager(j), TransferResult::ok);
-  pauses = readClock.pauses();
-  EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(92, std::chrono::milliseconds(10)));
-  EXPECT_EQ(readClock.total(), std::chrono::milliseconds(920));
+  EXPECT_EQ(readPauses.pauses(), std::vector<std::chrono::milliseconds>(92, std::chrono::milliseconds(10)));
+  EXPECT_EQ(readPauses.total(), std::chrono::milliseconds(920));
 }
 
 TEST_P(TransferTest, APageReadBackWrongEndsTheWriteThere) {

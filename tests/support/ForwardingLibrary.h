@@ -27,6 +27,7 @@ class ForwardingLibrary : public DeviceLibrary {
                      std::uint32_t& transferred) override {
     return inner_.write(handle, buffer, size, transferred);
   }
+  std::string describeStatus(DeviceStatus status) const override { return inner_.describeStatus(status); }
 
  private:
   DeviceLibrary& inner_;

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "link/ProgrammerLink.h"
 #include "link/usb/UsbIdList.h"
 
 namespace pager::test {
 
 struct UsbIdentity {
-  std::string serial = "vestra-writer";
+  std::string serial{kProgrammerSerial};
   UsbId id = kProgrammerUsbId;
   bool serialFails = false;  // the device stalls the request for its serial-number string
   std::string product = "Pager Programmer";

@@ -64,6 +64,7 @@ class UsbRig final : public TransferRig, private DeviceLibrary {
                      std::uint32_t& transferred) override {
     return usb_->write(handle, buffer, size, transferred);
   }
+  std::string describeStatus(DeviceStatus status) const override { return usb_->describeStatus(status); }
 
   PagerFlash flash_;
   UsbTestbed testbed_;  // outlives the library: libusb exits first

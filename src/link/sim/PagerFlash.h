@@ -26,7 +26,6 @@ class PagerFlash {
   // The flash as the programmer reaches it: device addresses kFlashBase .. kFlashBase + kFlashSize - 1.
   static constexpr std::uint32_t kFlashBase = 0x080000;
   static constexpr std::uint32_t kFlashSize = 0x021000;  // up to the end of key-set sector 24
-  static constexpr std::uint32_t kSectorSize = 0x1000;
 
   PagerFlash();  // erased: every byte 0xFF, held in the process
   // The memory may live in a file's mapping, which a copy must not share.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "link/ProgrammerLink.h"
+
 namespace pager {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::uint32_t kShortReplySize = kPacketSize / 2;
 
 }  // namespace
 
-SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{kSimulatedProgrammerSerial, true, false}}) {}
+SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{std::string(kProgrammerSerial), true, false}}) {}
 
 SimulatedLibrary::SimulatedLibrary(std::vector<SimulatedDevice> devices) {
   for (SimulatedDevice& config : devices) devices_.push_back({std::move(config)});
@@ -175,7 +177,7 @@ bool SimulatedLibrary::loadMemory() {
   return memoryUse_ != PagerFlash::FileUse::refused;
 }
 
-std::string describeSimulatedStatus(DeviceStatus status) {
+std::string SimulatedLibrary::describeStatus(DeviceStatus status) const {
   switch (status) {
     case kDeviceSuccess:
       return "success";

@@ -17,8 +17,6 @@
 
 namespace pager {
 
-inline constexpr const char* kSimulatedProgrammerSerial = "vestra-writer";
-
 struct SimulatedDevice {
   std::string serial;
   bool hasPager = false;     // its packets reach the simulated pager
@@ -38,9 +36,6 @@ enum SimulatedStatus : DeviceStatus {
   kSimDeviceNotFound = 0xFF,
 };
 
-// One line telling what a status of the simulated library means.
-std::string describeSimulatedStatus(DeviceStatus status);
-
 class SimulatedLibrary final : public DeviceLibrary {
  public:
   // The programmer alone, with an erased pager.
@@ -56,6 +51,7 @@ class SimulatedLibrary final : public DeviceLibrary {
                     std::uint32_t& transferred) override;
   DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                      std::uint32_t& transferred) override;
+  std::string describeStatus(DeviceStatus status) const override;
 
   // The pager's memory kept in `path`, taken up at every open (PagerFlash::useFile). A memory
   // file, or a missing one made at the open, holds every byte the pager is given at once, across

@@ -175,6 +175,10 @@ DeviceStatus UsbDeviceLibrary::write(DeviceHandle handle, const std::uint8_t* bu
   return transfer.connection->write(buffer, size, transferred, transfer.timeoutMs);
 }
 
+std::string UsbDeviceLibrary::describeStatus(DeviceStatus status) const {
+  return describeDeviceStatus(status);
+}
+
 std::unique_ptr<DeviceLibrary> makeUsbLibrary() {
   return std::make_unique<UsbDeviceLibrary>(usbIdsFromEnvironment());
 }

@@ -36,6 +36,7 @@ class UsbDeviceLibrary final : public DeviceLibrary {
                     std::uint32_t& transferred) override;
   DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                      std::uint32_t& transferred) override;
+  std::string describeStatus(DeviceStatus status) const override;
 
  private:
   struct DeviceUnref {

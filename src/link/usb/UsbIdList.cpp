@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "image/HexText.h"
+
 namespace pager {
 
 namespace {
@@ -16,32 +18,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::optional<std::uint16_t> parseHex16(std::string_view digits) {
-  if (digits.empty() || digits.size() > kMaxHexDigits) return std::nullopt;
-  std::uint16_t value = 0;
-  for (const char c : digits) {
-    int digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
-    value = static_cast<std::uint16_t>(value * 16 + digit);
-  }
-  return value;
-}
-
 std::optional<UsbId> parseEntry(std::string_view entry) {
   const auto colon = entry.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  const auto vendor = parseHex16(entry.substr(0, colon));
-  const auto product = parseHex16(entry.substr(colon + 1));
+  const auto vendor = parseHexNumber(entry.substr(0, colon), kMaxHexDigits);
+  const auto product = parseHexNumber(entry.substr(colon + 1), kMaxHexDigits);
   if (!vendor || !product) return std::nullopt;
-  return UsbId{*vendor, *product};
+  return UsbId{static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*product)};
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The statuses of the libusb device library, and the one-line explanations shown to the user
-// (pagerctl probe, the window's diagnostics). Every failure has its own status, so that the
-// explanation can say what to do about it.
+// The statuses of the libusb device library, and the one-line explanations its describeStatus
+// gives the user. Every failure has its own status, so that the explanation can say what to do
+// about it.
 
 #include <string>
 

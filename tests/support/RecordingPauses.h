@@ -1,18 +1,17 @@
 #pragma once
-// A clock for tests: a fixed time and pauses recorded instead of slept.
+// Pauses recorded instead of slept, so that transfers run at once and their pauses can be checked.
 
 #include <chrono>
 #include <mutex>
 #include <numeric>
 #include <vector>
 
-#include "image/Clock.h"
+#include "link/Pauses.h"
 
 namespace pager::test {
 
-class RecordingClock final : public Clock {
+class RecordingPauses final : public Pauses {
  public:
-  LocalTime now() const override { return {2024, 5, 6, 7, 8}; }
   void pause(std::chrono::milliseconds duration) override {
     const std::lock_guard lock(mutex_);
     pauses_.push_back(duration);

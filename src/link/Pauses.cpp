@@ -1,20 +1,12 @@
-#include "image/Clock.h"
+#include "link/Pauses.h"
 
 #include <sys/prctl.h>
 
-#include <ctime>
 #include <thread>
 
 namespace pager {
 
-LocalTime SystemClock::now() const {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
-}
-
-void SystemClock::pause(std::chrono::milliseconds duration) {
+void SleepingPauses::pause(std::chrono::milliseconds duration) {
   // The kernel may let a sleeping thread overrun by its timer slack, 50 us unless told
   // otherwise; over the thousand 1 ms pauses of a WRITE that adds up to several percent.
   [[maybe_unused]] thread_local const bool preciseTimers =

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "RecordingClock.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
+#include "support/TestTime.h"
 
 namespace pager {
 namespace {
@@ -58,7 +58,7 @@ class PagerctlOnline : public ::testing::Test {
     settings.address.address[0] = address;
     settings.function.serialNumber = serial;
     ConfigImage image;
-    encodeImage(settings, image, test::RecordingClock{});
+    encodeImage(settings, image, test::kTestLocalTime);
     EXPECT_TRUE(saveImageFile(image, folder_ / name).ok);
     return image;
   }

@@ -1,4 +1,4 @@
-#include "cli/StampClock.h"
+#include "cli/Stamp.h"
 
 #include <cctype>
 #include <chrono>

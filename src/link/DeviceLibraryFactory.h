@@ -1,0 +1,29 @@
+#pragma once
+// The device library the window and pagerctl talk to: the USB one, or the simulated programmer.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "link/DeviceLibrary.h"
+#include "link/sim/LinkFault.h"
+
+namespace pager {
+
+class SimulatedLibrary;
+
+struct DeviceLibraryOptions {
+  bool simulator = false;              // the simulated programmer instead of USB
+  std::filesystem::path memoryFile;    // where the simulated pager keeps its memory; empty: nowhere
+  std::vector<ScheduledFault> faults;  // struck by the simulated programmer
+};
+
+struct DeviceBackend {
+  std::unique_ptr<DeviceLibrary> library;
+  // The same library when it is the simulated one, whose memory file may fail to be saved.
+  SimulatedLibrary* simulator = nullptr;
+};
+
+DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options);
+
+}  // namespace pager
