@@ -211,10 +211,7 @@ void COndrelDlg::showAbout() {
 
 void COndrelDlg::saveImageFile() {
   if (transferBusy()) return;
-  ImageFileDialog dialog(this, ImageFileDialog::Purpose::save,
-                         QString::fromStdString(workDirectory_.string()));
-  dialog.exec();
-  const QString path = dialog.chosenPath();
+  const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::save, workDirectory_);
   if (path.isEmpty()) return;
   storeAllPages();
   encodeImage(settings_, image_, localTime_);
@@ -224,10 +221,7 @@ void COndrelDlg::saveImageFile() {
 
 void COndrelDlg::loadImageFile() {
   if (transferBusy()) return;
-  ImageFileDialog dialog(this, ImageFileDialog::Purpose::load,
-                         QString::fromStdString(workDirectory_.string()));
-  dialog.exec();
-  const QString path = dialog.chosenPath();
+  const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::load, workDirectory_);
   if (path.isEmpty()) return;
   const FileResult result = pager::loadImageFile(path.toStdString(), image_, settings_);
   if (!result.ok) {

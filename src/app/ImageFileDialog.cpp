@@ -32,8 +32,9 @@ ImageFileDialog::ImageFileDialog(QWidget* parent, Purpose purpose, const QString
   selectFile(kImagePattern);
 }
 
-QString ImageFileDialog::chosenPath() const {
-  return result() == QDialog::Accepted ? selectedFiles().value(0) : QString();
+QString ImageFileDialog::ask(QWidget* parent, Purpose purpose, const std::filesystem::path& folder) {
+  ImageFileDialog dialog(parent, purpose, QString::fromStdString(folder.string()));
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void ImageFileDialog::accept() {

@@ -5,20 +5,23 @@
 // and the dialog stays open.
 
 #include <QFileDialog>
+#include <filesystem>
 
 namespace pager {
 
 class ImageFileDialog final : public QFileDialog {
  public:
   enum class Purpose { save, load };
-  ImageFileDialog(QWidget* parent, Purpose purpose, const QString& folder);
 
-  // The image file chosen: empty when the dialog was cancelled.
-  QString chosenPath() const;
+  // Shows the dialog, modal, starting in `folder`; the image file chosen, or nothing when the
+  // dialog was cancelled.
+  static QString ask(QWidget* parent, Purpose purpose, const std::filesystem::path& folder);
 
   void accept() override;
 
  private:
+  ImageFileDialog(QWidget* parent, Purpose purpose, const QString& folder);
+
   void showMatching(const QString& pattern);
   void keepFilterLabel();
 

@@ -10,9 +10,7 @@ namespace {
 
 constexpr int kBarWidth = 46;
 
-std::string hexAddress(const ProgrammerPacket& packet) {
-  return "0x" + hexDigits((std::uint32_t{packet[2]} << 16) | (std::uint32_t{packet[3]} << 8) | packet[4], 6);
-}
+std::string hexAddress(const ProgrammerPacket& packet) { return "0x" + hexDigits(commandAddress(packet), 6); }
 
 }  // namespace
 

@@ -28,4 +28,9 @@ enum class Command : std::uint8_t {
 
 using ProgrammerPacket = std::array<std::uint8_t, kPacketSize>;
 
+// The device address of a command packet.
+inline std::uint32_t commandAddress(const ProgrammerPacket& packet) {
+  return (std::uint32_t{packet[2]} << 16) | (std::uint32_t{packet[3]} << 8) | packet[4];
+}
+
 }  // namespace pager

@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::uint8_t kErased = 0xFF;
 
-std::uint32_t packetAddress(const ProgrammerPacket& packet) {
-  return (std::uint32_t{packet[2]} << 16) | (std::uint32_t{packet[3]} << 8) | packet[4];
-}
-
 }  // namespace
 
 PagerFlash::PagerFlash() : ownMemory_(kFlashSize, kErased), memory_(ownMemory_) {}
@@ -24,7 +20,7 @@ PagerFlash::PagerFlash() : ownMemory_(kFlashSize, kErased), memory_(ownMemory_) 
 void PagerFlash::receive(const ProgrammerPacket& packet) {
   if (packet[1] == kCommandMarker) {
     program_.reset();  // a new command abandons a page whose chunks did not all come
-    startCommand(static_cast<Command>(packet[0]), packetAddress(packet));
+    startCommand(static_cast<Command>(packet[0]), commandAddress(packet));
   } else if (program_ && packet[0] == program_->letter && packet[1] >= kChunkMarker &&
              packet[1] < kChunkMarker + kChunksPerPage) {
     programChunk(packet);
