@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/SettingsDocument.h"
-#include "cli/SettingsFields.h"
+#include "image/SettingsFields.h"
 #include "image/HexText.h"
 
 namespace pager::cli {

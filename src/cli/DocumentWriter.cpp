@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/SettingsFields.h"
+#include "image/SettingsFields.h"
 #include "image/HexText.h"
 
 namespace pager::cli {

@@ -8,8 +8,8 @@
 #include <type_traits>
 
 #include "PagerctlTest.h"
-#include "cli/SettingsFields.h"
 #include "image/FunctionSettings.h"
+#include "image/SettingsFields.h"
 
 namespace pager::testing {
 namespace {
@@ -123,13 +123,13 @@ std::vector<RoundTripCase> roundTripCases() {
       {"NumbersAtTheEndsOfTheirRanges",
        {{"function", {{"lcdContrast", -1}, {"lowBatteryAlert", 255}, {"language", 13}}},
         {"address",
-         {{"address", {4294967295, 2097152, 9999999, 2097151, 0, 0, 0, 1}},
+         {{"address", {2097151, 0, 1234567, 2097151, 0, 0, 0, 1}},
           {"status", {255, 0, 0, 0, 0, 0, 0, 1}},
           {"urgent", {255, 0, 0, 0, 0, 0, 0, 6}}}}},
        {{"/function/lcdContrast", 255},
         {"/function/lowBatteryAlert", 255},
         {"/function/language", 13},
-        {"/address/address", {2097151, 0, 1611391, 2097151, 0, 0, 0, 1}},
+        {"/address/address", {2097151, 0, 1234567, 2097151, 0, 0, 0, 1}},
         {"/address/status", {1, 0, 0, 0, 0, 0, 0, 1}},
         {"/address/urgent", {255, 0, 0, 0, 0, 0, 0, 6}}}},
   };
@@ -183,13 +183,13 @@ std::vector<DocumentField> documentFields() {
   auto group = [&](const char* groupName, auto& records) {
     auto field = [&](const char* name, auto&, auto...) { fields.push_back({groupName, name}); };
     if constexpr (cli::SettingsRecord<std::remove_reference_t<decltype(records)>>) {
-      cli::visitFields(records, field);
+      visitFields(records, field);
     } else {
-      cli::visitFields(cli::elementsOf(records[0])[0], field);
+      visitFields(elementsOf(records[0])[0], field);
     }
   };
   PagerSettings settings;
-  cli::visitFields(settings, group);
+  visitFields(settings, group);
   return fields;
 }
 

@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "cli/SettingsFields.h"
+#include "image/SettingsFields.h"
 
 namespace pager::cli {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// The fields of the settings document: every setting under its document name, with what it
-// accepts, group by group in the order of the field tables. Writing, reading and comparing
-// documents all walk these lists, so the document cannot drift from the settings.
+// The one field schema of the tool: every setting under its name, with what it accepts, group
+// by group in the order of the field tables. The settings document (reading, writing,
+// comparing, its reference) and the editing pages' bindings (by path, see SettingPath.h) all walk
+// these lists, so none of them can drift from the settings.
 //
 // A list calls v(name, field, limit) for a number or text (or a fixed array of them) and
 // v(name, record) for a nested record or an array of records.
@@ -13,7 +14,7 @@
 
 #include "image/PagerSettings.h"
 
-namespace pager::cli {
+namespace pager {
 
 struct NumberSpec {
   std::int64_t min;
@@ -27,7 +28,8 @@ struct TextSpec {
 inline constexpr NumberSpec byteNumber{0, 255};
 inline constexpr NumberSpec list32Number{-1, 255};  // -1 is a list without a selection
 inline constexpr NumberSpec checkNumber{0, 1};
-inline constexpr NumberSpec addressNumber{0, 4294967295};
+// A receive address has 21 bits: a larger one is one the pager never receives on.
+inline constexpr NumberSpec addressNumber{0, 2097151};
 
 template <class T, class Record>
 concept RecordOf = std::same_as<std::remove_const_t<T>, Record>;
@@ -144,4 +146,4 @@ auto& elementsOf(T& table) requires RecordOf<T, KeySetTable> {
   return table.rows;
 }
 
-}  // namespace pager::cli
+}  // namespace pager
