@@ -11,16 +11,16 @@ namespace pager {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   const DialogTemplate& about = dialogTemplate(100);
-  buildControls(this, about, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
-    if (entry.kind != ControlKind::icon) return nullptr;
-    auto* icon = new QLabel(parent);
-    icon->setPixmap(programIcon().pixmap(kIconSize, kIconSize));
-    return icon;
-  });
+  const ControlTable controls =
+      buildControls(this, about, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
+        if (entry.kind != ControlKind::icon) return nullptr;
+        auto* icon = new QLabel(parent);
+        icon->setPixmap(programIcon().pixmap(kIconSize, kIconSize));
+        return icon;
+      });
   setWindowTitle(about.caption);
   setFixedSize(size());
-  if (auto* ok = controlById<QPushButton>(this, 1))
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  if (auto* ok = controls.byId<QPushButton>(1)) connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 }  // namespace pager

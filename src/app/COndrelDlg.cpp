@@ -45,7 +45,7 @@ bool isPlainKeyPress(const QEvent* event) {
 }  // namespace
 
 QPushButton* mainButton(const COndrelDlg& window, MainControl id) {
-  return controlById<QPushButton>(&window, id);
+  return window.controls().byId<QPushButton>(id);
 }
 
 COndrelDlg::COndrelDlg(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
@@ -75,11 +75,11 @@ COndrelDlg::~COndrelDlg() {
 
 void COndrelDlg::initDialog() {
   const DialogTemplate& main = dialogTemplate(kMainTemplate);
-  buildControls(this, main, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
+  controls_ = buildControls(this, main, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
     return entry.kind == ControlKind::tab ? new CMyTab(parent) : nullptr;
   });
-  tabControl_ = controlById<CMyTab>(this, kTabControl);
-  progressBar_ = controlById<QProgressBar>(this, kProgressBar);
+  tabControl_ = controls_.byId<CMyTab>(kTabControl);
+  progressBar_ = controls_.byId<QProgressBar>(kProgressBar);
   setFixedSize(size());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -96,7 +96,7 @@ void COndrelDlg::initDialog() {
   decodeKeySets(image_, settings_.keySets);
   if (!link_->openProgrammer(kProgrammerSerial)) setTransferButtons(false);
   progressBar_->setRange(0, kStartProgressMaximum);
-  if (settings_.function.language == 0) applyChineseCaptions(this, main);
+  if (settings_.function.language == 0) applyChineseCaptions(controls_, main);
   refreshAllPages();
   connectButtons();
   qApp->installEventFilter(this);
@@ -133,12 +133,13 @@ void COndrelDlg::loadDefaultImage() {
 void COndrelDlg::createPages() {
   const std::uint8_t language = settings_.function.language;
   pages_[0] = new CAddress(settings_.address, language, tabControl_);
-  pages_[1] = new CSpf(settings_.function, tabControl_);
+  pages_[1] = new CSpf(
+      settings_.function, [] { pendingShortcut = kShortcutRefreshAddressPage; }, tabControl_);
   pages_[2] = new CCanMessage(settings_.messageHeads, language, tabControl_);
   pages_[3] = new CCanMessage2(settings_.messageHeads, language, tabControl_);
   for (int k = 0; k < kKeySetCount; ++k)
     pages_[static_cast<std::size_t>(kFirstKeySetPage + k)] =
-        new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)], tabControl_);
+        new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)], language, tabControl_);
   const QStringList captions = tabCaptions(language);
   for (int i = 0; i < kPageCount; ++i) {
     TemplatePage* page = pages_[static_cast<std::size_t>(i)];

@@ -12,6 +12,7 @@
 
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
+#include "pages/TemplateBuilder.h"
 
 class QPushButton;
 class QProgressBar;
@@ -85,6 +86,7 @@ class COndrelDlg : public QDialog {
   const ConfigImage& image() const { return image_; }
   PagerSettings& settings() { return settings_; }
   const std::filesystem::path& workDirectory() const { return workDirectory_; }
+  const ControlTable& controls() const { return controls_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +118,7 @@ class COndrelDlg : public QDialog {
   std::unique_ptr<TransferBridge> bridge_;
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> transfers_;
+  ControlTable controls_;
   CMyTab* tabControl_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   std::array<TemplatePage*, kPageCount> pages_{};

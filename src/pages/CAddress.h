@@ -10,6 +10,14 @@ class CAddress : public SettingsPage {
  public:
   CAddress(AddressSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
 
+  // Takes the alert types from their lists and lets the alert melody of an address be chosen
+  // only while its alert type is "Fix".
+  void updateMusicLists();
+
+ protected:
+  void controlsBuilt() override;
+  void refreshPage() override { updateMusicLists(); }
+
  private:
   AddressSettings& settings_;
 };

@@ -7,6 +7,10 @@ CCanMessage::CCanMessage(MessageHeadSettings& settings, std::uint8_t language, Q
 
 CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings, std::uint8_t language,
                          QWidget* parent)
-    : SettingsPage(templateId, language, parent), settings_(settings), firstEntry_(firstEntry) {}
+    : SettingsPage(
+          templateId, [&settings](std::string_view path) { return resolveSetting(settings, path); }, language,
+          parent),
+      settings_(settings),
+      firstEntry_(firstEntry) {}
 
 }  // namespace pager

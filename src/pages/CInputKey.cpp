@@ -1,8 +1,13 @@
 #include "pages/CInputKey.h"
 
+#include "pages/DialogTemplate.h"
+
 namespace pager {
 
-CInputKey::CInputKey(KeySetTable& table, QWidget* parent)
-    : TemplatePage(142, Build::whenFirstShown, parent), table_(table) {}
+CInputKey::CInputKey(KeySetTable& table, std::uint8_t language, QWidget* parent)
+    : TemplatePage(
+          dialogTemplate(142), Build::whenFirstShown,
+          [&table](std::string_view path) { return resolveSetting(table, path); }, language, parent),
+      table_(table) {}
 
 }  // namespace pager

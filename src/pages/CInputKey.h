@@ -9,7 +9,7 @@ namespace pager {
 
 class CInputKey : public TemplatePage {
  public:
-  explicit CInputKey(KeySetTable& table, QWidget* parent = nullptr);
+  CInputKey(KeySetTable& table, std::uint8_t language, QWidget* parent = nullptr);
   // Function keys do nothing while the focus is in a key-set page.
   bool passesFunctionKeys() const override { return false; }
 

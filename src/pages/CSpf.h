@@ -1,6 +1,8 @@
 #pragma once
 // The "SPF set" page: the pager-wide function settings (template 133).
 
+#include <functional>
+
 #include "image/FunctionSettings.h"
 #include "pages/SettingsPage.h"
 
@@ -8,10 +10,35 @@ namespace pager {
 
 class CSpf : public SettingsPage {
  public:
-  explicit CSpf(FunctionSettings& settings, QWidget* parent = nullptr);
+  // `languageChosen` runs whenever the user picks a language in the list.
+  CSpf(FunctionSettings& settings, std::function<void()> languageChosen, QWidget* parent = nullptr);
+
+  // Shows, hides, enables and disables the controls that depend on other settings.
+  void updateDependentControls();
+
+ protected:
+  void controlsBuilt() override;
+  void refreshPage() override;
 
  private:
+  void connectList(int id, void (CSpf::*handler)(int));
+  void connectBox(int id, void (CSpf::*handler)());
+  void languageSelected(int position);
+  void frequencyModeSelected(int position);
+  void lowBatteryAlertSelected(int position);
+  void operatePagerSelected(int position);
+  void otaSelected(int position);
+  void selectZoomClicked();
+  void privateTimeClicked();
+  void workingHourClicked();
+  void onOffTimeClicked();
+  void takeExclusiveTimes();
+  void showScriptLists();
+  void showControl(int id, bool shown);
+  void enableControl(int id, bool enabled);
+
   FunctionSettings& settings_;
+  std::function<void()> languageChosen_;
 };
 
 }  // namespace pager

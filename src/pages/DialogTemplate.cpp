@@ -55,6 +55,8 @@ std::optional<ControlSpec> controlFrom(const QJsonObject& o) {
   c.chinese = o["zh"].toString();
   for (const QJsonValue& item : o["items"].toArray()) c.items << item.toString();
   c.setting = o["setting"].toString();
+  c.value = o["value"].toInt(0);
+  c.offset = o["offset"].toInt(0);
   c.textLimit = o["limit"].toInt(0);
   c.align = alignFromName(o["align"].toString());
   c.tabStop = o["tabStop"].toBool(false);
@@ -86,6 +88,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QByteArray& json) {
     if (!control) return std::nullopt;
     t.controls.push_back(std::move(*control));
   }
+  for (const QJsonValue& id : root["refreshOrder"].toArray()) t.refreshOrder.push_back(id.toInt());
+  for (const QJsonValue& id : root["storeOrder"].toArray()) t.storeOrder.push_back(id.toInt());
   return t;
 }
 

@@ -42,7 +42,9 @@ struct ControlSpec {
   QString english;
   QString chinese;  // empty: the English text is kept for every language
   QStringList items;
-  QString setting;    // the setting the control edits, empty when it edits none
+  QString setting;    // path of the setting the control edits (see SettingPath.h); empty for none
+  int value = 0;      // a radio button: the value of the setting it stands for
+  int offset = 0;     // a list: the setting is the position plus this
   int textLimit = 0;  // characters; 0 means no limit
   TextAlign align = TextAlign::left;
   bool tabStop = false;
@@ -60,7 +62,12 @@ struct DialogTemplate {
   int pointSize = 9;
   int width = 0;  // dialog units
   int height = 0;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlSpec> controls;  // in keyboard order
+  // Control numbers of the controls that show and store settings, in the order the page copies
+  // them; empty: every bound control, in template order. A bound control missing from the
+  // refresh order keeps what the user gave it.
+  std::vector<int> refreshOrder;
+  std::vector<int> storeOrder;
 };
 
 // Parses the JSON form of a template; nullopt when it is not a well-formed template.

@@ -1,54 +1,86 @@
 #pragma once
-// The settings a page's controls edit, reached by the names the template gives in their
-// "setting" fields. Plain lists, check boxes and text fields need no code of their own: the page
-// binds each name to its field once, and refresh/store walk the template and copy every bound
-// control one way or the other, in template order.
+// The settings a page's controls edit, named in its template by their paths in the field
+// schema. Every kind of control a page needs is bound here, so a page writes no code for its
+// plain lists, check boxes, radio buttons and fields:
+// - a list shows its setting by position (plus the template's offset); no selection stores 255,
+//   or -1 in a 32-bit setting, and a value the list does not have shows no selection;
+// - a check box is 0 or 1;
+// - radio buttons bound to one setting each stand for their value; the last of them also stands
+//   for every value none of the others has;
+// - an edit shows a number in decimal (an empty field stores 0) or a code-page text within its
+//   setting's bytes; a multi-line edit shows a message-head text slot, line breaks as CR LF.
+// Paths are resolved when the page is made: a path that names no setting, or a setting the
+// control cannot show, stops the program with the template, the control and the path named.
 
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "image/CodePage.h"
+#include "image/SettingPath.h"
+#include "pages/InputHint.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace pager {
 
+struct ControlSpec;
 struct DialogTemplate;
+class ControlTable;
+
+// The page's settings group, as resolveSetting reaches into it.
+using SettingResolver = std::function<std::optional<SettingTarget>(std::string_view path)>;
 
 class SettingBindings {
  public:
-  explicit SettingBindings(CodePage codePage = {}) : codePage_(std::move(codePage)) {}
+  SettingBindings(const DialogTemplate& dialog, const SettingResolver& resolve, CodePage codePage = {});
+  // Bindings point at one another.
+  SettingBindings(const SettingBindings&) = delete;
+  SettingBindings& operator=(const SettingBindings&) = delete;
 
-  // A list position or a check state. A list without a selection is stored as -1, which a byte
-  // field holds as 255.
-  void bindNumber(const QString& name, std::uint8_t& field);
-  void bindNumber(const QString& name, std::int32_t& field);
-  // Code-page bytes, at most `maxBytes` of them.
-  void bindText(const QString& name, std::string& field, std::size_t maxBytes);
+  // Ties the bindings to the page's controls, once they are built, and gives the bound edits
+  // their input rules.
+  void attach(const ControlTable& controls, const InputHints& hints);
 
-  // Settings into the controls.
-  void refresh(QWidget* page, const DialogTemplate& dialog) const;
-  // Controls into the settings. A text longer than its field keeps the whole characters that
-  // fit; a character the code page cannot hold ends the text there.
-  void store(const QWidget* page, const DialogTemplate& dialog) const;
+  // Settings into the controls, and back, in the template's orders.
+  void refresh();
+  void store();
 
  private:
+  enum class Kind { list, check, radio, decimal, text, headText };
+
   struct Binding {
-    std::function<int()> number;
-    std::function<void(int)> setNumber;
-    std::string* text = nullptr;
-    std::size_t maxBytes = 0;
+    const ControlSpec* spec = nullptr;
+    std::size_t index = 0;  // of the control in the template
+    Kind kind = Kind::list;
+    SettingTarget target;
+    QWidget* control = nullptr;
+    // Radio buttons: the others bound to the same setting; whether this one stands for the
+    // values none of them has.
+    std::vector<const Binding*> otherRadios;
+    bool radioFallback = false;
+    // Texts: what was last shown and the bytes it came from, which an unchanged text stores
+    // again as they were, even where they are no text in the code page.
+    QString shownText;
+    std::string shownBytes;
   };
 
-  void refreshControl(QWidget* control, const Binding& binding) const;
-  void storeControl(const QWidget* control, const Binding& binding) const;
+  std::vector<Binding*> ordered(const DialogTemplate& dialog, const std::vector<int>& ids, bool everyOne);
+  void linkRadios();
+  void refresh(Binding& binding) const;
+  void store(Binding& binding) const;
+  void showText(Binding& binding, const std::string& bytes, bool lineBreaksAsCrLf) const;
+  std::string storedText(const Binding& binding, std::size_t maxBytes, bool lineBreaksAsCrLf) const;
 
   CodePage codePage_;
-  std::map<QString, Binding> bindings_;
+  std::vector<Binding> bindings_;  // template order
+  std::vector<Binding*> refreshOrder_;
+  std::vector<Binding*> storeOrder_;
 };
 
 }  // namespace pager

@@ -1,14 +1,20 @@
 #include "pages/SettingsPage.h"
 
-#include "pages/TemplateBuilder.h"
+#include "pages/DialogTemplate.h"
 
 namespace pager {
 
-SettingsPage::SettingsPage(int templateId, std::uint8_t language, QWidget* parent)
-    : TemplatePage(templateId, Build::atOnce, parent), language_(language) {}
+SettingsPage::SettingsPage(int templateId, const SettingResolver& settings, std::uint8_t language,
+                           QWidget* parent)
+    : TemplatePage(dialogTemplate(templateId), Build::atOnce, settings, language, parent) {}
+
+void SettingsPage::controlsBuilt() {
+  TemplatePage::controlsBuilt();
+  applyCaptions();
+}
 
 void SettingsPage::applyCaptions() {
-  if (language_ == 0) applyChineseCaptions(this, pageTemplate());
+  if (chineseCaptions()) applyChineseCaptions(controls(), pageTemplate());
 }
 
 }  // namespace pager

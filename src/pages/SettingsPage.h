@@ -11,7 +11,8 @@ namespace pager {
 
 class SettingsPage : public TemplatePage {
  public:
-  SettingsPage(int templateId, std::uint8_t language, QWidget* parent = nullptr);
+  SettingsPage(int templateId, const SettingResolver& settings, std::uint8_t language,
+               QWidget* parent = nullptr);
 
   bool passesFunctionKeys() const override { return true; }
 
@@ -20,10 +21,7 @@ class SettingsPage : public TemplatePage {
   void applyCaptions();
 
  protected:
-  void controlsBuilt() override { applyCaptions(); }
-
- private:
-  std::uint8_t language_;
+  void controlsBuilt() override;
 };
 
 }  // namespace pager

@@ -65,6 +65,8 @@ QWidget* makeGroupBox(const ControlSpec& entry, QWidget* parent) {
 QWidget* makeEdit(const ControlSpec& entry, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   if (entry.textLimit > 0) edit->setMaxLength(entry.textLimit);
+  // An edit bound to a setting takes its input rules from the setting (SettingBindings).
+  if (!entry.setting.isEmpty()) return edit;
   if (entry.digitsOnly)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
   else if (entry.upperCase)
@@ -156,27 +158,36 @@ void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog) {
   widget->resize(DialogUnits(font).toPixels(dialog.width, dialog.height));
 }
 
-void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory) {
+void ControlTable::add(const ControlSpec& entry, QWidget* control) {
+  widgets_.push_back(control);
+  if (entry.id >= 0) numbered_.emplace(entry.id, control);
+}
+
+QWidget* ControlTable::byId(int id) const {
+  const auto found = numbered_.find(id);
+  return found == numbered_.end() ? nullptr : found->second;
+}
+
+ControlTable buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory) {
   sizeToTemplate(widget, dialog);
   const DialogUnits units(widget->font());
+  ControlTable table;
   for (const ControlSpec& entry : dialog.controls) {
     QWidget* control = factory ? factory(entry, widget) : nullptr;
     if (!control) control = makeStandard(entry, widget);
     applyFlags(control, entry);
     place(control, entry, units.toPixels(entry.rect));
     if (entry.kind == ControlKind::groupBox) control->lower();
+    table.add(entry, control);
   }
+  return table;
 }
 
-void applyChineseCaptions(QWidget* widget, const DialogTemplate& dialog) {
-  for (const ControlSpec& entry : dialog.controls) {
-    if (entry.chinese.isEmpty() || entry.id < 0) continue;
-    if (QWidget* control = controlById(widget, entry.id)) setControlText(control, entry.chinese);
+void applyChineseCaptions(const ControlTable& controls, const DialogTemplate& dialog) {
+  for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
+    const ControlSpec& entry = dialog.controls[i];
+    if (!entry.chinese.isEmpty()) setControlText(controls.widgets().at(i), entry.chinese);
   }
-}
-
-QWidget* controlById(const QWidget* widget, int id) {
-  return widget->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
 void setControlText(QWidget* control, const QString& text) {

@@ -1,10 +1,13 @@
 #pragma once
 // Turns a dialog template into widgets: one child of the dialog per control, placed at its
-// rectangle converted from dialog units and named after its control number, so handlers and
-// tests find a control by number (controlById).
+// rectangle converted from dialog units and named after its control number. The builder hands
+// back the widgets in template order with an index by number, so handlers and tests find a
+// control by number without searching the widget tree.
 
 #include <QString>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "pages/DialogTemplate.h"
 
@@ -19,20 +22,31 @@ using ControlFactory = std::function<QWidget*(const ControlSpec& entry, QWidget*
 // Gives `widget` the template's font and size.
 void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog);
 
+// The widgets of a template's controls, in template order.
+class ControlTable {
+ public:
+  void add(const ControlSpec& entry, QWidget* control);
+
+  // widgets()[i] is the widget of the template's control i.
+  const std::vector<QWidget*>& widgets() const { return widgets_; }
+  // The control numbered `id`, or nullptr.
+  QWidget* byId(int id) const;
+  template <class W>
+  W* byId(int id) const {
+    return dynamic_cast<W*>(byId(id));
+  }
+
+ private:
+  std::vector<QWidget*> widgets_;
+  std::unordered_map<int, QWidget*> numbered_;
+};
+
 // Builds every control of `dialog` as a child of `widget`, in template order (which is also the
 // keyboard order), with the English texts; sizes the widget as sizeToTemplate does.
-void buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory = {});
+ControlTable buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory = {});
 
-// Gives every control that has a Chinese text that text.
-void applyChineseCaptions(QWidget* widget, const DialogTemplate& dialog);
-
-// The control numbered `id` among the children of `widget`, or nullptr.
-QWidget* controlById(const QWidget* widget, int id);
-
-template <class W>
-W* controlById(const QWidget* widget, int id) {
-  return dynamic_cast<W*>(controlById(widget, id));
-}
+// Gives every control that has a Chinese text that text, numbered or not.
+void applyChineseCaptions(const ControlTable& controls, const DialogTemplate& dialog);
 
 // Icon controls are as large as the icons they show, whatever their rectangle.
 inline constexpr int kIconSize = 32;

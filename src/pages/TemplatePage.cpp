@@ -3,27 +3,27 @@
 #include <QKeyEvent>
 
 #include "pages/DialogTemplate.h"
-#include "pages/TemplateBuilder.h"
 
 namespace pager {
 
-TemplatePage::TemplatePage(int templateId, Build build, QWidget* parent)
-    : TemplatePage(dialogTemplate(templateId), build, parent) {}
-
-TemplatePage::TemplatePage(const DialogTemplate& dialog, Build build, QWidget* parent)
-    : QWidget(parent), template_(&dialog), build_(build) {
+TemplatePage::TemplatePage(const DialogTemplate& dialog, Build build, const SettingResolver& settings,
+                           std::uint8_t language, QWidget* parent)
+    : QWidget(parent), template_(&dialog), build_(build), language_(language), bindings_(dialog, settings) {
   sizeToTemplate(this, *template_);
 }
 
 void TemplatePage::ensureControls() {
   if (built_) return;
-  buildControls(this, *template_,
-                [this](const ControlSpec& entry, QWidget* parent) { return makeControl(entry, parent); });
+  controls_ = buildControls(this, *template_, [this](const ControlSpec& entry, QWidget* parent) {
+    return makeControl(entry, parent);
+  });
   built_ = true;
   controlsBuilt();
   // A page built late shows what its group holds by now.
   refreshControls();
 }
+
+void TemplatePage::controlsBuilt() { bindings_.attach(controls_, InputHints(chineseCaptions())); }
 
 void TemplatePage::initDialog() {
   if (build_ == Build::atOnce) ensureControls();
@@ -31,13 +31,13 @@ void TemplatePage::initDialog() {
 
 void TemplatePage::storeSettings() {
   if (!built_) return;
-  bindings_.store(this, *template_);
+  bindings_.store();
   storePage();
 }
 
 void TemplatePage::refreshControls() {
   if (!built_) return;
-  bindings_.refresh(this, *template_);
+  bindings_.refresh();
   refreshPage();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // An editing page: a child form built from its dialog template, hosted by the main window's tab
 // control. A page copies its controls into its setting group only when asked (storeSettings)
-// and shows its group only when asked (refreshControls).
+// and shows its group only when asked (refreshControls); its template names the setting each
+// control edits, so the copying needs no code of the page's own.
 
 #include <QWidget>
+#include <cstdint>
 
 #include "pages/SettingBindings.h"
+#include "pages/TemplateBuilder.h"
 
 namespace pager {
 
@@ -18,9 +21,10 @@ class TemplatePage : public QWidget {
   // ten key-set pages hold most of the window's controls, and most runs never look at them all.
   enum class Build { atOnce, whenFirstShown };
 
-  TemplatePage(int templateId, Build build, QWidget* parent = nullptr);
-  // A template that outlives the page.
-  TemplatePage(const DialogTemplate& dialog, Build build, QWidget* parent = nullptr);
+  // `settings` reaches into the group the page edits; `language` is the pager language the
+  // settings held at start-up, which chooses the language of the page's captions and hints.
+  TemplatePage(const DialogTemplate& dialog, Build build, const SettingResolver& settings,
+               std::uint8_t language, QWidget* parent = nullptr);
 
   // What the page does once it is in place: make its controls (unless it waits until it is
   // shown), give them their captions and show its settings.
@@ -40,15 +44,22 @@ class TemplatePage : public QWidget {
   void ensureControls();
 
   const DialogTemplate& pageTemplate() const { return *template_; }
+  // The control numbered `id`, or nullptr (also before the controls are made).
+  QWidget* control(int id) const { return controls_.byId(id); }
+  template <class W>
+  W* control(int id) const {
+    return controls_.byId<W>(id);
+  }
 
  protected:
-  SettingBindings& bindings() { return bindings_; }
+  bool chineseCaptions() const { return language_ == 0; }
+  const ControlTable& controls() const { return controls_; }
 
   // Hand-written parts of a page. controlsBuilt runs once the controls exist, before they first
   // show the settings; an override calls its base first. Handlers connected there should listen
   // to what the user does (QComboBox::activated, QAbstractButton::clicked), not to every change,
   // since refreshControls sets the controls too.
-  virtual void controlsBuilt() {}
+  virtual void controlsBuilt();
   // The widget of a control the builder does not make itself (see ControlFactory).
   virtual QWidget* makeControl(const ControlSpec&, QWidget*) { return nullptr; }
   virtual void storePage() {}
@@ -61,7 +72,9 @@ class TemplatePage : public QWidget {
  private:
   const DialogTemplate* template_;
   Build build_;
+  std::uint8_t language_;
   SettingBindings bindings_;
+  ControlTable controls_;
   bool built_ = false;
 };
 

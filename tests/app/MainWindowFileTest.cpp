@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "PageTestSupport.h"
+#include "app/CMyTab.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 
@@ -173,6 +176,40 @@ TEST_F(MainWindowTest, LoadDecodesTheFileIntoTheSettings) {
   EXPECT_EQ(window_->settings().function.serialNumber, "0000000077");
   EXPECT_EQ(window_->settings().keySets.tables[3].rows[7].id, "1A2F");
 }
+
+// What the technician set on the pages survives SAVE, LOAD and SAVE byte for byte, in both
+// languages of the window.
+class PagesThroughFiles : public MainWindowTest, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(PagesThroughFiles, LoadThenSaveGivesTheSameBytes) {
+  writeDefaultImage(GetParam());
+  start();
+  QApplication::setActiveWindow(window_.get());
+  for (const int index : {kAddressPage, kFunctionPage}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(index);
+    // PLL, so that the frequency can be typed; the language the window started in.
+    testing::setEveryControl(*window_->page(index), {{1055, 1}, {1030, GetParam()}});
+  }
+  const PagerSettings typed = [&] {
+    FileDialogAnswer answer = choosing(path("typed.sav"));
+    ModalWatcher watcher(answerFileDialog(answer));
+    button(kSaveButton)->click();
+    return window_->settings();
+  }();
+  for (const char* name : {"typed.sav", "again.sav"}) {
+    FileDialogAnswer answer = choosing(path(name));
+    ModalWatcher watcher(answerFileDialog(answer));
+    (std::string_view(name) == "typed.sav" ? button(kLoadButton) : button(kSaveButton))->click();
+    ASSERT_EQ(watcher.count(), 1U) << name;
+  }
+  ASSERT_EQ(fileBytes(path("typed.sav")).size(), static_cast<qsizetype>(kImageSize));
+  EXPECT_EQ(fileBytes(path("again.sav")), fileBytes(path("typed.sav")));
+  EXPECT_EQ(window_->settings().address.address, typed.address.address);
+  EXPECT_EQ(window_->settings().function.logoText, typed.function.logoText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PagesThroughFiles, ::testing::Values(2, 0),
+                         [](const auto& info) { return info.param == 0 ? "Chinese" : "English"; });
 
 struct FailingFileCase {
   MainControl button;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "PageTestSupport.h"
 #include "app/CAboutDlg.h"
 #include "app/CMyTab.h"
 #include "app/PendingShortcut.h"
@@ -151,7 +152,7 @@ TEST(AboutBox, FollowsTemplate100) {
   const DialogUnits units(dialogFont(dialogTemplate(100)));
   EXPECT_EQ(about.windowTitle(), "About  TL5520");
   EXPECT_EQ(about.size(), units.toPixels(235, 71));
-  auto* ok = controlById<QPushButton>(&about, 1);
+  auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
   EXPECT_EQ(ok->pos(), units.toPixels(DialogRect{88, 41, 0, 0}).topLeft());
@@ -183,6 +184,7 @@ TEST_F(MainWindowTest, SecondFunctionKeyBeforeTheTickReplacesTheFirst) {
 struct KeyCase {
   int page;
   std::uint8_t expected;
+  int control = -1;  // a control of the page's template; -1 for a field added by the test
 };
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << "F2 in tab " << c.page + 1; }
 
@@ -191,7 +193,8 @@ class FunctionKeyInPage : public MainWindowTest, public ::testing::WithParamInte
 TEST_P(FunctionKeyInPage, ReachesTheWindowFromSettingsPagesOnlyAndTheControlAlways) {
   start();
   window_->tabControl()->tabBar()->setCurrentIndex(GetParam().page);
-  auto* control = new QLineEdit(window_->page(GetParam().page));
+  TemplatePage* page = window_->page(GetParam().page);
+  QWidget* control = GetParam().control >= 0 ? page->control(GetParam().control) : new QLineEdit(page);
   control->show();
   int keysSeen = 0;
   struct KeyCounter : QObject {
@@ -214,10 +217,15 @@ TEST_P(FunctionKeyInPage, ReachesTheWindowFromSettingsPagesOnlyAndTheControlAlwa
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FunctionKeyInPage,
-                         ::testing::Values(KeyCase{0, kShortcutSave}, KeyCase{1, kShortcutSave},
-                                           KeyCase{2, kShortcutSave}, KeyCase{3, kShortcutSave},
-                                           KeyCase{4, kNoShortcut}, KeyCase{13, kNoShortcut}),
-                         [](const auto& info) { return "tab" + std::to_string(info.param.page + 1); });
+                         ::testing::Values(KeyCase{0, kShortcutSave, 1020}, KeyCase{1, kShortcutSave, 1036},
+                                           KeyCase{1, kShortcutSave, 1030}, KeyCase{2, kShortcutSave},
+                                           KeyCase{3, kShortcutSave}, KeyCase{4, kNoShortcut},
+                                           KeyCase{13, kNoShortcut}),
+                         [](const auto& info) {
+                           const KeyCase& c = info.param;
+                           return "tab" + std::to_string(c.page + 1) +
+                                  (c.control >= 0 ? "_control" + std::to_string(c.control) : "");
+                         });
 
 TEST_F(MainWindowTest, FunctionKeysMapToTheirCommandsAndOthersChangeNothing) {
   start();
@@ -275,11 +283,37 @@ TEST_F(MainWindowTest, WithoutProgrammerReadAndWriteWaitForItsPlugIn) {
 
 TEST_F(MainWindowTest, EnterInsideAPageDoesNotExit) {
   start();
-  for (int index : {0, 1, 4}) {
+  QApplication::setActiveWindow(window_.get());
+  for (auto [index, id] :
+       {std::pair{0, 1020}, std::pair{0, 1019}, std::pair{1, 1036}, std::pair{1, 1008}, std::pair{4, -1}}) {
     window_->tabControl()->tabBar()->setCurrentIndex(index);
-    auto* field = new QLineEdit(window_->page(index));
+    TemplatePage* page = window_->page(index);
+    QWidget* field = id >= 0 ? page->control(id) : new QLineEdit(page);
+    field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(window_->isVisible()) << "page " << index;
+    EXPECT_TRUE(window_->isVisible()) << "page " << index << " control " << id;
+  }
+}
+
+// Picking a language asks the timer to show the address page again.
+TEST_F(MainWindowTest, LanguagePickRefreshesTheAddressPageAtTheNextTick) {
+  start();
+  QApplication::setActiveWindow(window_.get());
+  auto* address = window_->page(kAddressPage)->control<QLineEdit>(1020);
+  address->setText("555");  // typed, not stored
+  window_->tabControl()->tabBar()->setCurrentIndex(kFunctionPage);
+  testing::pick(*window_->page(kFunctionPage), 1030, 5);
+  EXPECT_EQ(pendingShortcut, kShortcutRefreshAddressPage);
+  EXPECT_EQ(window_->settings().function.language, 5);
+  ASSERT_TRUE(waitUntil([&] { return address->text() == "0"; }));
+  EXPECT_EQ(pendingShortcut, kNoShortcut);
+}
+
+TEST_F(MainWindowTest, EveryPageBuildsFromItsTemplate) {
+  start();
+  for (int index = 0; index < kPageCount; ++index) {
+    window_->page(index)->ensureControls();
+    EXPECT_TRUE(window_->page(index)->hasControls()) << index;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
+#include "pages/ControlValue.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
@@ -120,15 +121,21 @@ TEST_F(MainWindowTest, VerifiedWriteAdvancesAddressOneAndTheSerialNumber) {
   start();
   PagerSettings settings = distinctiveSettings();
   settings.function.serialNumber = "0000000099";
-  settings.function.serialNumberInc = 1;
-  settings.address.inc = 1;
   showSettings(settings);
+  // The increment boxes are the technician's choice for the run: no image sets them.
+  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(page);
+    QTest::keyClick(window_->page(page)->control(box), Qt::Key_Space);
+  }
   ModalWatcher watcher;
   QTest::keyClick(window_.get(), Qt::Key_F6);
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
   expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
   EXPECT_EQ(window_->settings().address.address[0], 1234568U);
   EXPECT_EQ(window_->settings().function.serialNumber, "0000000100");
+  // The pages show the next pager's identity.
+  EXPECT_EQ(controlString(window_->page(kAddressPage)->control(1020)), "1234568");
+  EXPECT_EQ(controlString(window_->page(kFunctionPage)->control(1006)), "0000000100");
   // The pager got the values before the increments.
   PagerSettings written;
   decodeSettings(library_.flash().toImage(), written);

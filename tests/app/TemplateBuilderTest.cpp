@@ -77,24 +77,25 @@ class Builder : public ::testing::Test {
  protected:
   void SetUp() override {
     dialog_ = *parseDialogTemplate(kSample);
-    buildControls(&widget_, dialog_);
+    controls_ = buildControls(&widget_, dialog_);
   }
   DialogTemplate dialog_;
   QWidget widget_;
+  ControlTable controls_;
 };
 
 TEST_F(Builder, NamesControlsByNumberAndPlacesThemInPixels) {
   const DialogUnits units(dialogFont(dialog_));
   EXPECT_EQ(widget_.size(), units.toPixels(200, 100));
-  auto* go = controlById<QPushButton>(&widget_, 10);
+  auto* go = controls_.byId<QPushButton>(10);
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(go->text(), "Go");
   EXPECT_EQ(go->geometry(), units.toPixels(DialogRect{4, 8, 40, 14}));
-  EXPECT_EQ(controlById(&widget_, 99), nullptr);
+  EXPECT_EQ(controls_.byId(99), nullptr);
 }
 
 TEST_F(Builder, ListStartsWithoutSelectionAndClosedAtItsFontHeight) {
-  auto* list = controlById<QComboBox>(&widget_, 11);
+  auto* list = controls_.byId<QComboBox>(11);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentIndex(), -1);
@@ -104,13 +105,13 @@ TEST_F(Builder, ListStartsWithoutSelectionAndClosedAtItsFontHeight) {
 
 TEST_F(Builder, EditsKeepTheirLimitsAndStates) {
   widget_.show();
-  auto* digits = controlById<QLineEdit>(&widget_, 12);
+  auto* digits = controls_.byId<QLineEdit>(12);
   ASSERT_NE(digits, nullptr);
   EXPECT_EQ(digits->maxLength(), 7);
   EXPECT_TRUE(digits->isHidden());
   digits->setText("12a");
   EXPECT_FALSE(digits->hasAcceptableInput());
-  auto* upper = controlById<QLineEdit>(&widget_, 13);
+  auto* upper = controls_.byId<QLineEdit>(13);
   ASSERT_NE(upper, nullptr);
   EXPECT_FALSE(upper->isEnabled());
   upper->setEnabled(true);
@@ -119,9 +120,12 @@ TEST_F(Builder, EditsKeepTheirLimitsAndStates) {
   EXPECT_EQ(upper->text(), "AB1F");
 }
 
-TEST_F(Builder, ChineseCaptionsReplaceTheNumberedOnesOnly) {
-  applyChineseCaptions(&widget_, dialog_);
-  EXPECT_EQ(controlText(controlById(&widget_, 10)), QString::fromUtf8("走"));
+TEST_F(Builder, HandsBackTheControlsInTemplateOrderAndGivesEveryOneItsChineseCaption) {
+  ASSERT_EQ(controls_.widgets().size(), dialog_.controls.size());
+  EXPECT_EQ(controls_.widgets()[1], controls_.byId(11));
+  applyChineseCaptions(controls_, dialog_);
+  EXPECT_EQ(controlText(controls_.byId(10)), QString::fromUtf8("走"));
+  EXPECT_EQ(controlText(controls_.widgets()[4]), QString::fromUtf8("无号"));
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ std::vector<DocumentField> documentFields() {
   std::vector<DocumentField> fields;
   auto group = [&](const char* groupName, auto& records) {
     auto field = [&](const char* name, auto&, auto...) { fields.push_back({groupName, name}); };
-    if constexpr (cli::SettingsRecord<std::remove_reference_t<decltype(records)>>) {
+    if constexpr (SettingsRecord<std::remove_reference_t<decltype(records)>>) {
       visitFields(records, field);
     } else {
       visitFields(elementsOf(records[0])[0], field);

@@ -1,0 +1,146 @@
+// Every control of the address and function settings pages, set as a technician would, goes
+// through storeSettings, the encoder, the decoder and refreshControls of a fresh page, and
+// shows the same again: no control is dead, none edits another's setting.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "PageTestSupport.h"
+#include "image/ImageCodec.h"
+#include "pages/CAddress.h"
+#include "pages/CSpf.h"
+#include "pages/ControlValue.h"
+#include "pages/DialogTemplate.h"
+#include "pages/TemplateBuilder.h"
+#include "support/TestTime.h"
+
+namespace pager {
+namespace {
+
+using PageMaker = std::function<std::unique_ptr<TemplatePage>(PagerSettings&)>;
+
+struct PageCase {
+  const char* name;
+  PageMaker make;
+  // Controls whose setting the image does not hold, or holds fixed, on purpose.
+  std::set<int> notKept;
+  // Positions picked in lists that decide whether other controls can be used.
+  std::map<int, int> picks;
+  // The box that asks for an increment after every verified WRITE, and its setting.
+  int incBox;
+  std::function<std::uint8_t&(PagerSettings&)> inc;
+  // Some controls with their English and Chinese captions.
+  std::vector<std::tuple<int, const char*, const char*>> captions;
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
+
+QString shown(const QWidget* control) {
+  if (qobject_cast<const QLineEdit*>(control)) return controlString(control);
+  return QString::number(controlNumber(control));
+}
+
+class PageRoundTrip : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageRoundTrip, EveryControlKeepsWhatItWasGiven) {
+  PagerSettings typed;
+  typed.function.language = 2;
+  const std::unique_ptr<TemplatePage> page = GetParam().make(typed);
+  page->initDialog();
+  page->show();
+  QApplication::setActiveWindow(page.get());
+  const DialogTemplate& form = page->pageTemplate();
+  testing::setEveryControl(*page, GetParam().picks);
+
+  page->storeSettings();
+  ConfigImage image;
+  encodeImage(typed, image, test::kTestLocalTime);
+
+  PagerSettings decoded;
+  decodeSettings(image, decoded);
+  const std::unique_ptr<TemplatePage> fresh = GetParam().make(decoded);
+  fresh->initDialog();
+  int kept = 0;
+  for (const ControlSpec& spec : form.controls) {
+    if (spec.setting.isEmpty() || GetParam().notKept.contains(spec.id)) continue;
+    EXPECT_EQ(shown(fresh->control(spec.id)), shown(page->control(spec.id)))
+        << "control " << spec.id << " (" << spec.setting.toStdString() << ")";
+    ++kept;
+  }
+  EXPECT_GT(kept, 40);
+}
+
+// The increment boxes are the technician's choice for the run: no image, and no refresh, sets
+// them; the next store takes them.
+TEST_P(PageRoundTrip, RefreshLeavesTheIncBoxAndStoreTakesIt) {
+  PagerSettings settings;
+  const std::unique_ptr<TemplatePage> page = GetParam().make(settings);
+  page->initDialog();
+  page->show();
+  testing::press(*page, GetParam().incBox);
+  GetParam().inc(settings) = 0;
+  page->refreshControls();
+  EXPECT_TRUE(testing::checked(*page, GetParam().incBox));
+  page->storeSettings();
+  EXPECT_EQ(GetParam().inc(settings), 1);
+}
+
+// Chinese captions when the pager language at start-up is Chinese, the English ones otherwise;
+// list items stay as they are.
+TEST_P(PageRoundTrip, CaptionsFollowTheLanguageOfTheStart) {
+  for (const std::uint8_t language : {0, 5}) {
+    PagerSettings settings;
+    settings.function.language = language;
+    const std::unique_ptr<TemplatePage> page = GetParam().make(settings);
+    page->initDialog();
+    for (const auto& [id, english, chinese] : GetParam().captions)
+      EXPECT_EQ(controlText(page->control(id)), QString::fromUtf8(language == 0 ? chinese : english)) << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageRoundTrip,
+    ::testing::Values(
+        PageCase{"address",
+                 [](PagerSettings& s) { return std::make_unique<CAddress>(s.address, s.function.language); },
+                 // The types of addresses 1 to 4 are fixed; the alert type is always written 1; the
+                 // increment box stays in the window.
+                 {1011, 1012, 1013, 1014, 1018, 1023, 1027, 1031, 1038, 1046, 1051, 1056, 1002},
+                 {},
+                 1002,
+                 [](PagerSettings& s) -> std::uint8_t& { return s.address.inc; },
+                 {{1093, "Address 1", "地址码1"},
+                  {1100, "Address  2", "地址码2"},
+                  {1115, "Stop ALert", "报警停止"},
+                  {1178, "Urgent", "紧急CALL"},
+                  {1002, "Inc", "Inc"}}},
+        PageCase{"function",
+                 [](PagerSettings& s) { return std::make_unique<CSpf>(s.function, std::function<void()>()); },
+                 // Not in the image: serial INC, private password, operate pager, beep mode, the
+                 // on/off radio pair; "less than 10 messages" and OTA are written fixed; the
+                 // word/byte mode only for Korean.
+                 {1008, 1025, 1038, 1050, 1061, 1062, 1040, 1023, 1069},
+                 // PLL, so that the frequency can be typed; English.
+                 {{1055, 1}, {1030, 2}},
+                 1008,
+                 [](PagerSettings& s) -> std::uint8_t& { return s.function.serialNumberInc; },
+                 {{1116, "Logo text", "开机提示语"},
+                  {1141, "Menu select", "菜单设置"},
+                  {1056, "Enable select Zoom", "显示选择字体菜单"},
+                  {1008, "INC", "INC"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pager

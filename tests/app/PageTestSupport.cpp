@@ -1,0 +1,57 @@
+#include "PageTestSupport.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+
+#include "pages/DialogTemplate.h"
+
+namespace pager::testing {
+
+void type(QWidget* field, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].unicode() < 0x80) {
+      QTest::keyClick(field, text[i].toLatin1());
+      continue;
+    }
+    const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+    QInputMethodEvent commit;
+    commit.setCommitString(text.mid(i, length));
+    QApplication::sendEvent(field, &commit);
+    i += length - 1;
+  }
+}
+
+namespace {
+
+// A value for every bound control, different from control to control, picked as the user picks.
+void setControl(QWidget* control, const ControlSpec& spec, int n, const std::map<int, int>& picks) {
+  if (auto* list = qobject_cast<QComboBox*>(control)) {
+    const auto pick = picks.find(spec.id);
+    list->setCurrentIndex(pick != picks.end() ? pick->second : (n * 5 + 1) % list->count());
+    emit list->activated(list->currentIndex());
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    if (!button->autoExclusive() || spec.value == 1)
+      button->setChecked(button->autoExclusive() || n % 2 == 0);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->clear();
+    edit->setFocus();
+    if (spec.setting.startsWith("address["))
+      type(edit, QString::number((n * 104729 + 7919) % 2097152));
+    else if (spec.digitsOnly)
+      type(edit, "9876543210");
+    else  // typing stops where the setting's bytes end
+      type(edit, QString::fromUtf8("汉字%1ABCDEFGHIJKLMNOPQRSTUVWXYZ").arg(n));
+  }
+}
+
+}  // namespace
+
+void setEveryControl(TemplatePage& page, const std::map<int, int>& picks) {
+  int n = 0;
+  for (const ControlSpec& spec : page.pageTemplate().controls) {
+    if (!spec.setting.isEmpty()) setControl(page.control(spec.id), spec, n++, picks);
+  }
+}
+
+}  // namespace pager::testing
