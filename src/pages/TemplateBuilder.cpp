@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "pages/DialogUnits.h"
 
@@ -124,9 +127,37 @@ QWidget* makeStandard(const ControlSpec& entry, QWidget* parent) {
   return new QWidget(parent);
 }
 
+// The width the closed list leaves for the text of its selected item.
+int textRoom(const QComboBox* list, int width) {
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  option.rect = QRect(0, 0, width, list->sizeHint().height());
+  option.frame = true;
+  constexpr int kTextMargin = 4;
+  return list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() -
+         kTextMargin;
+}
+
+// A list too narrow for its longest item in the dialog font shows it whole in a smaller one.
+void fitListFont(QComboBox* list, int width) {
+  constexpr int kSmallestPointSize = 6;
+  QFont font = list->font();
+  const auto widest = [&] {
+    int widest = 0;
+    const QFontMetrics metrics(font);
+    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(list->itemText(i)));
+    return widest;
+  };
+  while (widest() > textRoom(list, width) && font.pointSize() > kSmallestPointSize) {
+    font.setPointSize(font.pointSize() - 1);
+    list->setFont(font);
+  }
+}
+
 // A drop-down list's rectangle includes its dropped-down part; the closed list is as high as the
 // font makes it, and the rest tells how many items show when it opens.
 void placeList(QComboBox* list, const QRect& rect) {
+  fitListFont(list, rect.width());
   const int closed = list->sizeHint().height();
   const int itemHeight = std::max(1, list->fontMetrics().height());
   list->setMaxVisibleItems(std::max(1, (rect.height() - closed) / itemHeight));
