@@ -103,6 +103,18 @@ TEST_F(Builder, ListStartsWithoutSelectionAndClosedAtItsFontHeight) {
   EXPECT_EQ(list->focusPolicy(), Qt::ClickFocus);  // not a tab stop
 }
 
+// A list too narrow for its longest item in the dialog font shows it in a smaller one.
+TEST(BuilderLists, NarrowListsTakeASmallerFontToShowTheirLongestItemWhole) {
+  const DialogTemplate dialog = *parseDialogTemplate(R"({"id": 3, "font": {"family": "x", "pointSize": 9},
+    "size": [200, 60], "controls": [
+      {"id": 1, "kind": "list", "rect": [4, 4, 56, 60], "items": ["Normal", "force vibrate"]},
+      {"id": 2, "kind": "list", "rect": [4, 24, 120, 60], "items": ["Normal", "force vibrate"]}]})");
+  QWidget widget;
+  const ControlTable controls = buildControls(&widget, dialog);
+  EXPECT_LT(controls.byId(1)->font().pointSize(), 9);
+  EXPECT_EQ(controls.byId(2)->font().pointSize(), 9);
+}
+
 TEST_F(Builder, EditsKeepTheirLimitsAndStates) {
   widget_.show();
   auto* digits = controls_.byId<QLineEdit>(12);
