@@ -1,6 +1,16 @@
 #include "pages/CCanMessage.h"
 
+#include <QAbstractButton>
+
 namespace pager {
+
+namespace {
+
+constexpr int kEntriesPerPage = kHeadCount / 2;
+
+QString entryPath(const char* field, int entry) { return QStringLiteral("%1[%2]").arg(field).arg(entry); }
+
+}  // namespace
 
 CCanMessage::CCanMessage(MessageHeadSettings& settings, std::uint8_t language, QWidget* parent)
     : CCanMessage(134, 0, settings, language, parent) {}
@@ -12,5 +22,29 @@ CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& se
           parent),
       settings_(settings),
       firstEntry_(firstEntry) {}
+
+void CCanMessage::controlsBuilt() {
+  SettingsPage::controlsBuilt();
+  for (int index = firstEntry_; index < firstEntry_ + kEntriesPerPage; ++index) {
+    const Entry entry{index, dynamic_cast<QAbstractButton*>(controlEditing(entryPath("enable", index))),
+                      controlEditing(entryPath("rxMesg", index)),
+                      controlEditing(entryPath("headText", index))};
+    if (!entry.enable || !entry.rxMesg || !entry.text)
+      qFatal("dialog template %d lacks a control of message head %d", pageTemplate().id, index);
+    connect(entry.enable, &QAbstractButton::clicked, this,
+            [entry](bool checked) { setUsable(entry, checked); });
+    entries_.push_back(entry);
+  }
+}
+
+void CCanMessage::refreshPage() {
+  for (const Entry& entry : entries_)
+    setUsable(entry, settings_.enable[static_cast<std::size_t>(entry.index)] != 0);
+}
+
+void CCanMessage::setUsable(const Entry& entry, bool usable) {
+  entry.text->setEnabled(usable);
+  entry.rxMesg->setEnabled(usable);
+}
 
 }  // namespace pager

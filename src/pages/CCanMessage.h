@@ -1,9 +1,14 @@
 #pragma once
 // The "Message Head 1" page: message heads 0-15, addresses 1 to 4 (template 134). Its twin
-// CCanMessage2 serves the other sixteen.
+// CCanMessage2 serves the other sixteen. A head's text and its "+ RX Mesg" box can be used only
+// while its "Enable" box is checked; unchecking keeps the text, which is still stored.
+
+#include <vector>
 
 #include "image/MessageHeadSettings.h"
 #include "pages/SettingsPage.h"
+
+class QAbstractButton;
 
 namespace pager {
 
@@ -15,9 +20,21 @@ class CCanMessage : public SettingsPage {
   CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings, std::uint8_t language,
               QWidget* parent);
 
+  void controlsBuilt() override;
+  void refreshPage() override;
+
  private:
+  struct Entry {
+    int index;
+    QAbstractButton* enable;
+    QWidget* rxMesg;
+    QWidget* text;
+  };
+  static void setUsable(const Entry& entry, bool usable);
+
   MessageHeadSettings& settings_;
   int firstEntry_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace pager

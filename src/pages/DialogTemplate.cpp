@@ -18,6 +18,7 @@ std::optional<ControlKind> kindFromName(const QString& name) {
       {"group", ControlKind::groupBox},
       {"edit", ControlKind::edit},
       {"multiline", ControlKind::multiLineEdit},
+      {"hex", ControlKind::hexEdit},
       {"list", ControlKind::list},
       {"check", ControlKind::check},
       {"radio", ControlKind::radio},

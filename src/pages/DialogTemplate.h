@@ -17,7 +17,8 @@ enum class ControlKind {
   groupBox,
   edit,
   multiLineEdit,
-  list,  // drop-down list without an edit field
+  hexEdit,  // the ID field of the key-set pages (CLimitInputEdit)
+  list,     // drop-down list without an edit field
   check,
   radio,
   progress,

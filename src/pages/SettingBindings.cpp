@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 
 #include "pages/ControlValue.h"
@@ -71,6 +72,9 @@ SettingBindings::SettingBindings(const DialogTemplate& dialog, const SettingReso
         if (isNumber(field)) kind = Kind::decimal;
         if (std::holds_alternative<std::string*>(field)) kind = Kind::text;
         break;
+      case ControlKind::hexEdit:
+        if (std::holds_alternative<std::string*>(field)) kind = Kind::text;
+        break;
       case ControlKind::multiLineEdit:
         if (std::holds_alternative<HeadText*>(field)) kind = Kind::headText;
         break;
@@ -131,6 +135,10 @@ void SettingBindings::linkRadios() {
 void SettingBindings::attach(const ControlTable& controls, const InputHints& hints) {
   for (Binding& binding : bindings_) {
     binding.control = controls.widgets().at(binding.index);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(binding.control); text && binding.kind == Kind::headText) {
+      new TypedBytesLimit(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes, hints, text);
+      continue;
+    }
     auto* edit = qobject_cast<QLineEdit*>(binding.control);
     // A control the page made itself may bring its own rules.
     if (!edit || edit->validator()) continue;

@@ -1,5 +1,8 @@
 #include "pages/SettingValidators.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <algorithm>
 
@@ -12,6 +15,11 @@ bool allDigits(const QString& text) {
 }
 
 }  // namespace
+
+QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
+  input = input.toUpper();
+  return Acceptable;
+}
 
 CodePageValidator::CodePageValidator(CodePage codePage, std::size_t maxBytes, bool digitsOnly,
                                      InputHints hints, QWidget* field)
@@ -41,6 +49,47 @@ QValidator::State CodePageValidator::validate(QString& input, int&) const {
     return Invalid;
   }
   return Acceptable;
+}
+
+TypedBytesLimit::TypedBytesLimit(CodePage codePage, std::size_t maxBytes, InputHints hints,
+                                 QPlainTextEdit* field)
+    : QObject(field), codePage_(std::move(codePage)), maxBytes_(maxBytes), hints_(hints), field_(field) {
+  field->installEventFilter(this);
+}
+
+bool TypedBytesLimit::eventFilter(QObject*, QEvent* event) {
+  QString typed;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+      typed = QStringLiteral("\n");
+    else if (!key->text().isEmpty() && key->text().front().unicode() >= 0x20 &&
+             key->text().front() != QChar(0x7F))
+      typed = key->text();
+  } else if (event->type() == QEvent::InputMethod) {
+    typed = static_cast<QInputMethodEvent*>(event)->commitString();
+  }
+  // Refused keys end here; the rest, editing keys and shortcuts included, go on to the field.
+  return !typed.isEmpty() && !admits(typed);
+}
+
+bool TypedBytesLimit::admits(const QString& typed) const {
+  const auto bytes = [this](QString text) {
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(u'\n', QStringLiteral("\r\n"));
+    return codePage_.fromUtf8(text.toStdString());
+  };
+  const TextConversion added = bytes(typed);
+  if (!added.ok()) {
+    showInputHint(field_, hints_.notInCodePage(typed));
+    return false;
+  }
+  const TextConversion whole = bytes(field_->toPlainText());
+  const TextConversion replaced = bytes(field_->textCursor().selectedText());
+  if (whole.text.size() - replaced.text.size() + added.text.size() > maxBytes_) {
+    showInputHint(field_, hints_.tooManyBytes(maxBytes_));
+    return false;
+  }
+  return true;
 }
 
 DecimalValidator::DecimalValidator(NumberSpec range, InputHints hints, QWidget* field)

@@ -16,21 +16,13 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
+#include "pages/CLimitInputEdit.h"
 #include "pages/DialogUnits.h"
+#include "pages/SettingValidators.h"
 
 namespace pager {
 
 namespace {
-
-// Upper-case edits show and keep what is typed in capitals.
-class UpperCaseValidator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 Qt::Alignment alignmentOf(TextAlign align) {
   switch (align) {
@@ -110,6 +102,8 @@ QWidget* makeStandard(const ControlSpec& entry, QWidget* parent) {
       return makeEdit(entry, parent);
     case ControlKind::multiLineEdit:
       return makeMultiLineEdit(parent);
+    case ControlKind::hexEdit:
+      return new CLimitInputEdit(parent);
     case ControlKind::list:
       return makeList(entry, parent);
     case ControlKind::check:
@@ -134,7 +128,9 @@ int textRoom(const QComboBox* list, int width) {
   option.rect = QRect(0, 0, width, list->sizeHint().height());
   option.frame = true;
   constexpr int kTextMargin = 4;
-  return list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() -
+  return list->style()
+             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+             .width() -
          kTextMargin;
 }
 
@@ -145,7 +141,8 @@ void fitListFont(QComboBox* list, int width) {
   const auto widest = [&] {
     int widest = 0;
     const QFontMetrics metrics(font);
-    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(list->itemText(i)));
+    for (int i = 0; i < list->count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(list->itemText(i)));
     return widest;
   };
   while (widest() > textRoom(list, width) && font.pointSize() > kSmallestPointSize) {

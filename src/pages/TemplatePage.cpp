@@ -1,6 +1,7 @@
 #include "pages/TemplatePage.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "pages/DialogTemplate.h"
 
@@ -21,6 +22,14 @@ void TemplatePage::ensureControls() {
   controlsBuilt();
   // A page built late shows what its group holds by now.
   refreshControls();
+}
+
+QWidget* TemplatePage::controlEditing(const QString& path) const {
+  const std::vector<ControlSpec>& specs = template_->controls;
+  const auto found =
+      std::find_if(specs.begin(), specs.end(), [&](const ControlSpec& c) { return c.setting == path; });
+  if (found == specs.end() || !built_) return nullptr;
+  return controls_.widgets().at(static_cast<std::size_t>(found - specs.begin()));
 }
 
 void TemplatePage::controlsBuilt() { bindings_.attach(controls_, InputHints(chineseCaptions())); }

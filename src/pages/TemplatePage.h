@@ -50,6 +50,8 @@ class TemplatePage : public QWidget {
   W* control(int id) const {
     return controls_.byId<W>(id);
   }
+  // The control that edits the setting at `path`, or nullptr.
+  QWidget* controlEditing(const QString& path) const;
 
  protected:
   bool chineseCaptions() const { return language_ == 0; }

@@ -171,6 +171,26 @@ TEST_F(Bindings, FieldsRefuseWhatTheirSettingCannotHold) {
   EXPECT_EQ(settings_.address.address[1], 2097151U);
 }
 
+// A message-head text stops taking keys at its 128 bytes, a line break counting as CR LF.
+TEST_F(Bindings, MultiLineTypingStopsAtTheBytesOfTheSlot) {
+  page_.show();
+  auto* text = control<QPlainTextEdit>(24);
+  text->setEnabled(true);
+  type(24, QString(126, 'a'));
+  QTest::keyClick(text, Qt::Key_Return);
+  QToolTip::showText(QPoint(0, 0), "no hint", &page_);
+  type(24, "b");
+  EXPECT_TRUE(QToolTip::text().startsWith("At most 128 bytes")) << QToolTip::text().toStdString();
+  QTest::keyClick(text, Qt::Key_Backspace);  // the line break goes, two bytes free again
+  type(24, QString::fromUtf8("字"));
+  QToolTip::showText(QPoint(0, 0), "no hint", &page_);
+  type(24, "c");
+  EXPECT_EQ(text->toPlainText(), QString(126, 'a') + QString::fromUtf8("字"));
+  EXPECT_TRUE(QToolTip::text().startsWith("At most 128 bytes"));
+  bindings_.store();
+  EXPECT_EQ(settings_.messageHeads.headText[3][127], 0xD6);  // the second byte of 字
+}
+
 TEST_F(Bindings, TextsKeepTheirBytesThroughRefreshAndStore) {
   settings_.function.logoText = "\xFF\xFF";  // no text in the code page
   HeadText full;
