@@ -291,16 +291,11 @@ void COndrelDlg::runShortcut(std::uint8_t code) {
   }
 }
 
+// Every control of the window and its pages takes the function keys; its dialogs and message
+// boxes, which are windows of their own, do not.
 bool COndrelDlg::takesFunctionKeysFrom(QObject* watched) const {
   auto* receiver = qobject_cast<QWidget*>(watched);
-  if (!receiver || receiver->window() != this) return false;
-  // A key the focused control leaves alone travels on to its parents; judge it by where it
-  // started, the focused control, so a key-set page's key does not count once it reaches the tab.
-  QWidget* origin = QApplication::focusWidget();
-  if (!origin || origin->window() != this) origin = receiver;
-  for (QWidget* w = origin; w && w != this; w = w->parentWidget())
-    if (auto* page = dynamic_cast<TemplatePage*>(w)) return page->passesFunctionKeys();
-  return true;
+  return receiver && receiver->window() == this;
 }
 
 bool COndrelDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -10,8 +10,6 @@ namespace pager {
 class CInputKey : public TemplatePage {
  public:
   CInputKey(KeySetTable& table, std::uint8_t language, QWidget* parent = nullptr);
-  // Function keys do nothing while the focus is in a key-set page.
-  bool passesFunctionKeys() const override { return false; }
 
   KeySetTable& table() { return table_; }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The address, function-settings and message-head pages: besides their settings they carry
-// captions in the language the pager settings held at start-up, and they pass the main
-// window's function keys on.
+// captions in the language the pager settings held at start-up.
 
 #include <cstdint>
 
@@ -13,8 +12,6 @@ class SettingsPage : public TemplatePage {
  public:
   SettingsPage(int templateId, const SettingResolver& settings, std::uint8_t language,
                QWidget* parent = nullptr);
-
-  bool passesFunctionKeys() const override { return true; }
 
   // Chinese captions when the language is 0 (Chinese); the template's English ones otherwise.
   // Captions are chosen once, when the page is created.

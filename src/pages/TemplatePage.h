@@ -36,9 +36,6 @@ class TemplatePage : public QWidget {
   void storeSettings();
   void refreshControls();
 
-  // Whether the main window's function keys (F2, F3, F4, F6) work while the focus is in here.
-  virtual bool passesFunctionKeys() const = 0;
-
   bool hasControls() const { return built_; }
   // Makes the controls now if they are not there yet.
   void ensureControls();

@@ -177,38 +177,49 @@ TEST_F(MainWindowTest, LoadDecodesTheFileIntoTheSettings) {
   EXPECT_EQ(window_->settings().keySets.tables[3].rows[7].id, "1A2F");
 }
 
-// What the technician set on the pages survives SAVE, LOAD and SAVE byte for byte, in both
-// languages of the window.
-class PagesThroughFiles : public MainWindowTest, public ::testing::WithParamInterface<std::uint8_t> {};
+// What the technician set on every page survives SAVE, LOAD, WRITE, READ and SAVE byte for byte,
+// in both languages of the window.
+class PagesEndToEnd : public MainWindowTest, public ::testing::WithParamInterface<std::uint8_t> {
+ protected:
+  // A file dialog answered with `name` in the start folder.
+  void throughDialog(MainControl command, const char* name) {
+    FileDialogAnswer answer = choosing(path(name));
+    ModalWatcher watcher(answerFileDialog(answer));
+    button(command)->click();
+    ASSERT_EQ(watcher.count(), 1U) << name;
+  }
+  void transfer(MainControl command) {
+    ModalWatcher watcher;
+    button(command)->click();
+    ASSERT_TRUE(testing::transferEnded(*window_, watcher, 1));
+    EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Information) << watcher.seen()[0].text.toStdString();
+  }
+};
 
-TEST_P(PagesThroughFiles, LoadThenSaveGivesTheSameBytes) {
+TEST_P(PagesEndToEnd, WhatWasTypedComesBackFromThePagerAsItWasSaved) {
   writeDefaultImage(GetParam());
   start();
   QApplication::setActiveWindow(window_.get());
-  for (const int index : {kAddressPage, kFunctionPage}) {
+  for (int index = 0; index < kPageCount; ++index) {
     window_->tabControl()->tabBar()->setCurrentIndex(index);
     // PLL, so that the frequency can be typed; the language the window started in.
     testing::setEveryControl(*window_->page(index), {{1055, 1}, {1030, GetParam()}});
   }
-  const PagerSettings typed = [&] {
-    FileDialogAnswer answer = choosing(path("typed.sav"));
-    ModalWatcher watcher(answerFileDialog(answer));
-    button(kSaveButton)->click();
-    return window_->settings();
-  }();
-  for (const char* name : {"typed.sav", "again.sav"}) {
-    FileDialogAnswer answer = choosing(path(name));
-    ModalWatcher watcher(answerFileDialog(answer));
-    (std::string_view(name) == "typed.sav" ? button(kLoadButton) : button(kSaveButton))->click();
-    ASSERT_EQ(watcher.count(), 1U) << name;
-  }
+  throughDialog(kSaveButton, "typed.sav");
+  const PagerSettings typed = window_->settings();
+  throughDialog(kLoadButton, "typed.sav");
+  transfer(kWriteButton);
+  showSettings(PagerSettings{});
+  transfer(kReadButton);
+  throughDialog(kSaveButton, "again.sav");
   ASSERT_EQ(fileBytes(path("typed.sav")).size(), static_cast<qsizetype>(kImageSize));
   EXPECT_EQ(fileBytes(path("again.sav")), fileBytes(path("typed.sav")));
   EXPECT_EQ(window_->settings().address.address, typed.address.address);
-  EXPECT_EQ(window_->settings().function.logoText, typed.function.logoText);
+  EXPECT_EQ(window_->settings().messageHeads, typed.messageHeads);
+  EXPECT_EQ(window_->settings().keySets, typed.keySets);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PagesThroughFiles, ::testing::Values(2, 0),
+INSTANTIATE_TEST_SUITE_P(Languages, PagesEndToEnd, ::testing::Values(2, 0),
                          [](const auto& info) { return info.param == 0 ? "Chinese" : "English"; });
 
 struct FailingFileCase {

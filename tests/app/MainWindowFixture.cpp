@@ -1,9 +1,19 @@
 #include "MainWindowFixture.h"
 
+#include <QCoreApplication>
+
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 
 namespace pager::testing {
+
+bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages) {
+  constexpr int kTransferTimeoutMs = 60000;
+  const bool ended =
+      waitUntil([&] { return !window.transferBusy() && watcher.count() >= messages; }, kTransferTimeoutMs);
+  QCoreApplication::processEvents();
+  return ended && watcher.count() == messages;
+}
 
 void MainWindowTest::writeDefaultImage(PagerSettings settings) {
   ConfigImage image;

@@ -31,6 +31,10 @@ class PollCountingLibrary final : public test::ForwardingLibrary {
   std::atomic<int> polls_{0};
 };
 
+// Waits until the transfer has ended and `messages` boxes have been shown; what the worker
+// posted before it ended has been carried out when this returns.
+bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages);
+
 class MainWindowTest : public StartFolder {
  protected:
   void TearDown() override { window_.reset(); }

@@ -183,14 +183,13 @@ TEST_F(MainWindowTest, SecondFunctionKeyBeforeTheTickReplacesTheFirst) {
 
 struct KeyCase {
   int page;
-  std::uint8_t expected;
-  int control = -1;  // a control of the page's template; -1 for a field added by the test
+  int control;  // a control of the page's template; -1 for a field added by the test
 };
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << "F2 in tab " << c.page + 1; }
 
 class FunctionKeyInPage : public MainWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(FunctionKeyInPage, ReachesTheWindowFromSettingsPagesOnlyAndTheControlAlways) {
+TEST_P(FunctionKeyInPage, ReachesTheWindowAndTheControl) {
   start();
   window_->tabControl()->tabBar()->setCurrentIndex(GetParam().page);
   TemplatePage* page = window_->page(GetParam().page);
@@ -211,16 +210,15 @@ TEST_P(FunctionKeyInPage, ReachesTheWindowFromSettingsPagesOnlyAndTheControlAlwa
   ASSERT_EQ(QApplication::focusWidget(), control);
   pendingShortcut = kNoShortcut;
   QTest::keyClick(control, Qt::Key_F2);
-  EXPECT_EQ(pendingShortcut, GetParam().expected);
+  EXPECT_EQ(pendingShortcut, kShortcutSave);
   EXPECT_EQ(keysSeen, 1);
   pendingShortcut = kNoShortcut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FunctionKeyInPage,
-                         ::testing::Values(KeyCase{0, kShortcutSave, 1020}, KeyCase{1, kShortcutSave, 1036},
-                                           KeyCase{1, kShortcutSave, 1030}, KeyCase{2, kShortcutSave},
-                                           KeyCase{3, kShortcutSave}, KeyCase{4, kNoShortcut},
-                                           KeyCase{13, kNoShortcut}),
+                         ::testing::Values(KeyCase{0, 1020}, KeyCase{1, 1036}, KeyCase{1, 1030},
+                                           KeyCase{2, 1002}, KeyCase{3, 1023}, KeyCase{4, -1},
+                                           KeyCase{13, -1}),
                          [](const auto& info) {
                            const KeyCase& c = info.param;
                            return "tab" + std::to_string(c.page + 1) +

@@ -24,9 +24,8 @@ namespace {
 
 using testing::MainWindowTest;
 using testing::ModalWatcher;
+using testing::transferEnded;
 using testing::waitUntil;
-
-constexpr int kTransferTimeoutMs = 60000;
 
 // Every value the progress bar takes, and the value it had when each message appeared.
 class ProgressRecorder {
@@ -49,15 +48,6 @@ class EnabledRecorder : public QObject {
     return false;
   }
 };
-
-// Waits until the transfer has ended and `messages` boxes have been shown; what the worker
-// posted before it ended has been carried out when this returns.
-bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages) {
-  const bool ended =
-      waitUntil([&] { return !window.transferBusy() && watcher.count() >= messages; }, kTransferTimeoutMs);
-  QCoreApplication::processEvents();
-  return ended && watcher.count() == messages;
-}
 
 // A box of the window: owned by it, captioned with its title.
 void expectWindowMessage(const testing::SeenModal& seen, std::string_view text, QMessageBox::Icon icon,

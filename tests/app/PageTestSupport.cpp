@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "pages/DialogTemplate.h"
 
@@ -31,8 +32,17 @@ void setControl(QWidget* control, const ControlSpec& spec, int n, const std::map
     list->setCurrentIndex(pick != picks.end() ? pick->second : (n * 5 + 1) % list->count());
     emit list->activated(list->currentIndex());
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    if (!button->autoExclusive() || spec.value == 1)
-      button->setChecked(button->autoExclusive() || n % 2 == 0);
+    // Clicked, so the page's handlers run; a disabled box stays as it is.
+    const bool wanted = button->autoExclusive() ? spec.value == 1 : n % 2 == 0;
+    if (button->isChecked() != wanted) button->click();
+  } else if (!control->isEnabled()) {
+    return;  // nothing can be typed into it
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+    text->clear();
+    text->setFocus();
+    type(text, QString::fromUtf8("第%1条").arg(n));
+    QTest::keyClick(text, Qt::Key_Return);
+    type(text, QStringLiteral("Line two of head %1").arg(n));
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->clear();
     edit->setFocus();

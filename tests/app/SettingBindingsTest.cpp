@@ -242,7 +242,6 @@ class LazyPage final : public TemplatePage {
  public:
   LazyPage(const DialogTemplate& form, PagerSettings& settings)
       : TemplatePage(form, Build::whenFirstShown, resolverOf(settings), 2) {}
-  bool passesFunctionKeys() const override { return false; }
 
  protected:
   QWidget* makeControl(const ControlSpec& entry, QWidget* parent) override {

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include "AppTestSupport.h"
+#include "PageTestSupport.h"
+#include "pages/CCanMessage2.h"
+
+namespace pager {
+namespace {
+
+// Entry 21 (address 6, tone B) on the second page.
+constexpr int kEnable = 1011;
+constexpr int kText = 1034;
+constexpr int kRxMesg = 1089;
+constexpr std::size_t kEntry = 21;
+
+class MessageHeadPage : public ::testing::Test {
+ protected:
+  void start() {
+    page_ = std::make_unique<CCanMessage2>(settings_, 2);
+    page_->initDialog();
+    page_->show();
+    QApplication::setActiveWindow(page_.get());
+  }
+  QPlainTextEdit* text() const { return page_->control<QPlainTextEdit>(kText); }
+
+  MessageHeadSettings settings_;
+  std::unique_ptr<CCanMessage2> page_;
+};
+
+TEST_F(MessageHeadPage, EnableGreysTheTextButKeepsIt) {
+  start();
+  EXPECT_FALSE(text()->isEnabled());
+  testing::press(*page_, kEnable);
+  EXPECT_TRUE(text()->isEnabled());
+  EXPECT_TRUE(page_->control(kRxMesg)->isEnabled());
+  text()->setFocus();
+  testing::type(text(), "Call");
+  QTest::keyClick(text(), Qt::Key_Return);  // Enter makes a new line here
+  testing::type(text(), "home");
+  testing::press(*page_, kEnable);
+  EXPECT_FALSE(text()->isEnabled());
+  EXPECT_EQ(settings_.enable[kEntry], 0);  // the settings wait for the next store
+  page_->storeSettings();
+  EXPECT_EQ(settings_.enable[kEntry], 0);
+  const std::string stored(settings_.headText[kEntry].begin(), settings_.headText[kEntry].begin() + 11);
+  EXPECT_EQ(stored, std::string("Call\r\nhome\0", 11));
+}
+
+TEST_F(MessageHeadPage, RefreshShowsAFullSlotWholeAndEnablesWhatIsEnabled) {
+  settings_.enable[kEntry] = 1;
+  settings_.music[kEntry] = 13;  // not in the list
+  settings_.headText[kEntry].fill('x');
+  start();
+  EXPECT_EQ(text()->toPlainText(), QString(128, 'x'));
+  EXPECT_TRUE(text()->isEnabled());
+  page_->storeSettings();
+  EXPECT_EQ(settings_.music[kEntry], 255);
+  HeadText full;
+  full.fill('x');
+  EXPECT_EQ(settings_.headText[kEntry], full);
+}
+
+}  // namespace
+}  // namespace pager
