@@ -18,6 +18,11 @@ void TemplatePage::ensureControls() {
   controls_ = buildControls(this, *template_, [this](const ControlSpec& entry, QWidget* parent) {
     return makeControl(entry, parent);
   });
+  // Children made while the page is showing (from its show event) do not show with it.
+  if (isVisible()) {
+    for (std::size_t i = 0; i < template_->controls.size(); ++i)
+      controls_.widgets().at(i)->setVisible(!template_->controls[i].hidden);
+  }
   built_ = true;
   controlsBuilt();
   // A page built late shows what its group holds by now.

@@ -128,6 +128,7 @@ TEST_F(MainWindowTest, KeySetPagesMakeTheirControlsWhenFirstShown) {
   for (int i = kFirstKeySetPage; i < kPageCount; ++i) EXPECT_FALSE(window_->page(i)->hasControls()) << i;
   window_->tabControl()->tabBar()->setCurrentIndex(kFirstKeySetPage + 2);
   EXPECT_TRUE(window_->page(kFirstKeySetPage + 2)->hasControls());
+  EXPECT_TRUE(window_->page(kFirstKeySetPage + 2)->control(1006)->isVisible());
   EXPECT_FALSE(window_->page(kFirstKeySetPage + 3)->hasControls());
 }
 
