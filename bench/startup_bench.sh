@@ -2,7 +2,8 @@
 # Start-up of the window: from exec to the end of a run that stops as soon as the window has been
 # painted once (--exit-when-shown), offscreen, with a full default.sav (every page filled) in the
 # start folder and the simulated programmer attached. The time is the whole process, so it is an
-# upper bound of the time to the first shown window. Goals: under 400 ms and under 150 MB resident.
+# upper bound of the time to the first shown window. Goals: under 400 ms and under 150 MB resident,
+# also once every page has made its controls.
 # Usage: bench/startup_bench.sh [PAGERPROG] [PAGERCTL] [RUNS]
 #        (defaults: build/src/app/pagerprog, build/src/cli/pagerctl, 20 runs)
 set -euo pipefail
@@ -24,6 +25,9 @@ for ((i = 0; i < runs; i++)); do
   /usr/bin/time -f "%e %M" -a -o "$work/times" "$pagerprog" --simulator --exit-when-shown
 done
 
+# Memory with every page built: --screenshots shows all fourteen tabs, in both languages.
+/usr/bin/time -f "%M" -o "$work/every-page" "$pagerprog" --simulator --screenshots "$work/shots" >/dev/null
+
 # Seconds and kilobytes per run, as /usr/bin/time writes them.
 sort -n "$work/times" | awk -v n="$runs" '
   { ms[NR] = $1 * 1000; if ($2 > rss) rss = $2; sum += $1 * 1000 }
@@ -32,3 +36,4 @@ sort -n "$work/times" | awk -v n="$runs" '
            n, ms[int((n + 1) / 2)], sum / n, ms[n]
     printf "largest resident set: %.1f MB\n", rss / 1024
   }'
+awk '{ printf "largest resident set with every page built: %.1f MB\n", $1 / 1024 }' "$work/every-page"

@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, SecondFunctionKeyBeforeTheTickReplacesTheFirst) {
 
 struct KeyCase {
   int page;
-  int control;  // a control of the page's template; -1 for a field added by the test
+  int control;
 };
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << "F2 in tab " << c.page + 1; }
 
@@ -194,7 +194,7 @@ TEST_P(FunctionKeyInPage, ReachesTheWindowAndTheControl) {
   start();
   window_->tabControl()->tabBar()->setCurrentIndex(GetParam().page);
   TemplatePage* page = window_->page(GetParam().page);
-  QWidget* control = GetParam().control >= 0 ? page->control(GetParam().control) : new QLineEdit(page);
+  QWidget* control = page->control(GetParam().control);
   control->show();
   int keysSeen = 0;
   struct KeyCounter : QObject {
@@ -218,12 +218,11 @@ TEST_P(FunctionKeyInPage, ReachesTheWindowAndTheControl) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, FunctionKeyInPage,
                          ::testing::Values(KeyCase{0, 1020}, KeyCase{1, 1036}, KeyCase{1, 1030},
-                                           KeyCase{2, 1002}, KeyCase{3, 1023}, KeyCase{4, -1},
-                                           KeyCase{13, -1}),
+                                           KeyCase{2, 1002}, KeyCase{3, 1023}, KeyCase{4, 1006},
+                                           KeyCase{13, 1259}),
                          [](const auto& info) {
                            const KeyCase& c = info.param;
-                           return "tab" + std::to_string(c.page + 1) +
-                                  (c.control >= 0 ? "_control" + std::to_string(c.control) : "");
+                           return "tab" + std::to_string(c.page + 1) + "_control" + std::to_string(c.control);
                          });
 
 TEST_F(MainWindowTest, FunctionKeysMapToTheirCommandsAndOthersChangeNothing) {
@@ -283,11 +282,11 @@ TEST_F(MainWindowTest, WithoutProgrammerReadAndWriteWaitForItsPlugIn) {
 TEST_F(MainWindowTest, EnterInsideAPageDoesNotExit) {
   start();
   QApplication::setActiveWindow(window_.get());
-  for (auto [index, id] :
-       {std::pair{0, 1020}, std::pair{0, 1019}, std::pair{1, 1036}, std::pair{1, 1008}, std::pair{4, -1}}) {
+  for (auto [index, id] : {std::pair{0, 1020}, std::pair{0, 1019}, std::pair{1, 1036}, std::pair{1, 1008},
+                           std::pair{4, 1007}, std::pair{13, 1240}}) {
     window_->tabControl()->tabBar()->setCurrentIndex(index);
     TemplatePage* page = window_->page(index);
-    QWidget* field = id >= 0 ? page->control(id) : new QLineEdit(page);
+    QWidget* field = page->control(id);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(window_->isVisible()) << "page " << index << " control " << id;

@@ -214,8 +214,7 @@ TEST_P(FocusAfterTransfer, ReturnsWhereItWas) {
   QWidget* focused = button(kSaveButton);
   if (GetParam() == FocusedControl::pageField) {
     window_->tabControl()->tabBar()->setCurrentIndex(kFunctionPage);
-    focused = new QLineEdit(window_->page(kFunctionPage));
-    focused->show();
+    focused = window_->page(kFunctionPage)->control(1036);  // the logo text
   }
   QApplication::setActiveWindow(window_.get());
   focused->setFocus();
