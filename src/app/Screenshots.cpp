@@ -11,6 +11,7 @@
 #include "app/COndrelDlg.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "image/KeySetBlock.h"
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
 
@@ -32,6 +33,7 @@ bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t langu
   ConfigImage image;
   PagerSettings settings;
   loadDefaultImage(std::filesystem::current_path(), image, settings);
+  decodeKeySets(image, settings.keySets);
   settings.function.language = language;
   encodeImage(settings, image, localTime);
   return saveImageFile(image, folder / kDefaultImageName).ok;
