@@ -27,21 +27,32 @@ ssize_t readPrefix(int fd, std::span<std::uint8_t> buffer) {
   return static_cast<ssize_t>(total);
 }
 
+// Reads into the image from an open file; on failure the image is unchanged and errno tells why.
+bool readIntoImage(int fd, ConfigImage& image) {
+  // A read error halfway must not leave the image half overwritten.
+  std::array<std::uint8_t, kImageSize> buffer;
+  const ssize_t count = readPrefix(fd, buffer);
+  if (count < 0) return false;
+  std::copy_n(buffer.begin(), count, image.bytes.begin());
+  return true;
+}
+
 // Like readImageFile, but leaves errno for the caller to tell a missing file from a broken one.
 bool readIntoImage(const fs::path& path, ConfigImage& image) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  // A read error halfway must not leave the image half overwritten.
-  std::array<std::uint8_t, kImageSize> buffer;
-  const ssize_t count = readPrefix(fd, buffer);
+  const bool read = readIntoImage(fd, image);
   const int error = errno;
   ::close(fd);
-  if (count < 0) {
-    errno = error;
-    return false;
-  }
-  std::copy_n(buffer.begin(), count, image.bytes.begin());
-  return true;
+  errno = error;
+  return read;
+}
+
+FileResult decodeLoaded(FileResult result, const ConfigImage& image, PagerSettings& settings) {
+  if (!result.ok) return result;
+  decodeSettings(image, settings);
+  decodeKeySets(image, settings.keySets);
+  return result;
 }
 
 }  // namespace
@@ -55,12 +66,17 @@ FileResult readImageFile(const fs::path& path, ConfigImage& image) {
   return fileSuccess();
 }
 
+FileResult readImageFile(int fd, const fs::path& name, ConfigImage& image) {
+  if (!readIntoImage(fd, image)) return fileFailure("read", name, errno);
+  return fileSuccess();
+}
+
 FileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings) {
-  FileResult result = readImageFile(path, image);
-  if (!result.ok) return result;
-  decodeSettings(image, settings);
-  decodeKeySets(image, settings.keySets);
-  return result;
+  return decodeLoaded(readImageFile(path, image), image, settings);
+}
+
+FileResult loadImageFile(int fd, const fs::path& name, ConfigImage& image, PagerSettings& settings) {
+  return decodeLoaded(readImageFile(fd, name, image), image, settings);
 }
 
 FileResult loadDefaultImage(const fs::path& folder, ConfigImage& image, PagerSettings& settings) {

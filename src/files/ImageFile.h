@@ -22,6 +22,12 @@ FileResult readImageFile(const std::filesystem::path& path, ConfigImage& image);
 // readImageFile, then decodeSettings and decodeKeySets. On failure image and settings are unchanged.
 FileResult loadImageFile(const std::filesystem::path& path, ConfigImage& image, PagerSettings& settings);
 
+// readImageFile and loadImageFile on a file that is already open, such as standard input, read
+// from where it stands and left open; `name` stands for it in a failure message.
+FileResult readImageFile(int fd, const std::filesystem::path& name, ConfigImage& image);
+FileResult loadImageFile(int fd, const std::filesystem::path& name, ConfigImage& image,
+                         PagerSettings& settings);
+
 // default.sav in `folder`, read and decoded without the key-set tables (their pages do not exist
 // yet at start-up). A missing file is the normal case: not ok, with an empty message.
 FileResult loadDefaultImage(const std::filesystem::path& folder, ConfigImage& image, PagerSettings& settings);
