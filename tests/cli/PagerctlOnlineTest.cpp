@@ -12,6 +12,7 @@
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
+#include "support/TempFolder.h"
 #include "support/TestTime.h"
 
 namespace pager {
@@ -30,16 +31,13 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-class PagerctlOnline : public ::testing::Test {
+// A folder of its own, also when other runs of these tests go on beside this one.
+class PagerctlOnline : public testing::TempFolder {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::path(::testing::TempDir()) /
-        ("PagerctlOnline." + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    TempFolder::SetUp();
+    folder_ = folder();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Runs pagerctl in the test's folder with `input` on its standard input.
   Outcome pagerctl(const std::string& arguments, const std::string& input = "",
