@@ -5,7 +5,7 @@
 
 #include "cli/ProgrammerSession.h"
 #include "cli/Verb.h"
-#include "files/ImageFile.h"
+#include "cli/VerbFiles.h"
 #include "link/WritePager.h"
 
 namespace pager::cli {
@@ -30,9 +30,13 @@ void reportNextValues(const WriteOptions& options, const PagerSettings& settings
 }  // namespace
 
 int runWrite(const WriteOptions& options, const CommonOptions& common) {
+  if (isStandardStream(options.imagePath) && options.count > 1) {
+    return reportFailure("--count " + std::to_string(options.count) +
+                         ": standard input holds the image (-), so it cannot confirm the next pagers");
+  }
   ConfigImage image;
   PagerSettings settings;
-  const FileResult loaded = loadImageFile(options.imagePath, image, settings);
+  const FileResult loaded = loadImageInput(options.imagePath, image, settings);
   if (!loaded.ok) return reportFailure(loaded.message);
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;

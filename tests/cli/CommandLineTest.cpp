@@ -19,10 +19,13 @@ TEST_F(CommandLineTest, HelpListsTheVerbsAndCommonOptions) {
 
 TEST_F(CommandLineTest, EveryVerbHasHelp) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> verbs{
-      {"show", {"IMAGE", "--text"}},
-      {"build", {"SETTINGS", "-o", "--base", "--stamp"}},
-      {"dump", {"IMAGE", "--all"}},
-      {"diff", {"A", "B"}}};
+      {"show", {"IMAGE", "--text", "- for standard input"}},
+      {"build",
+       {"SETTINGS", "-o", "--base", "--stamp", "- for standard input", "- for standard output",
+        "refused when that is a terminal"}},
+      {"dump", {"IMAGE", "--all", "- for standard input"}},
+      {"diff", {"A", "B", "- for standard input (one side only)"}},
+      {"write", {"IMAGE", "- for standard input"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;

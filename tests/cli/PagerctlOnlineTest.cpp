@@ -101,6 +101,18 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   EXPECT_EQ(std::filesystem::file_size(folder_ / "ReadData.TXT"), 1312u);
 }
 
+TEST_F(PagerctlOnline, WritesTheImageFromStandardInput) {
+  writeImageFile("in.sav", 1234567, "0000000099");
+  const Outcome write = pagerctl("write - --simulator=pager.flash -q", fileText(folder_ / "in.sav"));
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.out, "Write OK!!!\n");
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
+  PagerSettings written;
+  decodeSettings(flash.toImage(), written);
+  EXPECT_EQ(written.address.address[0], 1234567u);
+}
+
 TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
   writeImageFile("in.sav", 1234567, "0000000099");
   const Outcome run =
