@@ -13,11 +13,18 @@ void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
   const auto [read, options] =
       addVerb(app, verbs, "read",
               "READ the pager on the programmer into an image file, written only when the pager's image "
-              "begins with \"SUN9\"; ReadData.TXT is left in the current folder",
+              "begins with \"SUN9\"; the files are checked before the READ starts and \"Read OK!!!\" "
+              "is printed once they are in place (on stderr when a file goes to stdout)",
               runRead, common);
-  read->add_option("-o,--output", options->outputPath, "image file to write")
+  read->add_option("-o,--output", options->outputPath,
+                   "image file to write; - for standard output, refused when that is a terminal (an "
+                   "image is binary)")
       ->required()
       ->type_name("OUT.sav");
+  read->add_option("--dump", options->dumpPath,
+                   "also write the header page as hex, in the format of the window's ReadData.TXT, to "
+                   "FILE; - for standard output (default: no dump)")
+      ->type_name("FILE");
 }
 
 void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {

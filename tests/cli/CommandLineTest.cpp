@@ -25,6 +25,7 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
         "refused when that is a terminal"}},
       {"dump", {"IMAGE", "--all", "- for standard input"}},
       {"diff", {"A", "B", "- for standard input (one side only)"}},
+      {"read", {"-o", "--dump", "- for standard output", "refused when that is a terminal"}},
       {"write", {"IMAGE", "- for standard input"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
