@@ -82,7 +82,7 @@ SettingBindings::SettingBindings(const DialogTemplate& dialog, const SettingReso
         break;
     }
     if (!kind) templateFault(dialog, entry, "cannot be shown by a control of its kind");
-    bindings_.push_back(Binding{.spec = &entry,
+    bindings_.push_back(Binding{.entry = &entry,
                                 .index = i,
                                 .kind = *kind,
                                 .target = *target,
@@ -105,8 +105,8 @@ std::vector<SettingBindings::Binding*> SettingBindings::ordered(const DialogTemp
     return order;
   }
   for (const int id : ids) {
-    const auto found =
-        std::find_if(bindings_.begin(), bindings_.end(), [id](const Binding& b) { return b.spec->id == id; });
+    const auto found = std::find_if(bindings_.begin(), bindings_.end(),
+                                    [id](const Binding& b) { return b.entry->id == id; });
     if (found == bindings_.end())
       qFatal("dialog template %d: control %d of an order edits no setting", dialog.id, id);
     order.push_back(&*found);
@@ -114,7 +114,7 @@ std::vector<SettingBindings::Binding*> SettingBindings::ordered(const DialogTemp
   if (everyOne) {
     for (Binding& binding : bindings_) {
       if (std::find(order.begin(), order.end(), &binding) == order.end())
-        templateFault(dialog, *binding.spec, "is missing from the store order");
+        templateFault(dialog, *binding.entry, "is missing from the store order");
     }
   }
   return order;
@@ -146,7 +146,7 @@ void SettingBindings::attach(const ControlTable& controls, const InputHints& hin
       edit->setValidator(new DecimalValidator(std::get<NumberSpec>(binding.target.limit), hints, edit));
     else if (binding.kind == Kind::text)
       edit->setValidator(new CodePageValidator(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes,
-                                               binding.spec->digitsOnly, hints, edit));
+                                               binding.entry->digitsOnly, hints, edit));
   }
 }
 
@@ -164,7 +164,7 @@ void SettingBindings::refresh(Binding& binding) const {
   const SettingField& field = binding.target.field;
   switch (binding.kind) {
     case Kind::list:
-      setControlNumber(binding.control, static_cast<int>(readNumber(field) - binding.spec->offset));
+      setControlNumber(binding.control, static_cast<int>(readNumber(field) - binding.entry->offset));
       break;
     case Kind::check:
       setControlNumber(binding.control, readNumber(field) != 0 ? 1 : 0);
@@ -172,9 +172,9 @@ void SettingBindings::refresh(Binding& binding) const {
     case Kind::radio: {
       const long long value = readNumber(field);
       const bool others = std::any_of(binding.otherRadios.begin(), binding.otherRadios.end(),
-                                      [value](const Binding* other) { return other->spec->value == value; });
+                                      [value](const Binding* other) { return other->entry->value == value; });
       // Checking one radio button unchecks the others.
-      if (value == binding.spec->value || (binding.radioFallback && !others))
+      if (value == binding.entry->value || (binding.radioFallback && !others))
         setControlNumber(binding.control, 1);
       break;
     }
@@ -197,7 +197,7 @@ void SettingBindings::store(Binding& binding) const {
   const SettingField& field = binding.target.field;
   switch (binding.kind) {
     case Kind::list:
-      writeNumber(field, controlNumber(binding.control) + binding.spec->offset);
+      writeNumber(field, controlNumber(binding.control) + binding.entry->offset);
       break;
     case Kind::check:
       writeNumber(field, controlNumber(binding.control));
@@ -207,7 +207,7 @@ void SettingBindings::store(Binding& binding) const {
           std::any_of(binding.otherRadios.begin(), binding.otherRadios.end(),
                       [](const Binding* other) { return controlNumber(other->control) != 0; });
       if (controlNumber(binding.control) != 0 || (binding.radioFallback && !othersChecked))
-        writeNumber(field, binding.spec->value);
+        writeNumber(field, binding.entry->value);
       break;
     }
     case Kind::decimal: {

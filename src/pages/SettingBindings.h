@@ -55,7 +55,7 @@ class SettingBindings {
   enum class Kind { list, check, radio, decimal, text, headText };
 
   struct Binding {
-    const ControlSpec* spec = nullptr;
+    const ControlSpec* entry = nullptr;
     std::size_t index = 0;  // of the control in the template
     Kind kind = Kind::list;
     SettingTarget target;

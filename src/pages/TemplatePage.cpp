@@ -30,11 +30,11 @@ void TemplatePage::ensureControls() {
 }
 
 QWidget* TemplatePage::controlEditing(const QString& path) const {
-  const std::vector<ControlSpec>& specs = template_->controls;
+  const std::vector<ControlSpec>& entries = template_->controls;
   const auto found =
-      std::find_if(specs.begin(), specs.end(), [&](const ControlSpec& c) { return c.setting == path; });
-  if (found == specs.end() || !built_) return nullptr;
-  return controls_.widgets().at(static_cast<std::size_t>(found - specs.begin()));
+      std::find_if(entries.begin(), entries.end(), [&](const ControlSpec& c) { return c.setting == path; });
+  if (found == entries.end() || !built_) return nullptr;
+  return controls_.widgets().at(static_cast<std::size_t>(found - entries.begin()));
 }
 
 void TemplatePage::controlsBuilt() { bindings_.attach(controls_, InputHints(chineseCaptions())); }

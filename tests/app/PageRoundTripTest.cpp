@@ -80,10 +80,10 @@ TEST_P(PageRoundTrip, EveryControlKeepsWhatItWasGiven) {
   const std::unique_ptr<TemplatePage> fresh = GetParam().make(decoded);
   fresh->initDialog();
   int kept = 0;
-  for (const ControlSpec& spec : form.controls) {
-    if (spec.setting.isEmpty() || GetParam().notKept.contains(spec.id)) continue;
-    EXPECT_EQ(shown(fresh->control(spec.id)), shown(page->control(spec.id)))
-        << "control " << spec.id << " (" << spec.setting.toStdString() << ")";
+  for (const ControlSpec& entry : form.controls) {
+    if (entry.setting.isEmpty() || GetParam().notKept.contains(entry.id)) continue;
+    EXPECT_EQ(shown(fresh->control(entry.id)), shown(page->control(entry.id)))
+        << "control " << entry.id << " (" << entry.setting.toStdString() << ")";
     ++kept;
   }
   EXPECT_GT(kept, 40);

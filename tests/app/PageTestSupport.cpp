@@ -26,14 +26,14 @@ void type(QWidget* field, const QString& text) {
 namespace {
 
 // A value for every bound control, different from control to control, picked as the user picks.
-void setControl(QWidget* control, const ControlSpec& spec, int n, const std::map<int, int>& picks) {
+void setControl(QWidget* control, const ControlSpec& entry, int n, const std::map<int, int>& picks) {
   if (auto* list = qobject_cast<QComboBox*>(control)) {
-    const auto pick = picks.find(spec.id);
+    const auto pick = picks.find(entry.id);
     list->setCurrentIndex(pick != picks.end() ? pick->second : (n * 5 + 1) % list->count());
     emit list->activated(list->currentIndex());
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     // Clicked, so the page's handlers run; a disabled box stays as it is.
-    const bool wanted = button->autoExclusive() ? spec.value == 1 : n % 2 == 0;
+    const bool wanted = button->autoExclusive() ? entry.value == 1 : n % 2 == 0;
     if (button->isChecked() != wanted) button->click();
   } else if (!control->isEnabled()) {
     return;  // nothing can be typed into it
@@ -46,9 +46,9 @@ void setControl(QWidget* control, const ControlSpec& spec, int n, const std::map
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->clear();
     edit->setFocus();
-    if (spec.setting.startsWith("address["))
+    if (entry.setting.startsWith("address["))
       type(edit, QString::number((n * 104729 + 7919) % 2097152));
-    else if (spec.digitsOnly)
+    else if (entry.digitsOnly)
       type(edit, "9876543210");
     else  // typing stops where the setting's bytes end
       type(edit, QString::fromUtf8("汉字%1ABCDEFGHIJKLMNOPQRSTUVWXYZ").arg(n));
@@ -59,8 +59,8 @@ void setControl(QWidget* control, const ControlSpec& spec, int n, const std::map
 
 void setEveryControl(TemplatePage& page, const std::map<int, int>& picks) {
   int n = 0;
-  for (const ControlSpec& spec : page.pageTemplate().controls) {
-    if (!spec.setting.isEmpty()) setControl(page.control(spec.id), spec, n++, picks);
+  for (const ControlSpec& entry : page.pageTemplate().controls) {
+    if (!entry.setting.isEmpty()) setControl(page.control(entry.id), entry, n++, picks);
   }
 }
 
