@@ -36,7 +36,7 @@ int runBuild(const BuildOptions& options, const CommonOptions& common) {
   if (!document.ok) return reportFailure(options.documentPath + ": " + document.message);
   ConfigImage image;
   if (options.basePath) {
-    const FileResult base = readImageFile(*options.basePath, image);
+    const FileResult base = readImageFile(*options.basePath, image, ImageFileSize::exact);
     if (!base.ok) return reportFailure(base.message);
   }
   encodeImage(settings, image, *stampSource(stamp));

@@ -61,7 +61,7 @@ int runDiff(const DiffOptions& options, const CommonOptions& common) {
   LoadedImage after;
   for (auto [path, loaded] :
        {std::pair{&options.firstPath, &before}, std::pair{&options.secondPath, &after}}) {
-    const FileResult result = loadImageFile(*path, loaded->image, loaded->settings);
+    const FileResult result = loadImageFile(*path, loaded->image, loaded->settings, ImageFileSize::exact);
     if (!result.ok) return reportFailure(result.message);
   }
   std::vector<std::string> lines =

@@ -18,7 +18,7 @@ std::span<const std::uint8_t, kPageSize> pageAt(const ConfigImage& image, std::s
 
 int runDump(const DumpOptions& options, const CommonOptions&) {
   ConfigImage image;
-  const FileResult read = readImageFile(options.imagePath, image);
+  const FileResult read = readImageFile(options.imagePath, image, ImageFileSize::exact);
   if (!read.ok) return reportFailure(read.message);
   const std::size_t end = options.allPages ? kImageSize : kPageSize;
   for (std::size_t offset = 0; offset < end; offset += kPageSize) {

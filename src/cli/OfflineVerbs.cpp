@@ -12,9 +12,8 @@ namespace {
 
 void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [show, options] = addVerb(
-      app, verbs, "show", "print the settings of an image as a settings document (JSON), loaded as LOAD does",
-      runShow, common);
-  show->add_option("IMAGE", options->imagePath, "image file (.sav)")->required()->type_name("FILE");
+      app, verbs, "show", "print the settings of an image as a settings document (JSON)", runShow, common);
+  show->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   show->add_option_function<std::string>(
           "--text",
           [form = &options->textForm](const std::string& text) {
@@ -38,7 +37,9 @@ void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
   build->add_option("-o,--output", options->outputPath, "image file to write")
       ->required()
       ->type_name("OUT.sav");
-  build->add_option("--base", options->basePath, "image to start from (default: all zero)")
+  build
+      ->add_option("--base", options->basePath,
+                   std::string(kImageFileHelp) + " to start from (default: all zero)")
       ->type_name("IMAGE.sav");
   build->add_option("--stamp", options->stamp, "time written in the encode stamp (default: now)")
       ->type_name("YYYY-MM-DDTHH:MM");
@@ -47,7 +48,7 @@ void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
 void addDump(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [dump, options] = addVerb(
       app, verbs, "dump", "print the header page of an image in the ReadData.TXT format", runDump, common);
-  dump->add_option("IMAGE", options->imagePath, "image file (.sav)")->required()->type_name("FILE");
+  dump->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   dump->add_flag("--all", options->allPages, "every page, one blank line between pages");
 }
 
@@ -57,8 +58,8 @@ void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
               "print the settings and the byte ranges that differ between two images; exit status "
               "0 when equal, 1 when not",
               runDiff, common);
-  diff->add_option("A", options->firstPath, "first image file")->required()->type_name("FILE");
-  diff->add_option("B", options->secondPath, "second image file")->required()->type_name("FILE");
+  diff->add_option("A", options->firstPath, kImageFileHelp)->required()->type_name("FILE");
+  diff->add_option("B", options->secondPath, kImageFileHelp)->required()->type_name("FILE");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       app, verbs, "write",
       "WRITE the settings of an image file into pagers, verifying every page; the file is not modified",
       runWrite, common);
-  write->add_option("IMAGE", options->imagePath, "image file (.sav)")->required()->type_name("FILE");
+  write->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
   write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
   write

@@ -13,7 +13,7 @@ int runShow(const ShowOptions& options, const CommonOptions& common) {
   if (!codePage) return exitBadInput;
   ConfigImage image;
   PagerSettings settings;
-  const FileResult loaded = loadImageFile(options.imagePath, image, settings);
+  const FileResult loaded = loadImageFile(options.imagePath, image, settings, ImageFileSize::exact);
   if (!loaded.ok) return reportFailure(loaded.message);
   std::cout << settingsDocumentText(settings, *codePage, options.textForm);
   return exitSuccess;

@@ -12,7 +12,7 @@ struct ShowOptions {
   TextForm textForm = TextForm::automatic;
 };
 
-// Loads the image as LOAD does and prints its settings document on stdout.
+// Loads an image file of exactly the image's size and prints its settings document on stdout.
 int runShow(const ShowOptions& options, const CommonOptions& common);
 
 }  // namespace pager::cli

@@ -32,7 +32,7 @@ void reportNextValues(const WriteOptions& options, const PagerSettings& settings
 int runWrite(const WriteOptions& options, const CommonOptions& common) {
   ConfigImage image;
   PagerSettings settings;
-  const FileResult loaded = loadImageFile(options.imagePath, image, settings);
+  const FileResult loaded = loadImageFile(options.imagePath, image, settings, ImageFileSize::exact);
   if (!loaded.ok) return reportFailure(loaded.message);
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;

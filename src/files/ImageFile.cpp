@@ -27,21 +27,36 @@ ssize_t readPrefix(int fd, std::span<std::uint8_t> buffer) {
   return static_cast<ssize_t>(total);
 }
 
-// Like readImageFile, but leaves errno for the caller to tell a missing file from a broken one.
-bool readIntoImage(const fs::path& path, ConfigImage& image) {
+// The file's first bytes, one more than the image holds so that a longer file shows. They are
+// read here first, so that a read error halfway leaves the image as it was.
+using FileHead = std::array<std::uint8_t, kImageSize + 1>;
+
+// Returns the count of bytes read into `head`, or -1 with errno left for the caller to tell a
+// missing file from a broken one.
+ssize_t readHead(const fs::path& path, FileHead& head) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // A read error halfway must not leave the image half overwritten.
-  std::array<std::uint8_t, kImageSize> buffer;
-  const ssize_t count = readPrefix(fd, buffer);
+  if (fd < 0) return -1;
+  const ssize_t count = readPrefix(fd, head);
   const int error = errno;
   ::close(fd);
-  if (count < 0) {
-    errno = error;
-    return false;
+  errno = error;
+  return count;
+}
+
+void takeHead(const FileHead& head, std::size_t count, ConfigImage& image) {
+  std::copy_n(head.begin(), std::min(count, kImageSize), image.bytes.begin());
+}
+
+FileResult wrongSize(const fs::path& path, std::size_t count) {
+  std::string size = std::to_string(count);
+  if (count > kImageSize) {
+    // Only a regular file tells how long it is; a pipe or a device is not read to its end.
+    std::error_code error;
+    const std::uintmax_t whole = fs::file_size(path, error);
+    size = error ? "more than " + std::to_string(kImageSize) : std::to_string(whole);
   }
-  std::copy_n(buffer.begin(), count, image.bytes.begin());
-  return true;
+  return {false, path.string() + ": " + size + " bytes, not a pager image (" + std::to_string(kImageSize) +
+                     " bytes)"};
 }
 
 }  // namespace
@@ -50,13 +65,19 @@ FileResult saveImageFile(const ConfigImage& image, const fs::path& path) {
   return writeFileAtomically(path, image.bytes);
 }
 
-FileResult readImageFile(const fs::path& path, ConfigImage& image) {
-  if (!readIntoImage(path, image)) return fileFailure("read", path, errno);
+FileResult readImageFile(const fs::path& path, ConfigImage& image, ImageFileSize size) {
+  FileHead head;
+  const ssize_t count = readHead(path, head);
+  if (count < 0) return fileFailure("read", path, errno);
+  const auto bytes = static_cast<std::size_t>(count);
+  if (size == ImageFileSize::exact && bytes != kImageSize) return wrongSize(path, bytes);
+  takeHead(head, bytes, image);
   return fileSuccess();
 }
 
-FileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings) {
-  FileResult result = readImageFile(path, image);
+FileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings,
+                         ImageFileSize size) {
+  FileResult result = readImageFile(path, image, size);
   if (!result.ok) return result;
   decodeSettings(image, settings);
   decodeKeySets(image, settings.keySets);
@@ -65,10 +86,13 @@ FileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings
 
 FileResult loadDefaultImage(const fs::path& folder, ConfigImage& image, PagerSettings& settings) {
   const fs::path path = folder / kDefaultImageName;
-  if (!readIntoImage(path, image)) {
+  FileHead head;
+  const ssize_t count = readHead(path, head);
+  if (count < 0) {
     if (errno == ENOENT) return {};
     return fileFailure("read", path, errno);
   }
+  takeHead(head, static_cast<std::size_t>(count), image);
   decodeSettings(image, settings);
   return fileSuccess();
 }

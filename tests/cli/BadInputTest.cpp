@@ -1,9 +1,11 @@
 // build refuses bad input with exit status 2 and one line naming the file and the field, and
-// writes nothing.
+// writes nothing; every verb refuses a file that is not an image.
 
 #include <gtest/gtest.h>
 
 #include "PagerctlTest.h"
+#include "image/ImageCodec.h"
+#include "support/TestTime.h"
 
 namespace pager::testing {
 namespace {
@@ -179,6 +181,73 @@ TEST_F(BadBuildTest, LeapDayStampIsAccepted) {
   EXPECT_EQ(run({"build", "@doc.json", "-o", "@out.sav", "--stamp", "2028-02-29T23:59"}).status, 0);
   EXPECT_EQ(readImage("out.sav")[0xB1], 28);
 }
+
+// A verb that reads an image; "@file" is the file under test, "@image.sav" a good image.
+struct ImageReader {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+struct WrongSize {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+void PrintTo(const ImageReader& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WrongSize& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ImageReader> imageReaders() {
+  return {
+      {"Show", {"show", "@file"}},
+      {"Dump", {"dump", "--all", "@file"}},
+      {"DiffFirst", {"diff", "@file", "@image.sav"}},
+      {"DiffSecond", {"diff", "@image.sav", "@file"}},
+      {"BuildBase", {"build", "@doc.json", "--base", "@file", "-o", "@out.sav"}},
+      {"Write", {"write", "@file", "--simulator=@pager.flash"}},
+  };
+}
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<WrongSize> wrongSizes() {
+  std::ifstream example(PAGERPROG_SOURCE_DIR "/examples/english-pager.json", std::ios::binary);
+  return {
+      {"Empty", {}},
+      {"MagicAlone", bytesOf("SUN9")},
+      {"TenThousandBytes", std::vector<std::uint8_t>(10000, 0x53)},
+      {"OneByteShort", std::vector<std::uint8_t>(kImageSize - 1, 0)},
+      {"OneByteLonger", std::vector<std::uint8_t>(kImageSize + 1, 0)},
+      {"OneMegabyte", std::vector<std::uint8_t>(1 << 20, 0xFF)},
+      {"SettingsDocument", {std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()}},
+  };
+}
+
+class WrongSizeTest : public PagerctlTest,
+                      public ::testing::WithParamInterface<std::tuple<ImageReader, WrongSize>> {};
+
+TEST_P(WrongSizeTest, IsNotAnImage) {
+  const auto& [reader, file] = GetParam();
+  writeBytes(folder() / "file", file.bytes);
+  PagerSettings settings;
+  ConfigImage image;
+  encodeImage(settings, image, test::kTestLocalTime);
+  writeImage("image.sav", image);
+  writeText("doc.json", "{}");
+  const PagerctlRun result = run(reader.arguments);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "pagerctl: " + path("file") + ": " + std::to_string(file.bytes.size()) +
+                            " bytes, not a pager image (23552 bytes)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash")) << "the programmer was not opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WrongSizeTest,
+                         ::testing::Combine(::testing::ValuesIn(imageReaders()),
+                                            ::testing::ValuesIn(wrongSizes())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace pager::testing
