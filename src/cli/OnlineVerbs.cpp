@@ -33,6 +33,9 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       ->check(CLI::PositiveNumber)
       ->type_name("N")
       ->capture_default_str();
+  write->add_flag("--force", options->force,
+                  "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
+                  "refused without it");
 }
 
 void addProbe(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {

@@ -34,6 +34,11 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
   PagerSettings settings;
   const FileResult loaded = loadImageFile(options.imagePath, image, settings, ImageFileSize::exact);
   if (!loaded.ok) return reportFailure(loaded.message);
+  if (!image.hasMagic() && !options.force) {
+    return reportFailure(
+        options.imagePath +
+        ": does not begin with \"SUN9\", an erased or foreign image (--force writes it all the same)");
+  }
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;
 

@@ -158,18 +158,25 @@ std::vector<BadBuild> badBuilds() {
   };
 }
 
-class BadBuildTest : public PagerctlTest, public ::testing::WithParamInterface<BadBuild> {};
+// Messages of the tables name files in the test's folder as "{folder}".
+class RefusalTest : public PagerctlTest {
+ protected:
+  std::string inFolder(std::string message) const {
+    if (const std::size_t at = message.find("{folder}"); at != std::string::npos)
+      message.replace(at, 8, folder().string());
+    return message;
+  }
+};
+
+class BadBuildTest : public RefusalTest, public ::testing::WithParamInterface<BadBuild> {};
 
 TEST_P(BadBuildTest, IsRefusedAndNothingIsWritten) {
   writeText("doc.json", "{}");
   std::vector<std::string> arguments{"build"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   const PagerctlRun built = run(arguments);
-  std::string message = GetParam().message;
-  if (const std::size_t at = message.find("{folder}"); at != std::string::npos)
-    message.replace(at, 8, folder().string());
   EXPECT_EQ(built.status, 2);
-  EXPECT_EQ(built.err, "pagerctl: " + message + "\n");
+  EXPECT_EQ(built.err, "pagerctl: " + inFolder(GetParam().message) + "\n");
   EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
 }
 
@@ -181,6 +188,54 @@ TEST_F(BadBuildTest, LeapDayStampIsAccepted) {
   EXPECT_EQ(run({"build", "@doc.json", "-o", "@out.sav", "--stamp", "2028-02-29T23:59"}).status, 0);
   EXPECT_EQ(readImage("out.sav")[0xB1], 28);
 }
+
+struct BadWrite {
+  const char* name;
+  std::vector<std::string> arguments;  // after "write"
+  std::string message;                 // "{folder}" stands for the test's folder
+};
+
+void PrintTo(const BadWrite& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BadWrite> badWrites() {
+  const std::string notAnImage =
+      R"(: does not begin with "SUN9", an erased or foreign image (--force writes it all the same))";
+  return {
+      {"ErasedImage", {"@erased.sav"}, "{folder}/erased.sav" + notAnImage},
+      {"ZeroImage", {"@zero.sav", "--count", "2"}, "{folder}/zero.sav" + notAnImage},
+      {"ForeignImage", {"@foreign.sav"}, "{folder}/foreign.sav" + notAnImage},
+  };
+}
+
+// write refuses before it opens the programmer: the simulated pager's memory file is never made.
+class BadWriteTest : public RefusalTest, public ::testing::WithParamInterface<BadWrite> {
+ protected:
+  static ConfigImage filled(std::uint8_t byte) {
+    ConfigImage image;
+    image.bytes.fill(byte);
+    return image;
+  }
+};
+
+TEST_P(BadWriteTest, IsRefusedBeforeTheProgrammerOpens) {
+  ConfigImage image;
+  PagerSettings settings;
+  encodeImage(settings, image, test::kTestLocalTime);
+  std::copy_n("XXXX", 4, image.bytes.begin());
+  writeImage("foreign.sav", image);
+  writeImage("erased.sav", filled(0xFF));
+  writeImage("zero.sav", filled(0x00));
+  std::vector<std::string> arguments{"write", "--simulator=" + path("pager.flash")};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const PagerctlRun written = run(arguments);
+  EXPECT_EQ(written.status, 2);
+  EXPECT_EQ(written.err, "pagerctl: " + inFolder(GetParam().message) + "\n");
+  EXPECT_EQ(written.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadWriteTest, ::testing::ValuesIn(badWrites()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A verb that reads an image; "@file" is the file under test, "@image.sav" a good image.
 struct ImageReader {

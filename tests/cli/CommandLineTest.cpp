@@ -22,7 +22,8 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
       {"show", {"IMAGE", "--text"}},
       {"build", {"SETTINGS", "-o", "--base", "--stamp"}},
       {"dump", {"IMAGE", "--all"}},
-      {"diff", {"A", "B"}}};
+      {"diff", {"A", "B"}},
+      {"write", {"IMAGE", "23,552 bytes", "--inc-address", "--inc-serial", "--count", "--force"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;

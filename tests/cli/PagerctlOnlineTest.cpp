@@ -137,6 +137,18 @@ TEST_F(PagerctlOnline, ASavImageAsTheSimulatorFileStartsThePagerAndIsNeverWritte
   EXPECT_EQ(after, original);
 }
 
+TEST_F(PagerctlOnline, ForceWritesAnImageWithoutTheMagic) {
+  ConfigImage erased;
+  erased.bytes.fill(0xFF);
+  ASSERT_TRUE(saveImageFile(erased, folder_ / "erased.sav").ok);
+  const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Write OK!!!\n");
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
+  EXPECT_TRUE(flash.toImage().hasMagic()) << "the settings of the image are written as every WRITE writes them";
+}
+
 TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
   writeImageFile("in.sav", 1234567, "1");
   const Outcome run = pagerctl("write in.sav --count 2 --simulator -q");
