@@ -12,6 +12,7 @@
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
+#include "support/TempFolder.h"
 #include "support/TestTime.h"
 
 namespace pager {
@@ -30,26 +31,18 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-class PagerctlOnline : public ::testing::Test {
+// Each test in a fresh folder of its own, so that runs side by side never share one.
+class PagerctlOnline : public testing::TempFolder {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::path(::testing::TempDir()) /
-        ("PagerctlOnline." + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   // Runs pagerctl in the test's folder with `input` on its standard input.
   Outcome pagerctl(const std::string& arguments, const std::string& input = "",
                    const std::string& environment = "") {
-    { std::ofstream(folder_ / "stdin") << input; }
-    const std::string command = "cd '" + folder_.string() + "' && " + environment + " '" PAGERCTL_PATH "' " +
+    { std::ofstream(folder() / "stdin") << input; }
+    const std::string command = "cd '" + folder().string() + "' && " + environment + " '" PAGERCTL_PATH "' " +
                                 arguments + " <stdin >stdout 2>stderr";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder_ / "stdout"),
-            fileText(folder_ / "stderr")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder() / "stdout"),
+            fileText(folder() / "stderr")};
   }
 
   // An image file of a pager with address 1 and a serial number.
@@ -59,18 +52,16 @@ class PagerctlOnline : public ::testing::Test {
     settings.function.serialNumber = serial;
     ConfigImage image;
     encodeImage(settings, image, test::kTestLocalTime);
-    EXPECT_TRUE(saveImageFile(image, folder_ / name).ok);
+    EXPECT_TRUE(saveImageFile(image, folder() / name).ok);
     return image;
   }
 
   PagerSettings settingsOf(const std::string& name) {
     ConfigImage image;
     PagerSettings settings;
-    EXPECT_TRUE(loadImageFile(folder_ / name, image, settings).ok);
+    EXPECT_TRUE(loadImageFile(folder() / name, image, settings).ok);
     return settings;
   }
-
-  std::filesystem::path folder_;
 };
 
 TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
@@ -88,19 +79,19 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   EXPECT_EQ(write.out, "Write OK!!!\n");
   EXPECT_NE(write.err.find("92 of 92 pages"), std::string::npos);
   ConfigImage after;
-  ASSERT_TRUE(readImageFile(folder_ / "in.sav", after).ok);
+  ASSERT_TRUE(readImageFile(folder() / "in.sav", after).ok);
   EXPECT_EQ(after, original) << "the image file is never modified";
 
   const Outcome read = pagerctl("--simulator=pager.flash read -o out.sav");
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "Read OK!!!\n");
   PagerFlash flash;
-  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
   ConfigImage out;
-  ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
+  ASSERT_TRUE(readImageFile(folder() / "out.sav", out).ok);
   EXPECT_EQ(out, flash.toImage());
   EXPECT_EQ(settingsOf("out.sav").address.address[0], 1234567u);
-  EXPECT_EQ(std::filesystem::file_size(folder_ / "ReadData.TXT"), 1312u);
+  EXPECT_EQ(std::filesystem::file_size(folder() / "ReadData.TXT"), 1312u);
 }
 
 TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
@@ -126,27 +117,28 @@ TEST_F(PagerctlOnline, ASavImageAsTheSimulatorFileStartsThePagerAndIsNeverWritte
   const Outcome read = pagerctl("read -o out.sav --simulator=pager.sav -q");
   EXPECT_EQ(read.status, 0) << read.err;
   ConfigImage out;
-  ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
+  ASSERT_TRUE(readImageFile(folder() / "out.sav", out).ok);
   EXPECT_EQ(out, original);
 
   writeImageFile("in.sav", 7654321, "0000000001");
   const Outcome write = pagerctl("write in.sav --simulator=pager.sav -q");
   EXPECT_EQ(write.status, 0) << write.err;
   ConfigImage after;
-  ASSERT_TRUE(readImageFile(folder_ / "pager.sav", after).ok);
+  ASSERT_TRUE(readImageFile(folder() / "pager.sav", after).ok);
   EXPECT_EQ(after, original);
 }
 
 TEST_F(PagerctlOnline, ForceWritesAnImageWithoutTheMagic) {
   ConfigImage erased;
   erased.bytes.fill(0xFF);
-  ASSERT_TRUE(saveImageFile(erased, folder_ / "erased.sav").ok);
+  ASSERT_TRUE(saveImageFile(erased, folder() / "erased.sav").ok);
   const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Write OK!!!\n");
   PagerFlash flash;
-  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
-  EXPECT_TRUE(flash.toImage().hasMagic()) << "the settings of the image are written as every WRITE writes them";
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
+  EXPECT_TRUE(flash.toImage().hasMagic())
+      << "the settings of the image are written as every WRITE writes them";
 }
 
 TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
@@ -159,7 +151,7 @@ TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
 
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   writeImageFile("in.sav", 1234567, "1");
-  { std::ofstream(folder_ / "notes.txt") << "not a pager"; }
+  { std::ofstream(folder() / "notes.txt") << "not a pager"; }
   const struct {
     const char* what;
     std::string arguments;
@@ -189,9 +181,9 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << "no \"OK\" and no next identity";
     EXPECT_EQ(run.err.find("Attach pager 2"), std::string::npos) << "a series stops at its first failure";
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.sav"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
   }
-  EXPECT_EQ(fileText(folder_ / "notes.txt"), "not a pager");
+  EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
 }
 
 }  // namespace
