@@ -198,12 +198,22 @@ struct BadWrite {
 void PrintTo(const BadWrite& c, std::ostream* out) { *out << c.name; }
 
 std::vector<BadWrite> badWrites() {
+  const std::string notTenDigits = "expected ten digits, such as 0000000100 (see pagerctl --help)";
   const std::string notAnImage =
       R"(: does not begin with "SUN9", an erased or foreign image (--force writes it all the same))";
   return {
       {"ErasedImage", {"@erased.sav"}, "{folder}/erased.sav" + notAnImage},
       {"ZeroImage", {"@zero.sav", "--count", "2"}, "{folder}/zero.sav" + notAnImage},
       {"ForeignImage", {"@foreign.sav"}, "{folder}/foreign.sav" + notAnImage},
+      {"AddressAboveTheLast",
+       {"@in.sav", "--address", "2097152"},
+       "--address: Value 2097152 not in range 0 to 2097151 (see pagerctl --help)"},
+      {"NegativeAddress",
+       {"@in.sav", "--address", "-1"},
+       "--address: Value -1 not in range 0 to 2097151 (see pagerctl --help)"},
+      {"SerialOfNineDigits", {"@in.sav", "--serial", "123456789"}, "--serial: " + notTenDigits},
+      {"SerialOfElevenDigits", {"@in.sav", "--serial", "10000000000"}, "--serial: " + notTenDigits},
+      {"SerialWithALetter", {"@in.sav", "--serial", "000000000A"}, "--serial: " + notTenDigits},
   };
 }
 

@@ -23,7 +23,9 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
       {"build", {"SETTINGS", "-o", "--base", "--stamp"}},
       {"dump", {"IMAGE", "--all"}},
       {"diff", {"A", "B"}},
-      {"write", {"IMAGE", "23,552 bytes", "--inc-address", "--inc-serial", "--count", "--force"}}};
+      {"write",
+       {"IMAGE", "23,552 bytes", "--inc-address", "--inc-serial", "--count", "--address", "--serial",
+        "--force", "next: address=A serial=S"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;

@@ -76,7 +76,7 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   const ConfigImage original = writeImageFile("in.sav", 1234567, "0000000099");
   const Outcome write = pagerctl("write in.sav --simulator=pager.flash");
   EXPECT_EQ(write.status, 0) << write.err;
-  EXPECT_EQ(write.out, "Write OK!!!\n");
+  EXPECT_EQ(write.out, "Write OK!!!\nnext: address=1234567 serial=0000000099\n");
   EXPECT_NE(write.err.find("92 of 92 pages"), std::string::npos);
   ConfigImage after;
   ASSERT_TRUE(readImageFile(folder() / "in.sav", after).ok);
@@ -100,9 +100,9 @@ TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
       pagerctl("write in.sav --inc-address --inc-serial --count 3 --simulator=pager.sav -q", "\n\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "Write OK!!!\naddress 1 is now 1234568\nserial number is now 0000000100\n"
-            "Write OK!!!\naddress 1 is now 1234569\nserial number is now 0000000101\n"
-            "Write OK!!!\naddress 1 is now 1234570\nserial number is now 0000000102\n");
+            "Write OK!!!\nnext: address=1234568 serial=0000000100\n"
+            "Write OK!!!\nnext: address=1234569 serial=0000000101\n"
+            "Write OK!!!\nnext: address=1234570 serial=0000000102\n");
   EXPECT_NE(run.err.find("Attach pager 3 of 3"), std::string::npos);
   EXPECT_EQ(run.err.find("pages"), std::string::npos) << "-q silences the progress";
   // The last pager got the values advanced twice; the file stays as it was.
@@ -134,7 +134,7 @@ TEST_F(PagerctlOnline, ForceWritesAnImageWithoutTheMagic) {
   ASSERT_TRUE(saveImageFile(erased, folder() / "erased.sav").ok);
   const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Write OK!!!\n");
+  EXPECT_EQ(run.out, "Write OK!!!\nnext: address=2097151 serial=" + std::string(10, '\xFF') + "\n");
   PagerFlash flash;
   ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
   EXPECT_TRUE(flash.toImage().hasMagic())
@@ -145,9 +145,104 @@ TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
   writeImageFile("in.sav", 1234567, "1");
   const Outcome run = pagerctl("write in.sav --count 2 --simulator -q");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "Write OK!!!\n");
-  EXPECT_NE(run.err.find("pagerctl: stopped before pager 2 of 2: no more input\n"), std::string::npos);
+  EXPECT_EQ(run.out, "Write OK!!!\nnext: address=1234567 serial=1\n");
+  // The image's own serial number needs no --serial.
+  EXPECT_TRUE(
+      run.err.ends_with("\npagerctl: pager 2 of 2 (address 1 1234567, serial number 1) not written: no more "
+                        "input\npagerctl: to go on: pagerctl write in.sav --address 1234567 --count 1 "
+                        "--simulator -q\n"))
+      << run.err;
 }
+
+// A series that ends early names the pager it ended at, with the identity that pager was to get,
+// and the command that programs it and the rest. A pager it stops before is not touched.
+struct SeriesEnd {
+  const char* name;
+  std::string image;      // its address 1 is 1234567, its serial number 0000000099
+  std::string arguments;  // after "write"
+  std::string environment;
+  int status;
+  std::string out;
+  std::string errEnd;  // how stderr ends
+  // What the pager holds at the end: the header page, with the identity, is written last.
+  std::uint32_t pagerAddress;
+  std::string pagerSerial;
+};
+
+void PrintTo(const SeriesEnd& c, std::ostream* out) { *out << c.name; }
+
+std::vector<SeriesEnd> seriesEnds() {
+  const std::string goOn = "pagerctl: to go on: pagerctl write ";
+  return {
+      {"AfterTheLastAddress", "in.sav", "in.sav --inc-address --inc-serial --address 2097150 --count 3", "",
+       2,
+       "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\nnext: address=2097152 "
+       "serial=0000000101\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): pagerctl: pager 3 of 3 (address 1 2097152, "
+       "serial "
+       "number 0000000101) not written: no pager takes an address 1 above 2097151\n" +
+           goOn +
+           "in.sav --inc-address --inc-serial --address ADDRESS --serial 0000000101 --count 1 "
+           "--simulator=pager.flash -q\n",
+       2097151, "0000000100"},
+      {"AfterTheLastSerialNumber", "in.sav", "in.sav --inc-serial --serial 9999999998 --count 3", "", 2,
+       "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\nnext: address=1234567 "
+       "serial=10000000000\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): pagerctl: pager 3 of 3 (address 1 1234567, "
+       "serial "
+       "number 10000000000) not written: no pager takes a serial number of more than ten digits\n" +
+           goOn +
+           "in.sav --inc-serial --address 1234567 --serial SERIAL --count 1 --simulator=pager.flash -q\n",
+       1234567, "9999999999"},
+      {"AfterBothLastOnes", "pager one.sav",
+       "'pager one.sav' --inc-address --inc-serial --address 2097151 --serial 9999999999 --count 2 --force",
+       "", 2, "Write OK!!!\nnext: address=2097152 serial=10000000000\n",
+       "no pager takes an address 1 above 2097151 or a serial number of more than ten digits\n" + goOn +
+           "'pager one.sav' --inc-address --inc-serial --force --address ADDRESS --serial SERIAL --count 1 "
+           "--simulator=pager.flash -q\n",
+       2097151, "9999999999"},
+      {"FromTheGivenIdentity", "in.sav",
+       "in.sav --inc-address --inc-serial --address 42 --serial 0000000007 --count 2", "", 0,
+       "Write OK!!!\nnext: address=43 serial=0000000008\nWrite OK!!!\nnext: address=44 serial=0000000009\n",
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): ", 43, "0000000008"},
+      {"FailedVerification", "in.sav", "in.sav --inc-address --inc-serial --count 3",
+       "PAGERCTL_SIMULATOR_FAULT=wrong-byte@2000", 1,
+       "Write OK!!!\nnext: address=1234568 serial=0000000100\n",
+       "Write Error!!!\npagerctl: pager 2 of 3 (address 1 1234568, serial number 0000000100) failed\n" +
+           goOn +
+           "in.sav --inc-address --inc-serial --address 1234568 --serial 0000000100 --count 2 "
+           "--simulator=pager.flash -q\n",
+       1234567, "0000000099"},
+      {"LinkFailure", "in.sav", "in.sav --inc-serial --count 3", "PAGERCTL_SIMULATOR_FAULT=unplug@2000", 3,
+       "Write OK!!!\nnext: address=1234567 serial=0000000100\n",
+       "USB device error,Please reinsert the USB decive !!!\npagerctl: pager 2 of 3 (address 1 1234567, "
+       "serial number "
+       "0000000100) failed\n" +
+           goOn +
+           "in.sav --inc-serial --address 1234567 --serial 0000000100 --count 2 --simulator=pager.flash -q\n",
+       1234567, "0000000099"},
+  };
+}
+
+class PagerctlSeriesEnd : public PagerctlOnline, public ::testing::WithParamInterface<SeriesEnd> {};
+
+TEST_P(PagerctlSeriesEnd, SaysWhereItEndedAndHowToGoOn) {
+  const SeriesEnd& c = GetParam();
+  writeImageFile(c.image, 1234567, "0000000099");
+  const Outcome run = pagerctl("write " + c.arguments + " --simulator=pager.flash -q", "\n\n", c.environment);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_TRUE(run.err.ends_with(c.errEnd)) << run.err;
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
+  PagerSettings pager;
+  decodeSettings(flash.toImage(), pager);
+  EXPECT_EQ(pager.address.address[0], c.pagerAddress);
+  EXPECT_EQ(pager.function.serialNumber, c.pagerSerial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, PagerctlSeriesEnd, ::testing::ValuesIn(seriesEnds()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   writeImageFile("in.sav", 1234567, "1");
