@@ -25,13 +25,11 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
   const auto [write, options] = addVerb(
       app, verbs, "write",
       "WRITE the settings of an image file into pagers, verifying every page; the file is not modified. "
-      "After "
-      "each pager, one line on stdout gives the identity the next one gets: \"next: address=A serial=S\". A "
-      "series stops before a pager whose address 1 or serial number would run past the last one (2097151, "
-      "9999999999). When a series ends early, stderr names the pager, its address 1 and serial number, and "
-      "the "
-      "command that goes on from it. Exit status: 0 all written, 1 a failed verification, 2 bad input or a "
-      "series stopped, 3 a programmer or link failure",
+      "After each pager, one line on stdout gives the identity the next one gets: "
+      "\"next: address=A serial=S\". A series stops before a pager whose address 1 or serial number would "
+      "run past the last one (2097151, 9999999999). When a series ends early, stderr names the pager, its "
+      "address 1 and serial number, and the command that goes on from it. Exit status: 0 all written, 1 a "
+      "failed verification, 2 bad input or a series stopped, 3 a programmer or link failure",
       runWrite, common);
   write->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
