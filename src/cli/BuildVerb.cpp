@@ -1,12 +1,12 @@
 #include "cli/BuildVerb.h"
 
 #include <memory>
+#include <vector>
 
 #include "cli/DocumentReader.h"
 #include "cli/Stamp.h"
-#include "cli/TextFile.h"
 #include "cli/Verb.h"
-#include "files/ImageFile.h"
+#include "cli/VerbFiles.h"
 #include "image/ImageCodec.h"
 
 namespace pager::cli {
@@ -28,19 +28,24 @@ int runBuild(const BuildOptions& options, const CommonOptions& common) {
     return reportFailure("--stamp " + *options.stamp +
                          ": expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255");
   }
+  std::vector<VerbFile> inputs{{"the settings document", options.documentPath}};
+  if (options.basePath) inputs.push_back({"--base", *options.basePath});
+  const VerbFile output{"-o", options.outputPath};
+  if (const int status = checkVerbFiles(inputs, {&output, 1}); status != exitSuccess) return status;
+  if (const int status = checkImageOutput(output); status != exitSuccess) return status;
   std::string json;
-  const FileResult readDocument = readTextFile(options.documentPath, json);
+  const FileResult readDocument = readTextInput(options.documentPath, json);
   if (!readDocument.ok) return reportFailure(readDocument.message);
   PagerSettings settings;
   const DocumentResult document = readSettingsDocument(json, *codePage, settings);
   if (!document.ok) return reportFailure(options.documentPath + ": " + document.message);
   ConfigImage image;
   if (options.basePath) {
-    const FileResult base = readImageFile(*options.basePath, image, ImageFileSize::exact);
+    const FileResult base = readImageInput(*options.basePath, image);
     if (!base.ok) return reportFailure(base.message);
   }
   encodeImage(settings, image, *stampSource(stamp));
-  const FileResult saved = saveImageFile(image, options.outputPath);
+  const FileResult saved = prepareOutput(options.outputPath).commit(image.bytes);
   if (!saved.ok) return reportFailure(saved.message);
   return exitSuccess;
 }

@@ -35,7 +35,17 @@ void ConsoleObserver::linkFailed(const PacketFailure& failure) {
 
 void ConsoleObserver::showMessage(std::string_view text, MessageIcon icon) {
   endBar();
+  if (holding_ && icon == MessageIcon::information) {
+    held_.emplace_back(text);
+    return;
+  }
   (icon == MessageIcon::error ? std::cerr : std::cout) << text << std::endl;
+}
+
+void ConsoleObserver::printHeld(std::ostream& out) {
+  for (const std::string& text : held_) out << text << '\n';
+  out << std::flush;
+  held_.clear();
 }
 
 void ConsoleObserver::setProgressRange(int lowest, int highest) {

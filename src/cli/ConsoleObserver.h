@@ -2,7 +2,9 @@
 // A transfer as pagerctl shows it: a progress bar of pages on stderr, the system's messages as
 // they stand (information on stdout, errors on stderr), and a line naming the packet that failed.
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "link/DeviceLibrary.h"
 #include "link/TransferObserver.h"
@@ -24,6 +26,12 @@ class ConsoleObserver final : public TransferObserver {
   void refreshAddressPage() override {}
   void refreshFunctionPage() override {}
 
+  // From now on information messages wait for printHeld(), for a verb whose success needs more
+  // than the transfer; errors are still printed at once.
+  void holdInformation() { holding_ = true; }
+  // The information messages held so far, each on a line of `out`.
+  void printHeld(std::ostream& out);
+
  private:
   void drawBar();
   void endBar();
@@ -34,6 +42,8 @@ class ConsoleObserver final : public TransferObserver {
   int highest_ = 0;
   int position_ = 0;
   bool barShown_ = false;
+  bool holding_ = false;
+  std::vector<std::string> held_;
 };
 
 // "the 'h' command at 0x081200", "chunk 3 of the 'f' command": the packet as a technician

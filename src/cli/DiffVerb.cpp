@@ -6,7 +6,7 @@
 #include "cli/DocumentDiff.h"
 #include "cli/DocumentWriter.h"
 #include "cli/Verb.h"
-#include "files/ImageFile.h"
+#include "cli/VerbFiles.h"
 #include "image/HexText.h"
 
 namespace pager::cli {
@@ -57,11 +57,13 @@ std::vector<std::string> byteDifferences(const ConfigImage& before, const Config
 int runDiff(const DiffOptions& options, const CommonOptions& common) {
   const std::optional<CodePage> codePage = chosenCodePage(common);
   if (!codePage) return exitBadInput;
+  const VerbFile inputs[] = {{"A", options.firstPath}, {"B", options.secondPath}};
+  if (const int status = checkVerbFiles(inputs, {}); status != exitSuccess) return status;
   LoadedImage before;
   LoadedImage after;
   for (auto [path, loaded] :
        {std::pair{&options.firstPath, &before}, std::pair{&options.secondPath, &after}}) {
-    const FileResult result = loadImageFile(*path, loaded->image, loaded->settings, ImageFileSize::exact);
+    const FileResult result = loadImageInput(*path, loaded->image, loaded->settings);
     if (!result.ok) return reportFailure(result.message);
   }
   std::vector<std::string> lines =

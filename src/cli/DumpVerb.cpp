@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "cli/Verb.h"
-#include "files/ImageFile.h"
+#include "cli/VerbFiles.h"
 #include "files/ReadDump.h"
 
 namespace pager::cli {
@@ -18,7 +18,7 @@ std::span<const std::uint8_t, kPageSize> pageAt(const ConfigImage& image, std::s
 
 int runDump(const DumpOptions& options, const CommonOptions&) {
   ConfigImage image;
-  const FileResult read = readImageFile(options.imagePath, image, ImageFileSize::exact);
+  const FileResult read = readImageInput(options.imagePath, image);
   if (!read.ok) return reportFailure(read.message);
   const std::size_t end = options.allPages ? kImageSize : kPageSize;
   for (std::size_t offset = 0; offset < end; offset += kPageSize) {

@@ -1,5 +1,7 @@
 #include "cli/OfflineVerbs.h"
 
+#include <string>
+
 #include "cli/BuildVerb.h"
 #include "cli/DiffVerb.h"
 #include "cli/DumpVerb.h"
@@ -31,15 +33,18 @@ void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
               "encode a settings document into an image file; missing fields take their initial "
               "values",
               runBuild, common);
-  build->add_option("SETTINGS", options->documentPath, "settings document (JSON)")
+  build->add_option("SETTINGS", options->documentPath, "settings document (JSON); - for standard input")
       ->required()
       ->type_name("FILE");
-  build->add_option("-o,--output", options->outputPath, "image file to write")
+  build
+      ->add_option("-o,--output", options->outputPath,
+                   "image file to write, never one of the inputs; - for standard output, refused when "
+                   "that is a terminal (an image is binary)")
       ->required()
       ->type_name("OUT.sav");
   build
       ->add_option("--base", options->basePath,
-                   std::string(kImageFileHelp) + " to start from (default: all zero)")
+                   std::string("image to start from (default: all zero), an ") + kImageFileHelp)
       ->type_name("IMAGE.sav");
   build->add_option("--stamp", options->stamp, "time written in the encode stamp (default: now)")
       ->type_name("YYYY-MM-DDTHH:MM");
@@ -58,8 +63,12 @@ void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
               "print the settings and the byte ranges that differ between two images; exit status "
               "0 when equal, 1 when not",
               runDiff, common);
-  diff->add_option("A", options->firstPath, kImageFileHelp)->required()->type_name("FILE");
-  diff->add_option("B", options->secondPath, kImageFileHelp)->required()->type_name("FILE");
+  diff->add_option("A", options->firstPath, std::string(kImageFileHelp) + " (one side only)")
+      ->required()
+      ->type_name("FILE");
+  diff->add_option("B", options->secondPath, std::string(kImageFileHelp) + " (one side only)")
+      ->required()
+      ->type_name("FILE");
 }
 
 }  // namespace

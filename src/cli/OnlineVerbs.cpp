@@ -1,5 +1,7 @@
 #include "cli/OnlineVerbs.h"
 
+#include <string>
+
 #include "cli/ProbeVerb.h"
 #include "cli/ReadVerb.h"
 #include "cli/VerbRegistration.h"
@@ -14,11 +16,18 @@ void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
   const auto [read, options] =
       addVerb(app, verbs, "read",
               "READ the pager on the programmer into an image file, written only when the pager's image "
-              "begins with \"SUN9\"; ReadData.TXT is left in the current folder",
+              "begins with \"SUN9\"; the files are checked before the READ starts and \"Read OK!!!\" "
+              "is printed once they are in place (on stderr when a file goes to stdout)",
               runRead, common);
-  read->add_option("-o,--output", options->outputPath, "image file to write")
+  read->add_option("-o,--output", options->outputPath,
+                   "image file to write; - for standard output, refused when that is a terminal (an "
+                   "image is binary)")
       ->required()
       ->type_name("OUT.sav");
+  read->add_option("--dump", options->dumpPath,
+                   "also write the header page as hex, in the format of the window's ReadData.TXT, to "
+                   "FILE; - for standard output (default: no dump)")
+      ->type_name("FILE");
 }
 
 void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
@@ -31,7 +40,9 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       "address 1 and serial number, and the command that goes on from it. Exit status: 0 all written, 1 a "
       "failed verification, 2 bad input or a series stopped, 3 a programmer or link failure",
       runWrite, common);
-  write->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
+  write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
+      ->required()
+      ->type_name("FILE");
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
   write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
   write

@@ -1,7 +1,6 @@
 #include "cli/ProgrammerSession.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "cli/Verb.h"
 #include "link/sim/SimulatedLibrary.h"
@@ -40,8 +39,7 @@ ProgrammerSession::ProgrammerSession(const CommonOptions& common)
 ProgrammerSession::~ProgrammerSession() = default;
 
 TransferJob ProgrammerSession::job(ConfigImage& image, PagerSettings& settings) {
-  std::error_code error;
-  return {link_, image, settings, observer_, pauses_, localTime_, std::filesystem::current_path(error)};
+  return {link_, image, settings, observer_, pauses_, localTime_, std::nullopt};
 }
 
 int ProgrammerSession::openProgrammer() {

@@ -24,7 +24,8 @@ class ProgrammerSession {
 
   DeviceLibrary& library() { return *devices_.library; }
   ProgrammerLink& link() { return link_; }
-  // A job on this programmer; ReadData.TXT goes to the current folder, as the window's does.
+  ConsoleObserver& observer() { return observer_; }
+  // A job on this programmer. Its READ leaves no ReadData.TXT: read --dump asks for the dump.
   TransferJob job(ConfigImage& image, PagerSettings& settings);
 
   // Opens the programmer (exit status 0), or says on stderr why it cannot and gives the status.

@@ -4,7 +4,7 @@
 
 #include "cli/DocumentWriter.h"
 #include "cli/Verb.h"
-#include "files/ImageFile.h"
+#include "cli/VerbFiles.h"
 
 namespace pager::cli {
 
@@ -13,7 +13,7 @@ int runShow(const ShowOptions& options, const CommonOptions& common) {
   if (!codePage) return exitBadInput;
   ConfigImage image;
   PagerSettings settings;
-  const FileResult loaded = loadImageFile(options.imagePath, image, settings, ImageFileSize::exact);
+  const FileResult loaded = loadImageInput(options.imagePath, image, settings);
   if (!loaded.ok) return reportFailure(loaded.message);
   std::cout << settingsDocumentText(settings, *codePage, options.textForm);
   return exitSuccess;

@@ -10,7 +10,7 @@
 
 #include "cli/ProgrammerSession.h"
 #include "cli/Verb.h"
-#include "files/ImageFile.h"
+#include "cli/VerbFiles.h"
 #include "image/SettingsFields.h"
 #include "link/SerialNumber.h"
 #include "link/WritePager.h"
@@ -111,13 +111,17 @@ bool isSerialNumberOption(std::string_view text) {
 }
 
 int runWrite(const WriteOptions& options, const CommonOptions& common) {
+  if (isStandardStream(options.imagePath) && options.count > 1) {
+    return reportFailure("--count " + std::to_string(options.count) +
+                         ": standard input holds the image (-), so it cannot confirm the next pagers");
+  }
   ConfigImage image;
   PagerSettings settings;
-  const FileResult loaded = loadImageFile(options.imagePath, image, settings, ImageFileSize::exact);
+  const FileResult loaded = loadImageInput(options.imagePath, image, settings);
   if (!loaded.ok) return reportFailure(loaded.message);
   if (!image.hasMagic() && !options.force) {
     return reportFailure(
-        options.imagePath +
+        inputName(options.imagePath) +
         ": does not begin with \"SUN9\", an erased or foreign image (--force writes it all the same)");
   }
   const Series series(options, common, settings.function.serialNumber);

@@ -7,19 +7,30 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace pager {
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writing through a link replaces the file it points to, as writing in place would have done.
-fs::path followLink(const fs::path& target) {
-  std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(target, error))) return target;
-  fs::path resolved = fs::weakly_canonical(target, error);
-  return error ? target : resolved;
+// The most symbolic links the system follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The file at the end of the symbolic links that `path` names, which may not exist yet: writing
+// through a link replaces the file it points to, as writing in place would have done. Nothing
+// when the links do not end within the system's limit.
+std::optional<fs::path> linkTarget(fs::path path) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    const fs::path next = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return std::nullopt;
 }
 
 // A name no other save uses: the process id keeps processes apart, the counter threads and saves.
@@ -64,11 +75,6 @@ void syncFolder(const fs::path& folder, const SaveCalls& calls) {
   ::close(fd);
 }
 
-bool fillTemporary(int fd, const fs::path& destination, std::span<const std::uint8_t> bytes,
-                   const SaveCalls& calls) {
-  return writeAll(fd, bytes, calls) && keepMode(fd, destination) && calls.fsync(fd) == 0;
-}
-
 }  // namespace
 
 const SaveCalls& systemSaveCalls() {
@@ -76,29 +82,75 @@ const SaveCalls& systemSaveCalls() {
   return calls;
 }
 
+FileSave::FileSave(const fs::path& target, const SaveCalls& calls) : target_(target), calls_(&calls) {
+  struct stat status {};
+  const bool exists = ::stat(target.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) {
+    prepared_ = fileFailure("write", target, errno);
+  } else if (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+    fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    prepared_ = fd_ < 0 ? fileFailure("write", target, errno) : fileSuccess();
+  } else if (exists && S_ISDIR(status.st_mode)) {
+    prepared_ = fileFailure("write", target, EISDIR);
+  } else if (exists && !S_ISREG(status.st_mode)) {
+    prepared_ = fileFailure("write", target, "not a regular file, a character device or a pipe");
+  } else if (const std::optional<fs::path> destination = linkTarget(target); !destination) {
+    prepared_ = fileFailure("write", target, ELOOP);
+  } else {
+    destination_ = *destination;
+    fd_ = createTemporary(destination_, temporary_);
+    prepared_ = fd_ < 0 ? fileFailure("write", target, errno) : fileSuccess();
+    if (fd_ < 0) temporary_.clear();
+  }
+}
+
+FileSave::FileSave(int fd, fs::path name, const SaveCalls& calls)
+    : target_(std::move(name)), fd_(fd), ownsFd_(false), calls_(&calls), prepared_(fileSuccess()) {}
+
+FileSave::FileSave(FileSave&& other) noexcept
+    : target_(std::move(other.target_)),
+      destination_(std::move(other.destination_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      fd_(std::exchange(other.fd_, -1)),
+      ownsFd_(other.ownsFd_),
+      calls_(other.calls_),
+      prepared_(std::move(other.prepared_)) {}
+
+FileSave::~FileSave() { release(); }
+
+void FileSave::release() {
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+FileResult FileSave::commit(std::span<const std::uint8_t> bytes) {
+  if (!prepared_.ok) return prepared_;
+  const bool inPlace = temporary_.empty();
+  bool done =
+      writeAll(fd_, bytes, *calls_) && (inPlace || (keepMode(fd_, destination_) && calls_->fsync(fd_) == 0));
+  int error = errno;
+  if (ownsFd_ && ::close(fd_) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  fd_ = -1;
+  if (!inPlace && done && calls_->rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    done = false;
+    error = errno;
+  }
+  if (!inPlace && done) {
+    temporary_.clear();
+    syncFolder(destination_.parent_path(), *calls_);
+  }
+  release();
+  return done ? fileSuccess() : fileFailure("write", target_, error);
+}
+
 FileResult writeFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes,
                                const SaveCalls& calls) {
-  const fs::path destination = followLink(target);
-  fs::path temporary;
-  const int fd = createTemporary(destination, temporary);
-  if (fd < 0) return fileFailure("write", target, errno);
-
-  bool done = fillTemporary(fd, destination, bytes, calls);
-  int error = errno;
-  if (::close(fd) != 0 && done) {
-    done = false;
-    error = errno;
-  }
-  if (done && calls.rename(temporary.c_str(), destination.c_str()) != 0) {
-    done = false;
-    error = errno;
-  }
-  if (!done) {
-    ::unlink(temporary.c_str());
-    return fileFailure("write", target, error);
-  }
-  syncFolder(destination.parent_path(), calls);
-  return fileSuccess();
+  return FileSave(target, calls).commit(bytes);
 }
 
 }  // namespace pager

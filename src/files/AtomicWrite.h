@@ -1,6 +1,10 @@
 #pragma once
-// Replaces a file's content all at once: readers and later loads see either the old file or the
-// complete new one, never a truncated or half-written file.
+// The safe save. A regular file's content is replaced all at once: readers and later loads see
+// either the old file or the complete new one, never a truncated or half-written file. Nothing
+// but a regular file, or a missing one, is ever replaced: a symbolic link stays and the file it
+// points to is replaced; a character device (a terminal, /dev/null) or a pipe has no content to
+// keep, so it is opened and written in place, as a redirection would; a folder, a block device
+// (its start holds a file system an image would destroy) or a socket is refused.
 
 #include <sys/types.h>
 
@@ -23,9 +27,41 @@ struct SaveCalls {
 
 const SaveCalls& systemSaveCalls();
 
-// Writes `bytes` to a temporary file beside `target`, flushes it to the disk and renames it over
-// `target`. On failure `target` is untouched and the temporary file is removed. A symbolic link
-// at `target` is kept and the file it points to is replaced; an existing file keeps its mode.
+// A save prepared before its content exists, so that a file that cannot be written is known
+// before the work that makes the content: for a regular or missing file the temporary file is
+// made beside it (beside the file a symbolic link points to), a device or pipe is opened.
+class FileSave {
+ public:
+  explicit FileSave(const std::filesystem::path& target, const SaveCalls& calls = systemSaveCalls());
+  // A file that is already open, such as standard output: written in place and left open; `name`
+  // stands for it in a failure message.
+  FileSave(int fd, std::filesystem::path name, const SaveCalls& calls = systemSaveCalls());
+  FileSave(FileSave&& other) noexcept;
+  FileSave& operator=(FileSave&&) = delete;
+  // A save that was never committed removes its temporary file; the target stays as it was.
+  ~FileSave();
+
+  // Whether the save could be prepared, and if not, why.
+  const FileResult& prepared() const { return prepared_; }
+
+  // Writes `bytes`: a temporary file is flushed to the disk and renamed over the target, which
+  // keeps its mode. On failure the target is untouched and the temporary file is removed. A save
+  // commits once.
+  FileResult commit(std::span<const std::uint8_t> bytes);
+
+ private:
+  void release();
+
+  std::filesystem::path target_;       // as the caller named it
+  std::filesystem::path destination_;  // the file renamed over: the target, its links followed
+  std::filesystem::path temporary_;    // empty when written in place
+  int fd_ = -1;
+  bool ownsFd_ = true;
+  const SaveCalls* calls_;
+  FileResult prepared_;
+};
+
+// FileSave(target).commit(bytes).
 FileResult writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                                const SaveCalls& calls = systemSaveCalls());
 

@@ -5,12 +5,16 @@
 namespace pager {
 
 FileResult fileFailure(std::string_view action, const std::filesystem::path& path, int error) {
+  return fileFailure(action, path, std::generic_category().message(error));
+}
+
+FileResult fileFailure(std::string_view action, const std::filesystem::path& path, std::string_view reason) {
   std::string message = "Cannot ";
   message += action;
   message += " \"";
   message += path.string();
   message += "\": ";
-  message += std::generic_category().message(error);
+  message += reason;
   return {false, std::move(message)};
 }
 

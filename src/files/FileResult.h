@@ -16,5 +16,7 @@ inline FileResult fileSuccess() { return {true, {}}; }
 
 // A failure of `action` ("write", "read", ...) on `path`, explained by the errno value `error`.
 FileResult fileFailure(std::string_view action, const std::filesystem::path& path, int error);
+// The same, explained by `reason`.
+FileResult fileFailure(std::string_view action, const std::filesystem::path& path, std::string_view reason);
 
 }  // namespace pager

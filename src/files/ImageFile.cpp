@@ -1,6 +1,7 @@
 #include "files/ImageFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,36 +28,49 @@ ssize_t readPrefix(int fd, std::span<std::uint8_t> buffer) {
   return static_cast<ssize_t>(total);
 }
 
-// The file's first bytes, one more than the image holds so that a longer file shows. They are
-// read here first, so that a read error halfway leaves the image as it was.
-using FileHead = std::array<std::uint8_t, kImageSize + 1>;
-
-// Returns the count of bytes read into `head`, or -1 with errno left for the caller to tell a
-// missing file from a broken one.
-ssize_t readHead(const fs::path& path, FileHead& head) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const ssize_t count = readPrefix(fd, head);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return count;
-}
-
-void takeHead(const FileHead& head, std::size_t count, ConfigImage& image) {
-  std::copy_n(head.begin(), std::min(count, kImageSize), image.bytes.begin());
-}
-
-FileResult wrongSize(const fs::path& path, std::size_t count) {
+// What a file of `count` bytes, not the image's size, is told. A regular file that `fd` read from
+// its start (`fromStart`) tells how long it is; a pipe, a device or a file read from where it
+// stood is not read to its end.
+FileResult wrongSize(int fd, const fs::path& name, std::size_t count, bool fromStart) {
   std::string size = std::to_string(count);
   if (count > kImageSize) {
-    // Only a regular file tells how long it is; a pipe or a device is not read to its end.
-    std::error_code error;
-    const std::uintmax_t whole = fs::file_size(path, error);
-    size = error ? "more than " + std::to_string(kImageSize) : std::to_string(whole);
+    struct stat status {};
+    const bool known = fromStart && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    size = known ? std::to_string(status.st_size) : "more than " + std::to_string(kImageSize);
   }
-  return {false, path.string() + ": " + size + " bytes, not a pager image (" + std::to_string(kImageSize) +
+  return {false, name.string() + ": " + size + " bytes, not a pager image (" + std::to_string(kImageSize) +
                      " bytes)"};
+}
+
+// Reads an open file into the image as `size` says; on failure the image is unchanged.
+FileResult readOpenImage(int fd, const fs::path& name, ConfigImage& image, ImageFileSize size,
+                         bool fromStart) {
+  // One byte more than the image holds, so that a longer file shows. The bytes are read here
+  // first, so that a read error halfway leaves the image as it was.
+  std::array<std::uint8_t, kImageSize + 1> head;
+  const ssize_t count = readPrefix(fd, head);
+  if (count < 0) return fileFailure("read", name, errno);
+  const auto bytes = static_cast<std::size_t>(count);
+  if (size == ImageFileSize::exact && bytes != kImageSize) return wrongSize(fd, name, bytes, fromStart);
+  std::copy_n(head.begin(), std::min(bytes, kImageSize), image.bytes.begin());
+  return fileSuccess();
+}
+
+// readImageFile; `missing` tells a file that does not exist from one that cannot be read.
+FileResult readImageAt(const fs::path& path, ConfigImage& image, ImageFileSize size, bool& missing) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  missing = fd < 0 && errno == ENOENT;
+  if (fd < 0) return fileFailure("read", path, errno);
+  FileResult result = readOpenImage(fd, path, image, size, true);
+  ::close(fd);
+  return result;
+}
+
+FileResult decodeLoaded(FileResult result, const ConfigImage& image, PagerSettings& settings) {
+  if (!result.ok) return result;
+  decodeSettings(image, settings);
+  decodeKeySets(image, settings.keySets);
+  return result;
 }
 
 }  // namespace
@@ -66,35 +80,31 @@ FileResult saveImageFile(const ConfigImage& image, const fs::path& path) {
 }
 
 FileResult readImageFile(const fs::path& path, ConfigImage& image, ImageFileSize size) {
-  FileHead head;
-  const ssize_t count = readHead(path, head);
-  if (count < 0) return fileFailure("read", path, errno);
-  const auto bytes = static_cast<std::size_t>(count);
-  if (size == ImageFileSize::exact && bytes != kImageSize) return wrongSize(path, bytes);
-  takeHead(head, bytes, image);
-  return fileSuccess();
+  bool missing = false;
+  return readImageAt(path, image, size, missing);
+}
+
+FileResult readImageFile(int fd, const fs::path& name, ConfigImage& image, ImageFileSize size) {
+  return readOpenImage(fd, name, image, size, false);
 }
 
 FileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings,
                          ImageFileSize size) {
-  FileResult result = readImageFile(path, image, size);
-  if (!result.ok) return result;
-  decodeSettings(image, settings);
-  decodeKeySets(image, settings.keySets);
-  return result;
+  return decodeLoaded(readImageFile(path, image, size), image, settings);
+}
+
+FileResult loadImageFile(int fd, const fs::path& name, ConfigImage& image, PagerSettings& settings,
+                         ImageFileSize size) {
+  return decodeLoaded(readImageFile(fd, name, image, size), image, settings);
 }
 
 FileResult loadDefaultImage(const fs::path& folder, ConfigImage& image, PagerSettings& settings) {
   const fs::path path = folder / kDefaultImageName;
-  FileHead head;
-  const ssize_t count = readHead(path, head);
-  if (count < 0) {
-    if (errno == ENOENT) return {};
-    return fileFailure("read", path, errno);
-  }
-  takeHead(head, static_cast<std::size_t>(count), image);
-  decodeSettings(image, settings);
-  return fileSuccess();
+  bool missing = false;
+  FileResult result = readImageAt(path, image, ImageFileSize::upToImage, missing);
+  if (missing) return {};
+  if (result.ok) decodeSettings(image, settings);
+  return result;
 }
 
 }  // namespace pager

@@ -33,6 +33,14 @@ FileResult readImageFile(const std::filesystem::path& path, ConfigImage& image,
 FileResult loadImageFile(const std::filesystem::path& path, ConfigImage& image, PagerSettings& settings,
                          ImageFileSize size = ImageFileSize::upToImage);
 
+// readImageFile and loadImageFile on a file that is already open, such as standard input, read
+// from where it stands and left open; `name` stands for it in a failure message. One longer than
+// the image is read no further: an exact read tells only that it has more bytes than the image.
+FileResult readImageFile(int fd, const std::filesystem::path& name, ConfigImage& image,
+                         ImageFileSize size = ImageFileSize::upToImage);
+FileResult loadImageFile(int fd, const std::filesystem::path& name, ConfigImage& image,
+                         PagerSettings& settings, ImageFileSize size = ImageFileSize::upToImage);
+
 // default.sav in `folder`, read and decoded without the key-set tables (their pages do not exist
 // yet at start-up). A missing file is the normal case: not ok, with an empty message.
 FileResult loadDefaultImage(const std::filesystem::path& folder, ConfigImage& image, PagerSettings& settings);

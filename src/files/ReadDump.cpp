@@ -17,8 +17,12 @@ std::string formatPageDump(std::span<const std::uint8_t, kPageSize> page) {
   return text;
 }
 
+std::string readDumpText(const ConfigImage& image) {
+  return formatPageDump(image.page(headerPage.offset).first<kPageSize>());
+}
+
 FileResult writeReadDump(const ConfigImage& image, const std::filesystem::path& folder) {
-  const std::string text = formatPageDump(image.page(headerPage.offset).first<kPageSize>());
+  const std::string text = readDumpText(image);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   return writeFileAtomically(folder / kReadDumpName, {bytes, text.size()});
 }

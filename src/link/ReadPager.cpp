@@ -42,7 +42,8 @@ TransferResult readPager(TransferJob& job) {
     finish(job, kReadErrorMessage, MessageIcon::error);
     return TransferResult::checkFailed;
   }
-  writeReadDump(job.image, job.workDirectory);  // a dump that cannot be written does not stop the READ
+  // A dump that cannot be written does not stop the READ.
+  if (job.readDumpFolder) writeReadDump(job.image, *job.readDumpFolder);
   decodeSettings(job.image, job.settings);
   decodeKeySets(job.image, job.settings.keySets);
   job.observer.refreshAllPages();

@@ -3,6 +3,7 @@
 // settings: nobody else changes them until it ends.
 
 #include <filesystem>
+#include <optional>
 
 #include "image/ConfigImage.h"
 #include "image/LocalTime.h"
@@ -18,9 +19,9 @@ struct TransferJob {
   ConfigImage& image;
   PagerSettings& settings;
   TransferObserver& observer;
-  Pauses& pauses;                       // between programmer packets
-  const LocalTimeSource& localTime;     // the stamp a WRITE encodes
-  std::filesystem::path workDirectory;  // where READ leaves ReadData.TXT
+  Pauses& pauses;                                       // between programmer packets
+  const LocalTimeSource& localTime;                     // the stamp a WRITE encodes
+  std::optional<std::filesystem::path> readDumpFolder;  // where READ leaves ReadData.TXT; none: nowhere
 };
 
 enum class TransferResult {

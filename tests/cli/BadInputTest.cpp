@@ -1,7 +1,9 @@
 // build refuses bad input with exit status 2 and one line naming the file and the field, and
-// writes nothing; every verb refuses a file that is not an image.
+// writes nothing; every verb refuses a file or standard input that is not an image.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "PagerctlTest.h"
 #include "image/ImageCodec.h"
@@ -193,6 +195,7 @@ struct BadWrite {
   const char* name;
   std::vector<std::string> arguments;  // after "write"
   std::string message;                 // "{folder}" stands for the test's folder
+  Streams streams = {};
 };
 
 void PrintTo(const BadWrite& c, std::ostream* out) { *out << c.name; }
@@ -203,6 +206,7 @@ std::vector<BadWrite> badWrites() {
       R"(: does not begin with "SUN9", an erased or foreign image (--force writes it all the same))";
   return {
       {"ErasedImage", {"@erased.sav"}, "{folder}/erased.sav" + notAnImage},
+      {"ErasedImageFromStandardInput", {"-"}, "standard input" + notAnImage, inputFrom("@erased.sav")},
       {"ZeroImage", {"@zero.sav", "--count", "2"}, "{folder}/zero.sav" + notAnImage},
       {"ForeignImage", {"@foreign.sav"}, "{folder}/foreign.sav" + notAnImage},
       {"AddressAboveTheLast",
@@ -237,7 +241,7 @@ TEST_P(BadWriteTest, IsRefusedBeforeTheProgrammerOpens) {
   writeImage("zero.sav", filled(0x00));
   std::vector<std::string> arguments{"write", "--simulator=" + path("pager.flash")};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const PagerctlRun written = run(arguments);
+  const PagerctlRun written = run(arguments, GetParam().streams);
   EXPECT_EQ(written.status, 2);
   EXPECT_EQ(written.err, "pagerctl: " + inFolder(GetParam().message) + "\n");
   EXPECT_EQ(written.out, "");
@@ -247,7 +251,8 @@ TEST_P(BadWriteTest, IsRefusedBeforeTheProgrammerOpens) {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadWriteTest, ::testing::ValuesIn(badWrites()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A verb that reads an image; "@file" is the file under test, "@image.sav" a good image.
+// A verb that reads an image; "@file" is the file under test, or, given "-", its standard input.
+// "@image.sav" is a good image.
 struct ImageReader {
   const char* name;
   std::vector<std::string> arguments;
@@ -269,6 +274,11 @@ std::vector<ImageReader> imageReaders() {
       {"DiffSecond", {"diff", "@image.sav", "@file"}},
       {"BuildBase", {"build", "@doc.json", "--base", "@file", "-o", "@out.sav"}},
       {"Write", {"write", "@file", "--simulator=@pager.flash"}},
+      {"ShowFromStandardInput", {"show", "-"}},
+      {"DumpFromStandardInput", {"dump", "--all", "-"}},
+      {"DiffFirstFromStandardInput", {"diff", "-", "@image.sav"}},
+      {"BuildBaseFromStandardInput", {"build", "@doc.json", "--base", "-", "-o", "@out.sav"}},
+      {"WriteFromStandardInput", {"write", "-", "--simulator=@pager.flash"}},
   };
 }
 
@@ -298,9 +308,13 @@ TEST_P(WrongSizeTest, IsNotAnImage) {
   encodeImage(settings, image, test::kTestLocalTime);
   writeImage("image.sav", image);
   writeText("doc.json", "{}");
-  const PagerctlRun result = run(reader.arguments);
+  const bool standardInput = std::ranges::find(reader.arguments, "-") != reader.arguments.end();
+  const PagerctlRun result = run(reader.arguments, standardInput ? inputFrom("@file") : Streams{});
+  // Standard input is read no further than one byte past an image.
+  const std::string size =
+      standardInput && file.bytes.size() > kImageSize ? "more than 23552" : std::to_string(file.bytes.size());
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "pagerctl: " + path("file") + ": " + std::to_string(file.bytes.size()) +
+  EXPECT_EQ(result.err, "pagerctl: " + (standardInput ? "standard input" : path("file")) + ": " + size +
                             " bytes, not a pager image (23552 bytes)\n");
   EXPECT_EQ(result.out, "");
   EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/ImageFile.h"
+#include "files/ReadDump.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
 #include "support/TempFolder.h"
@@ -91,7 +92,76 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   ASSERT_TRUE(readImageFile(folder() / "out.sav", out).ok);
   EXPECT_EQ(out, flash.toImage());
   EXPECT_EQ(settingsOf("out.sav").address.address[0], 1234567u);
-  EXPECT_EQ(std::filesystem::file_size(folder() / "ReadData.TXT"), 1312u);
+  EXPECT_FALSE(std::filesystem::exists(folder() / "ReadData.TXT")) << "the dump is written only when asked";
+}
+
+TEST_F(PagerctlOnline, ReadWritesTheImageAndTheDumpWhereAsked) {
+  const ConfigImage pager = writeImageFile("pager.sav", 1234567, "0000000099");
+  const std::string image(pager.bytes.begin(), pager.bytes.end());
+  const std::string dump = readDumpText(pager);
+  const struct {
+    std::string arguments;
+    std::string out;      // what stdout holds
+    std::string err;      // what stderr holds
+    std::string written;  // the file the READ wrote besides, with `dump` in it; empty: none
+  } cases[] = {
+      {"read -o out.sav --dump dump.txt", "Read OK!!!\n", "", "dump.txt"},
+      {"read -o - ", image, "Read OK!!!\n", ""},
+      {"read -o out.sav --dump -", dump, "Read OK!!!\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome read = pagerctl(c.arguments + " --simulator=pager.sav -q");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, c.out);
+    EXPECT_EQ(read.err, c.err);
+    if (!c.written.empty()) {
+      EXPECT_EQ(fileText(folder() / c.written), dump);
+    }
+  }
+  EXPECT_EQ(fileText(folder() / "out.sav"), image);
+  EXPECT_FALSE(std::filesystem::exists(folder() / "ReadData.TXT"));
+}
+
+TEST_F(PagerctlOnline, WritesTheImageFromStandardInput) {
+  writeImageFile("in.sav", 1234567, "0000000099");
+  const Outcome write = pagerctl("write - --simulator=pager.flash -q", fileText(folder() / "in.sav"));
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.out, "Write OK!!!\nnext: address=1234567 serial=0000000099\n");
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
+  PagerSettings written;
+  decodeSettings(flash.toImage(), written);
+  EXPECT_EQ(written.address.address[0], 1234567u);
+}
+
+// A READ whose files cannot be written fails without "Read OK!!!": a file that cannot be made
+// before the transfer even starts, one that fails when written after it.
+TEST_F(PagerctlOnline, ReadSucceedsOnlyOnceItsFilesAreInPlace) {
+  writeImageFile("pager.sav", 1234567, "0000000099");
+  const struct {
+    std::string arguments;
+    bool transferred;  // the READ ran to its end before the failure
+    std::string failure;
+  } cases[] = {
+      {"read -o missing/out.sav", false,
+       "pagerctl: Cannot write \"missing/out.sav\": No such file or directory\n"},
+      {"read -o out.sav --dump missing/dump.txt", false,
+       "pagerctl: Cannot write \"missing/dump.txt\": No such file or directory\n"},
+      {"read -o /dev/full", true, "pagerctl: Cannot write \"/dev/full\": No space left on device\n"},
+      {"read -o out.sav --dump /dev/full", true,
+       "pagerctl: Cannot write \"/dev/full\": No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome read = pagerctl(c.arguments + " --simulator=pager.sav");
+    EXPECT_EQ(read.status, 2);
+    EXPECT_EQ(read.out, "");
+    EXPECT_EQ(read.err.ends_with("92 of 92 pages\n" + c.failure), c.transferred) << read.err;
+    if (!c.transferred) {
+      EXPECT_EQ(read.err, c.failure) << "the READ did not start";
+    }
+  }
 }
 
 TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {

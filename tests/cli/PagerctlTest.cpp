@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -22,30 +24,45 @@ std::string slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
-PagerctlRun PagerctlTest::run(const std::vector<std::string>& arguments) const {
+PagerctlRun PagerctlTest::run(const std::vector<std::string>& arguments, const Streams& streams) const {
+  const auto named = [this](const std::string& name) {
+    return name.starts_with('@') ? path(name.substr(1)) : name;
+  };
   std::vector<std::string> words{PAGERCTL_PATH};
-  for (const std::string& argument : arguments) {
-    words.push_back(argument.starts_with('@') ? path(argument.substr(1)) : argument);
-  }
+  for (const std::string& argument : arguments) words.push_back(named(argument));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const std::string outPath = path(".stdout");
   const std::string errPath = path(".stderr");
+  const std::string inPath = named(streams.in);
+  std::string outTarget = streams.out.empty() ? outPath : named(streams.out);
+  // A terminal of its own; the test keeps the other end open while pagerctl runs.
+  const int terminal = streams.terminalOut ? ::posix_openpt(O_RDWR | O_NOCTTY) : -1;
+  if (streams.terminalOut) {
+    EXPECT_GE(terminal, 0);
+    EXPECT_EQ(::grantpt(terminal), 0);
+    EXPECT_EQ(::unlockpt(terminal), 0);
+    outTarget = ::ptsname(terminal);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!inPath.empty()) posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outTarget.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY,
+                                   0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   PagerctlRun result;
-  if (spawned != 0) return result;
-  int waitStatus = 0;
-  waitpid(pid, &waitStatus, 0);
-  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
-  result.out = slurp(outPath);
-  result.err = slurp(errPath);
+  if (spawned == 0) {
+    int waitStatus = 0;
+    waitpid(pid, &waitStatus, 0);
+    if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+    result.out = slurp(outPath);
+    result.err = slurp(errPath);
+  }
+  if (terminal >= 0) ::close(terminal);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;

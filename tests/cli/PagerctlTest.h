@@ -17,10 +17,21 @@ struct PagerctlRun {
   std::string err;
 };
 
+// Where pagerctl's standard streams lead; "@name" stands for the path of `name` in the test's folder.
+struct Streams {
+  std::string in;            // the file to read; empty: the test's own standard input
+  std::string out;           // the file to append to; empty: captured in PagerctlRun::out
+  bool terminalOut = false;  // a terminal instead; nothing is captured
+};
+
+inline Streams inputFrom(std::string name) { return {std::move(name), {}, false}; }
+inline Streams outputTo(std::string name) { return {{}, std::move(name), false}; }
+inline Streams outputToTerminal() { return {{}, {}, true}; }
+
 class PagerctlTest : public TempFolder {
  protected:
   // pagerctl with these arguments; "@name" stands for the path of `name` in the test's folder.
-  PagerctlRun run(const std::vector<std::string>& arguments) const;
+  PagerctlRun run(const std::vector<std::string>& arguments, const Streams& streams = {}) const;
 
   std::string path(const std::string& name) const { return (folder() / name).string(); }
   void writeText(const std::string& name, const std::string& text) const;

@@ -1,7 +1,14 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "files/AtomicWrite.h"
 #include "support/TempFolder.h"
@@ -10,6 +17,7 @@ namespace pager {
 namespace {
 
 using ::testing::HasSubstr;
+namespace fs = std::filesystem;
 
 ssize_t failedWrite(int, const void*, std::size_t) {
   errno = ENOSPC;
@@ -54,6 +62,94 @@ TEST_F(AtomicWriteTest, AFailedCallKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.sav"});
   }
+}
+
+// What stands at the target decides: a link is followed to the file it names, a device or a pipe
+// is written in place, anything else but a regular file is refused and left as it was.
+TEST_F(AtomicWriteTest, ReplacesOnlyARegularFileOrAMissingOneAndWritesDevicesAndPipesInPlace) {
+  const std::vector<std::uint8_t> bytes{'n', 'e', 'w', 0, 0xFF};
+  fs::create_symlink("new.sav", folder() / "new-link");
+  writeBytes(folder() / "old.sav", {'o', 'l', 'd'});
+  fs::create_symlink("old.sav", folder() / "inner-link");
+  fs::create_symlink(folder() / "inner-link", folder() / "outer-link");
+  fs::create_directory(folder() / "folder");
+  ASSERT_EQ(::mkfifo((folder() / "pipe").c_str(), 0600), 0);
+  // Open for reading first, so that the save's open for writing finds a reader.
+  const int reader = ::open((folder() / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (folder() / "socket").c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    const char* what;
+    fs::path target;
+    fs::file_type kind;   // of the target afterwards
+    const char* failure;  // nullptr: saved
+  } cases[] = {
+      {"a link to a missing file", folder() / "new-link", fs::file_type::symlink, nullptr},
+      {"a link to a link to a file", folder() / "outer-link", fs::file_type::symlink, nullptr},
+      {"a character device", "/dev/null", fs::file_type::character, nullptr},
+      {"a pipe", folder() / "pipe", fs::file_type::fifo, nullptr},
+      {"a folder", folder() / "folder", fs::file_type::directory, "Is a directory"},
+      {"a socket", folder() / "socket", fs::file_type::socket,
+       "not a regular file, a character device or a pipe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FileResult saved = writeFileAtomically(c.target, bytes);
+    EXPECT_EQ(saved.ok, c.failure == nullptr) << saved.message;
+    if (c.failure != nullptr) {
+      EXPECT_EQ(saved.message, "Cannot write \"" + c.target.string() + "\": " + c.failure);
+    }
+    EXPECT_EQ(fs::symlink_status(c.target).type(), c.kind);
+  }
+  EXPECT_EQ(readBytes(folder() / "new.sav"), bytes);
+  EXPECT_EQ(readBytes(folder() / "old.sav"), bytes);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder() / "inner-link")));
+  std::vector<std::uint8_t> piped(bytes.size() + 1);
+  EXPECT_EQ(::read(reader, piped.data(), piped.size()), static_cast<ssize_t>(bytes.size()));
+  piped.resize(bytes.size());
+  EXPECT_EQ(piped, bytes);
+  const std::vector<std::string> names = entries();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{"new-link", "new.sav", "old.sav", "inner-link", "outer-link", "folder",
+                                   "pipe", "socket"}));
+  ::close(reader);
+  ::close(socket);
+}
+
+TEST_F(AtomicWriteTest, APreparedSaveTellsAtOnceWhetherItCanBeMadeAndChangesNothingUntilCommitted) {
+  const fs::path target = folder() / "a.sav";
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  writeBytes(target, old);
+  {
+    const FileSave save(target);
+    EXPECT_TRUE(save.prepared().ok);
+    EXPECT_EQ(entries().size(), 2u) << "the temporary file is made at once";
+    EXPECT_EQ(readBytes(target), old);
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"a.sav"}) << "a save never committed leaves no file behind";
+  EXPECT_EQ(readBytes(target), old);
+
+  FileSave missing(folder() / "missing" / "a.sav");
+  EXPECT_FALSE(missing.prepared().ok);
+  EXPECT_THAT(missing.prepared().message, HasSubstr("No such file or directory"));
+  EXPECT_EQ(missing.commit(old).message, missing.prepared().message);
+}
+
+TEST_F(AtomicWriteTest, AnOpenFileIsWrittenInPlaceAndLeftOpen) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::vector<std::uint8_t> bytes{'i', 'm', 'a', 'g', 'e'};
+  ASSERT_TRUE(FileSave(ends[1], "standard output").commit(bytes).ok);
+  ASSERT_EQ(::write(ends[1], "!", 1), 1);
+  ::close(ends[1]);
+  std::vector<std::uint8_t> received(16);
+  received.resize(static_cast<std::size_t>(::read(ends[0], received.data(), received.size())));
+  ::close(ends[0]);
+  EXPECT_EQ(received, (std::vector<std::uint8_t>{'i', 'm', 'a', 'g', 'e', '!'}));
 }
 
 }  // namespace
