@@ -19,8 +19,11 @@
 #include "app/TransferBridge.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "image/SettingsFields.h"
 #include "link/ProgrammerLink.h"
+#include "link/SerialNumber.h"
 #include "link/TransferRunner.h"
+#include "link/WritePager.h"
 #include "pages/CAddress.h"
 #include "pages/CCanMessage.h"
 #include "pages/CCanMessage2.h"
@@ -40,6 +43,28 @@ constexpr int kStartProgressMaximum = 43;
 bool isPlainKeyPress(const QEvent* event) {
   return event->type() == QEvent::KeyPress &&
          static_cast<const QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+}
+
+// Why a WRITE did not start, in the language of the window's captions.
+QString identityRefusal(IdentityOverflow overflow, const PagerSettings& settings, bool chinese) {
+  QStringList lines;
+  if (overflow.address) {
+    lines << (chinese ? QString::fromUtf8("地址1（%1）超过最大接收地址%2，请输入新的地址1。")
+                      : QStringLiteral("Address 1 (%1) is above %2, the highest receive address: enter "
+                                       "another address 1."))
+                 .arg(settings.address.address[0])
+                 .arg(addressNumber.max);
+  }
+  if (overflow.serialNumber) {
+    lines << (chinese ? QString::fromUtf8("序列号（%1）超过%2位，请输入新的序列号。")
+                      : QStringLiteral("The serial number (%1) has more than %2 digits: enter another "
+                                       "serial number."))
+                 .arg(QString::fromStdString(settings.function.serialNumber))
+                 .arg(kSerialNumberDigits);
+  }
+  lines << (chinese ? QString::fromUtf8("寻呼机未被写入。")
+                    : QStringLiteral("Nothing was written to the pager."));
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -92,11 +117,12 @@ void COndrelDlg::initDialog() {
       TransferJob{*link_, image_, settings_, *bridge_, pauses_, localTime_, workDirectory_},
       [this] { QMetaObject::invokeMethod(this, &COndrelDlg::endTransfer, Qt::QueuedConnection); });
   loadDefaultImage();
+  chineseCaptions_ = settings_.function.language == 0;
   createPages();
   decodeKeySets(image_, settings_.keySets);
   if (!link_->openProgrammer(kProgrammerSerial)) setTransferButtons(false);
   progressBar_->setRange(0, kStartProgressMaximum);
-  if (settings_.function.language == 0) applyChineseCaptions(controls_, main);
+  if (chineseCaptions_) applyChineseCaptions(controls_, main);
   refreshAllPages();
   connectButtons();
   qApp->installEventFilter(this);
@@ -205,6 +231,15 @@ void COndrelDlg::showFileFailure(const std::string& message) {
   showMessage(QString::fromStdString(message), MessageIcon::error);
 }
 
+// The increments have run past the last address 1 or serial number: the pager is not touched.
+// The box opens once the timer's tick that may have started the WRITE is over, as the file
+// dialogs do.
+void COndrelDlg::refuseWrite(IdentityOverflow overflow) {
+  const QString text = identityRefusal(overflow, settings_, chineseCaptions_);
+  QMetaObject::invokeMethod(
+      this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
+}
+
 void COndrelDlg::showAbout() {
   CAboutDlg about(this);
   about.exec();
@@ -242,6 +277,10 @@ void COndrelDlg::startWrite() {
   if (transferBusy()) return;
   // The worker never touches a widget: the pages hand over their values here, before it starts.
   storeAllPages();
+  if (const IdentityOverflow overflow = identityOverflow(settings_)) {
+    refuseWrite(overflow);
+    return;
+  }
   beginTransfer();
   transfers_->startWrite();
 }

@@ -28,6 +28,7 @@ class TemplatePage;
 class TransferBridge;
 class TransferRunner;
 enum class MessageIcon;
+struct IdentityOverflow;
 
 inline constexpr const char* kWindowTitle = "TL5530 ID PROGRAM  (Ver 1.71 )";
 inline constexpr int kPageCount = 14;
@@ -108,6 +109,7 @@ class COndrelDlg : public QDialog {
   void endTransfer();
   void setEditingEnabled(bool enabled);
   void showFileFailure(const std::string& message);
+  void refuseWrite(IdentityOverflow overflow);
   bool takesFunctionKeysFrom(QObject* watched) const;
 
   const LocalTimeSource& localTime_;
@@ -124,6 +126,7 @@ class COndrelDlg : public QDialog {
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
   bool transferBusy_ = false;
+  bool chineseCaptions_ = false;  // the pager language at start-up was Chinese
   QPointer<QWidget> focusBeforeTransfer_;
 };
 

@@ -1,5 +1,7 @@
 #include "cli/OfflineVerbs.h"
 
+#include <string>
+
 #include "cli/BuildVerb.h"
 #include "cli/DiffVerb.h"
 #include "cli/DumpVerb.h"
@@ -12,11 +14,8 @@ namespace {
 
 void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [show, options] = addVerb(
-      app, verbs, "show", "print the settings of an image as a settings document (JSON), loaded as LOAD does",
-      runShow, common);
-  show->add_option("IMAGE", options->imagePath, "image file (.sav); - for standard input")
-      ->required()
-      ->type_name("FILE");
+      app, verbs, "show", "print the settings of an image as a settings document (JSON)", runShow, common);
+  show->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   show->add_option_function<std::string>(
           "--text",
           [form = &options->textForm](const std::string& text) {
@@ -45,7 +44,7 @@ void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       ->type_name("OUT.sav");
   build
       ->add_option("--base", options->basePath,
-                   "image to start from (default: all zero); - for standard input")
+                   std::string("image to start from (default: all zero), an ") + kImageFileHelp)
       ->type_name("IMAGE.sav");
   build->add_option("--stamp", options->stamp, "time written in the encode stamp (default: now)")
       ->type_name("YYYY-MM-DDTHH:MM");
@@ -54,9 +53,7 @@ void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
 void addDump(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [dump, options] = addVerb(
       app, verbs, "dump", "print the header page of an image in the ReadData.TXT format", runDump, common);
-  dump->add_option("IMAGE", options->imagePath, "image file (.sav); - for standard input")
-      ->required()
-      ->type_name("FILE");
+  dump->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   dump->add_flag("--all", options->allPages, "every page, one blank line between pages");
 }
 
@@ -66,10 +63,10 @@ void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
               "print the settings and the byte ranges that differ between two images; exit status "
               "0 when equal, 1 when not",
               runDiff, common);
-  diff->add_option("A", options->firstPath, "first image file; - for standard input (one side only)")
+  diff->add_option("A", options->firstPath, std::string(kImageFileHelp) + " (one side only)")
       ->required()
       ->type_name("FILE");
-  diff->add_option("B", options->secondPath, "second image file; - for standard input (one side only)")
+  diff->add_option("B", options->secondPath, std::string(kImageFileHelp) + " (one side only)")
       ->required()
       ->type_name("FILE");
 }

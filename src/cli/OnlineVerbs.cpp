@@ -1,9 +1,12 @@
 #include "cli/OnlineVerbs.h"
 
+#include <string>
+
 #include "cli/ProbeVerb.h"
 #include "cli/ReadVerb.h"
 #include "cli/VerbRegistration.h"
 #include "cli/WriteVerb.h"
+#include "image/SettingsFields.h"
 
 namespace pager::cli {
 
@@ -30,9 +33,14 @@ void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
 void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [write, options] = addVerb(
       app, verbs, "write",
-      "WRITE the settings of an image file into pagers, verifying every page; the file is not modified",
+      "WRITE the settings of an image file into pagers, verifying every page; the file is not modified. "
+      "After each pager, one line on stdout gives the identity the next one gets: "
+      "\"next: address=A serial=S\". A series stops before a pager whose address 1 or serial number would "
+      "run past the last one (2097151, 9999999999). When a series ends early, stderr names the pager, its "
+      "address 1 and serial number, and the command that goes on from it. Exit status: 0 all written, 1 a "
+      "failed verification, 2 bad input or a series stopped, 3 a programmer or link failure",
       runWrite, common);
-  write->add_option("IMAGE", options->imagePath, "image file (.sav); - for standard input (with --count 1)")
+  write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
       ->required()
       ->type_name("FILE");
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
@@ -42,6 +50,24 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       ->check(CLI::PositiveNumber)
       ->type_name("N")
       ->capture_default_str();
+  write
+      ->add_option("--address", options->address,
+                   "address 1 of the first pager, instead of the image's; a series goes on from here")
+      ->check(CLI::Range(addressNumber.min, addressNumber.max))
+      ->type_name("ADDRESS");
+  write
+      ->add_option(
+          "--serial", options->serialNumber,
+          "serial number of the first pager, ten digits, instead of the image's; a series goes on from here")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return isSerialNumberOption(text) ? std::string() : "expected ten digits, such as 0000000100";
+          },
+          ""))
+      ->type_name("SERIAL");
+  write->add_flag("--force", options->force,
+                  "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
+                  "refused without it");
 }
 
 void addProbe(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {

@@ -12,7 +12,8 @@ struct ShowOptions {
   TextForm textForm = TextForm::automatic;
 };
 
-// Loads the image as LOAD does and prints its settings document on stdout.
+// Loads an image of exactly the image's size, from a file or standard input, and prints its
+// settings document on stdout.
 int runShow(const ShowOptions& options, const CommonOptions& common);
 
 }  // namespace pager::cli

@@ -65,6 +65,10 @@ const VerbFile* sameFile(const FileIdentity& identity, std::span<const VerbFile>
 
 bool isStandardStream(std::string_view path) { return path == "-"; }
 
+std::string inputName(std::string_view path) {
+  return isStandardStream(path) ? kStandardInputName : std::string(path);
+}
+
 FileResult readTextInput(const std::string& path, std::string& text) {
   text.clear();
   if (isStandardStream(path)) return readStream(stdin, kStandardInputName, text);
@@ -74,13 +78,15 @@ FileResult readTextInput(const std::string& path, std::string& text) {
 }
 
 FileResult readImageInput(const std::string& path, ConfigImage& image) {
-  if (isStandardStream(path)) return readImageFile(STDIN_FILENO, kStandardInputName, image);
-  return readImageFile(path, image);
+  if (isStandardStream(path))
+    return readImageFile(STDIN_FILENO, kStandardInputName, image, ImageFileSize::exact);
+  return readImageFile(path, image, ImageFileSize::exact);
 }
 
 FileResult loadImageInput(const std::string& path, ConfigImage& image, PagerSettings& settings) {
-  if (isStandardStream(path)) return loadImageFile(STDIN_FILENO, kStandardInputName, image, settings);
-  return loadImageFile(path, image, settings);
+  if (isStandardStream(path))
+    return loadImageFile(STDIN_FILENO, kStandardInputName, image, settings, ImageFileSize::exact);
+  return loadImageFile(path, image, settings, ImageFileSize::exact);
 }
 
 FileSave prepareOutput(const std::string& path) {

@@ -9,6 +9,10 @@
 
 namespace pager::cli {
 
+// Every verb that reads an image takes only a file of exactly the image's size, or standard input.
+inline constexpr const char* kImageFileHelp =
+    "image file (.sav) of exactly 23,552 bytes; - for standard input";
+
 template <class Options>
 struct AddedVerb {
   CLI::App* command;                 // add the verb's options and positionals here

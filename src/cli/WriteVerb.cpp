@@ -1,11 +1,18 @@
 #include "cli/WriteVerb.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/ProgrammerSession.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "image/SettingsFields.h"
+#include "link/SerialNumber.h"
 #include "link/WritePager.h"
 
 namespace pager::cli {
@@ -21,13 +28,87 @@ bool waitForNextPager(int number, int count) {
 }
 
 // What the next pager of the series will get, once the increments have run.
-void reportNextValues(const WriteOptions& options, const PagerSettings& settings) {
-  if (options.incAddress) std::cout << "address 1 is now " << settings.address.address[0] << '\n';
-  if (options.incSerial) std::cout << "serial number is now " << settings.function.serialNumber << '\n';
-  std::cout << std::flush;
+void reportNextIdentity(const PagerSettings& settings) {
+  std::cout << "next: address=" << settings.address.address[0] << " serial=" << settings.function.serialNumber
+            << std::endl;
+}
+
+// A word as a shell reads it back unchanged.
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("%+,-./:=@_").find(c) != std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// What a series that ends early reports: the options it was started with, and the serial number of
+// the image, which a command that goes on need not give.
+class Series {
+ public:
+  Series(const WriteOptions& options, const CommonOptions& common, std::string imageSerial)
+      : options_(options), common_(common), imageSerial_(std::move(imageSerial)) {}
+
+  // Pager `number` did not get the identity in `settings`: says so, with `outcome`, and how to go
+  // on. Returns `status`.
+  int endsAt(int number, const PagerSettings& settings, const std::string& outcome, int status) const {
+    reportFailure("pager " + std::to_string(number) + " of " + std::to_string(options_.count) +
+                  " (address 1 " + std::to_string(settings.address.address[0]) + ", serial number " +
+                  settings.function.serialNumber + ") " + outcome);
+    return reportFailure("to go on: " + goOnCommand(number, settings), status);
+  }
+
+ private:
+  // The command that programs pager `number` and the rest from the identity in `settings`. An
+  // address 1 or serial number past its limit shows as its option's placeholder, for the
+  // technician to pick another.
+  std::string goOnCommand(int number, const PagerSettings& settings) const {
+    const IdentityOverflow overflow = identityOverflow(settings);
+    std::vector<std::string> words{"pagerctl", "write", options_.imagePath};
+    if (options_.incAddress) words.emplace_back("--inc-address");
+    if (options_.incSerial) words.emplace_back("--inc-serial");
+    if (options_.force) words.emplace_back("--force");
+    words.emplace_back("--address");
+    words.push_back(overflow.address ? "ADDRESS" : std::to_string(settings.address.address[0]));
+    // The image's own serial number needs no option, which takes ten digits only.
+    const std::string& serial = settings.function.serialNumber;
+    if (isSerialNumberOption(serial) || serial != imageSerial_) {
+      words.emplace_back("--serial");
+      words.push_back(overflow.serialNumber ? "SERIAL" : serial);
+    }
+    words.emplace_back("--count");
+    words.push_back(std::to_string(options_.count - number + 1));
+    if (common_.simulator)
+      words.push_back(common_.simulator->empty() ? "--simulator" : "--simulator=" + *common_.simulator);
+    if (common_.quiet) words.emplace_back("-q");
+    std::string command;
+    for (const std::string& word : words) command += (command.empty() ? "" : " ") + shellWord(word);
+    return command;
+  }
+
+  const WriteOptions& options_;
+  const CommonOptions& common_;
+  std::string imageSerial_;
+};
+
+std::string overflowOutcome(IdentityOverflow overflow) {
+  std::string limits;
+  if (overflow.address) limits = "an address 1 above " + std::to_string(addressNumber.max);
+  if (overflow.address && overflow.serialNumber) limits += " or ";
+  if (overflow.serialNumber) limits += "a serial number of more than ten digits";
+  return "not written: no pager takes " + limits;
 }
 
 }  // namespace
+
+bool isSerialNumberOption(std::string_view text) {
+  return text.size() == kSerialNumberDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c));
+         });
+}
 
 int runWrite(const WriteOptions& options, const CommonOptions& common) {
   if (isStandardStream(options.imagePath) && options.count > 1) {
@@ -38,6 +119,14 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
   PagerSettings settings;
   const FileResult loaded = loadImageInput(options.imagePath, image, settings);
   if (!loaded.ok) return reportFailure(loaded.message);
+  if (!image.hasMagic() && !options.force) {
+    return reportFailure(
+        inputName(options.imagePath) +
+        ": does not begin with \"SUN9\", an erased or foreign image (--force writes it all the same)");
+  }
+  const Series series(options, common, settings.function.serialNumber);
+  if (options.address) settings.address.address[0] = *options.address;
+  if (options.serialNumber) settings.function.serialNumber = *options.serialNumber;
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;
 
@@ -45,14 +134,16 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
   if (const int status = session.openProgrammer(); status != exitSuccess) return session.finish(status);
   TransferJob job = session.job(image, settings);
   for (int number = 1; number <= options.count; ++number) {
+    if (const IdentityOverflow overflow = identityOverflow(settings))
+      return session.finish(series.endsAt(number, settings, overflowOutcome(overflow), exitBadInput));
     if (number > 1 && !waitForNextPager(number, options.count)) {
       std::cerr << '\n';
-      return session.finish(reportFailure("stopped before pager " + std::to_string(number) + " of " +
-                                          std::to_string(options.count) + ": no more input"));
+      return session.finish(series.endsAt(number, settings, "not written: no more input", exitBadInput));
     }
     const TransferResult result = writePager(job);
-    if (result != TransferResult::ok) return session.finish(exitStatusOf(result));
-    reportNextValues(options, settings);
+    if (result != TransferResult::ok)
+      return session.finish(series.endsAt(number, settings, "failed", exitStatusOf(result)));
+    reportNextIdentity(settings);
   }
   return session.finish(exitSuccess);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/CommonOptions.h"
 
@@ -8,13 +11,24 @@ namespace pager::cli {
 
 struct WriteOptions {
   std::string imagePath;
-  bool incAddress = false;  // advance address 1 after each verified WRITE
-  bool incSerial = false;   // advance the serial number after each verified WRITE
-  int count = 1;            // pagers to program, one after the other
+  bool incAddress = false;                  // advance address 1 after each verified WRITE
+  bool incSerial = false;                   // advance the serial number after each verified WRITE
+  int count = 1;                            // pagers to program, one after the other
+  std::optional<std::uint32_t> address;     // address 1 of the first pager instead of the image's
+  std::optional<std::string> serialNumber;  // serial number of the first pager instead of the image's
+  bool force = false;                       // write an image that does not begin with "SUN9"
 };
 
-// WRITEs the settings of an image file into `count` pagers, waiting for Enter between two.
-// The file itself is never modified.
+// WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
+// image without "SUN9" at its start, erased or foreign, is refused unless forced. After each
+// verified pager it prints on stdout the identity the next one gets, as one line
+// "next: address=A serial=S". A series stops before a pager whose address 1 or serial number
+// has run past the last one. When it ends early, stderr names the pager it ended at, with its
+// identity, and the command that programs that pager and the rest. The file itself is never
+// modified.
 int runWrite(const WriteOptions& options, const CommonOptions& common);
+
+// What --serial takes: ten decimal digits.
+bool isSerialNumberOption(std::string_view text);
 
 }  // namespace pager::cli

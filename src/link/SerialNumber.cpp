@@ -2,24 +2,19 @@
 
 namespace pager {
 
-namespace {
-
-constexpr std::size_t kSerialDigits = 10;
-
-}  // namespace
-
 void incrementSerialNumber(std::string& serialNumber) {
-  std::string text = std::string(kSerialDigits, '0') + serialNumber;
-  text.erase(0, text.size() - kSerialDigits);
-  for (std::size_t i = kSerialDigits; i-- > 0;) {
+  std::string text = std::string(kSerialNumberDigits, '0') + serialNumber;
+  text.erase(0, text.size() - kSerialNumberDigits);
+  for (std::size_t i = kSerialNumberDigits; i-- > 0;) {
     const int raised = static_cast<unsigned char>(text[i]) + 1;
     if (raised <= '9') {
       text[i] = static_cast<char>(raised);
-      break;
+      serialNumber = text;
+      return;
     }
     text[i] = '0';
   }
-  serialNumber = text;
+  serialNumber = '1' + text;
 }
 
 }  // namespace pager

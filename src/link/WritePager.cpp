@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "image/ImageCodec.h"
+#include "image/SettingsFields.h"
 #include "link/PageTransfer.h"
 #include "link/SerialNumber.h"
 
@@ -62,7 +63,8 @@ TransferResult writeAllPages(TransferJob& job) {
   return result;
 }
 
-// The next pager of a series gets the next address and serial number.
+// The next pager of a series gets the next address and serial number; past the last ones they
+// make an identityOverflow.
 void advanceForNextPager(TransferJob& job) {
   if (job.settings.address.inc != 0) {
     ++job.settings.address.address[0];
@@ -88,6 +90,11 @@ TransferResult writePager(TransferJob& job) {
   job.observer.setProgressPosition(0);
   if (verified) advanceForNextPager(job);
   return result;
+}
+
+IdentityOverflow identityOverflow(const PagerSettings& settings) {
+  return {.address = settings.address.address[0] > addressNumber.max,
+          .serialNumber = settings.function.serialNumber.size() > kSerialNumberDigits};
 }
 
 }  // namespace pager

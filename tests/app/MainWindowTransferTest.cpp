@@ -107,20 +107,29 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
   EXPECT_EQ(QFileInfo(path(kReadDumpName)).size(), static_cast<qint64>(kPageDumpSize));
 }
 
+// The first pager of a series, from F6 to "Write OK!!!": address 1 and the serial number on their
+// pages, with both increment boxes checked. The boxes are the technician's choice for the run: no
+// image sets them.
+void writeWithIncrements(COndrelDlg& window, std::uint32_t address, const std::string& serialNumber,
+                         const ModalWatcher& watcher) {
+  PagerSettings settings = distinctiveSettings();
+  settings.address.address[0] = address;
+  settings.function.serialNumber = serialNumber;
+  window.settings() = settings;
+  window.refreshAllPages();
+  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}}) {
+    window.tabControl()->tabBar()->setCurrentIndex(page);
+    QTest::keyClick(window.page(page)->control(box), Qt::Key_Space);
+  }
+  QTest::keyClick(&window, Qt::Key_F6);
+  ASSERT_TRUE(transferEnded(window, watcher, 1));
+  expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, &window);
+}
+
 TEST_F(MainWindowTest, VerifiedWriteAdvancesAddressOneAndTheSerialNumber) {
   start();
-  PagerSettings settings = distinctiveSettings();
-  settings.function.serialNumber = "0000000099";
-  showSettings(settings);
-  // The increment boxes are the technician's choice for the run: no image sets them.
-  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}}) {
-    window_->tabControl()->tabBar()->setCurrentIndex(page);
-    QTest::keyClick(window_->page(page)->control(box), Qt::Key_Space);
-  }
   ModalWatcher watcher;
-  QTest::keyClick(window_.get(), Qt::Key_F6);
-  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
+  ASSERT_NO_FATAL_FAILURE(writeWithIncrements(*window_, 1234567, "0000000099", watcher));
   EXPECT_EQ(window_->settings().address.address[0], 1234568U);
   EXPECT_EQ(window_->settings().function.serialNumber, "0000000100");
   // The pages show the next pager's identity.
@@ -132,6 +141,49 @@ TEST_F(MainWindowTest, VerifiedWriteAdvancesAddressOneAndTheSerialNumber) {
   EXPECT_EQ(written.address.address[0], 1234567U);
   EXPECT_EQ(written.function.serialNumber, "0000000099");
 }
+
+// The last pager of a series: after it the increments have run past what a pager holds.
+struct SeriesEnd {
+  const char* name;
+  std::uint8_t startLanguage;  // chooses the language of the window's captions and boxes
+  std::uint32_t address;
+  std::string serialNumber;
+  std::string message;  // of the box that refuses the next WRITE
+};
+
+void PrintTo(const SeriesEnd& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowSeriesEnd : public MainWindowTest, public ::testing::WithParamInterface<SeriesEnd> {};
+
+TEST_P(MainWindowSeriesEnd, NextWriteIsRefusedBeforeThePagerIsTouched) {
+  writeDefaultImage(GetParam().startLanguage);
+  start();
+  ModalWatcher watcher;
+  ASSERT_NO_FATAL_FAILURE(
+      writeWithIncrements(*window_, GetParam().address, GetParam().serialNumber, watcher));
+  const ConfigImage lastPager = library_.flash().toImage();
+
+  QTest::keyClick(window_.get(), Qt::Key_F6);
+  ASSERT_TRUE(transferEnded(*window_, watcher, 2));
+  expectWindowMessage(watcher.seen()[1], GetParam().message, QMessageBox::Critical, window_.get());
+  EXPECT_EQ(library_.flash().toImage(), lastPager);
+  QTest::keyClick(window_.get(), Qt::Key_F6);
+  ASSERT_TRUE(transferEnded(*window_, watcher, 3))
+      << "every WRITE is refused until another identity is typed";
+  EXPECT_EQ(library_.flash().toImage(), lastPager);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identities, MainWindowSeriesEnd,
+    ::testing::Values(SeriesEnd{"LastAddressInEnglish", 2, 2097151, "0000000042",
+                                "Address 1 (2097152) is above 2097151, the highest receive address: enter "
+                                "another address 1.\nNothing was written to the pager."},
+                      SeriesEnd{"LastSerialNumberInChinese", 0, 1234567, "9999999999",
+                                "序列号（10000000000）超过10位，请输入新的序列号。\n寻呼机未被写入。"},
+                      SeriesEnd{"BothInChinese", 0, 2097151, "9999999999",
+                                "地址1（2097152）超过最大接收地址2097151，请输入新的地址1。\n"
+                                "序列号（10000000000）超过10位，请输入新的序列号。\n寻呼机未被写入。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ReadOfABlankPagerEndsWithReadError) {
   start();

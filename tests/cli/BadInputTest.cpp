@@ -1,9 +1,13 @@
 // build refuses bad input with exit status 2 and one line naming the file and the field, and
-// writes nothing.
+// writes nothing; every verb refuses a file or standard input that is not an image.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PagerctlTest.h"
+#include "image/ImageCodec.h"
+#include "support/TestTime.h"
 
 namespace pager::testing {
 namespace {
@@ -156,18 +160,25 @@ std::vector<BadBuild> badBuilds() {
   };
 }
 
-class BadBuildTest : public PagerctlTest, public ::testing::WithParamInterface<BadBuild> {};
+// Messages of the tables name files in the test's folder as "{folder}".
+class RefusalTest : public PagerctlTest {
+ protected:
+  std::string inFolder(std::string message) const {
+    if (const std::size_t at = message.find("{folder}"); at != std::string::npos)
+      message.replace(at, 8, folder().string());
+    return message;
+  }
+};
+
+class BadBuildTest : public RefusalTest, public ::testing::WithParamInterface<BadBuild> {};
 
 TEST_P(BadBuildTest, IsRefusedAndNothingIsWritten) {
   writeText("doc.json", "{}");
   std::vector<std::string> arguments{"build"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   const PagerctlRun built = run(arguments);
-  std::string message = GetParam().message;
-  if (const std::size_t at = message.find("{folder}"); at != std::string::npos)
-    message.replace(at, 8, folder().string());
   EXPECT_EQ(built.status, 2);
-  EXPECT_EQ(built.err, "pagerctl: " + message + "\n");
+  EXPECT_EQ(built.err, "pagerctl: " + inFolder(GetParam().message) + "\n");
   EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
 }
 
@@ -179,6 +190,143 @@ TEST_F(BadBuildTest, LeapDayStampIsAccepted) {
   EXPECT_EQ(run({"build", "@doc.json", "-o", "@out.sav", "--stamp", "2028-02-29T23:59"}).status, 0);
   EXPECT_EQ(readImage("out.sav")[0xB1], 28);
 }
+
+struct BadWrite {
+  const char* name;
+  std::vector<std::string> arguments;  // after "write"
+  std::string message;                 // "{folder}" stands for the test's folder
+  Streams streams = {};
+};
+
+void PrintTo(const BadWrite& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BadWrite> badWrites() {
+  const std::string notTenDigits = "expected ten digits, such as 0000000100 (see pagerctl --help)";
+  const std::string notAnImage =
+      R"(: does not begin with "SUN9", an erased or foreign image (--force writes it all the same))";
+  return {
+      {"ErasedImage", {"@erased.sav"}, "{folder}/erased.sav" + notAnImage},
+      {"ErasedImageFromStandardInput", {"-"}, "standard input" + notAnImage, inputFrom("@erased.sav")},
+      {"ZeroImage", {"@zero.sav", "--count", "2"}, "{folder}/zero.sav" + notAnImage},
+      {"ForeignImage", {"@foreign.sav"}, "{folder}/foreign.sav" + notAnImage},
+      {"AddressAboveTheLast",
+       {"@in.sav", "--address", "2097152"},
+       "--address: Value 2097152 not in range 0 to 2097151 (see pagerctl --help)"},
+      {"NegativeAddress",
+       {"@in.sav", "--address", "-1"},
+       "--address: Value -1 not in range 0 to 2097151 (see pagerctl --help)"},
+      {"SerialOfNineDigits", {"@in.sav", "--serial", "123456789"}, "--serial: " + notTenDigits},
+      {"SerialOfElevenDigits", {"@in.sav", "--serial", "10000000000"}, "--serial: " + notTenDigits},
+      {"SerialWithALetter", {"@in.sav", "--serial", "000000000A"}, "--serial: " + notTenDigits},
+  };
+}
+
+// write refuses before it opens the programmer: the simulated pager's memory file is never made.
+class BadWriteTest : public RefusalTest, public ::testing::WithParamInterface<BadWrite> {
+ protected:
+  static ConfigImage filled(std::uint8_t byte) {
+    ConfigImage image;
+    image.bytes.fill(byte);
+    return image;
+  }
+};
+
+TEST_P(BadWriteTest, IsRefusedBeforeTheProgrammerOpens) {
+  ConfigImage image;
+  PagerSettings settings;
+  encodeImage(settings, image, test::kTestLocalTime);
+  std::copy_n("XXXX", 4, image.bytes.begin());
+  writeImage("foreign.sav", image);
+  writeImage("erased.sav", filled(0xFF));
+  writeImage("zero.sav", filled(0x00));
+  std::vector<std::string> arguments{"write", "--simulator=" + path("pager.flash")};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const PagerctlRun written = run(arguments, GetParam().streams);
+  EXPECT_EQ(written.status, 2);
+  EXPECT_EQ(written.err, "pagerctl: " + inFolder(GetParam().message) + "\n");
+  EXPECT_EQ(written.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadWriteTest, ::testing::ValuesIn(badWrites()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A verb that reads an image; "@file" is the file under test, or, given "-", its standard input.
+// "@image.sav" is a good image.
+struct ImageReader {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+struct WrongSize {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+void PrintTo(const ImageReader& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WrongSize& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ImageReader> imageReaders() {
+  return {
+      {"Show", {"show", "@file"}},
+      {"Dump", {"dump", "--all", "@file"}},
+      {"DiffFirst", {"diff", "@file", "@image.sav"}},
+      {"DiffSecond", {"diff", "@image.sav", "@file"}},
+      {"BuildBase", {"build", "@doc.json", "--base", "@file", "-o", "@out.sav"}},
+      {"Write", {"write", "@file", "--simulator=@pager.flash"}},
+      {"ShowFromStandardInput", {"show", "-"}},
+      {"DumpFromStandardInput", {"dump", "--all", "-"}},
+      {"DiffFirstFromStandardInput", {"diff", "-", "@image.sav"}},
+      {"BuildBaseFromStandardInput", {"build", "@doc.json", "--base", "-", "-o", "@out.sav"}},
+      {"WriteFromStandardInput", {"write", "-", "--simulator=@pager.flash"}},
+  };
+}
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<WrongSize> wrongSizes() {
+  std::ifstream example(PAGERPROG_SOURCE_DIR "/examples/english-pager.json", std::ios::binary);
+  return {
+      {"Empty", {}},
+      {"MagicAlone", bytesOf("SUN9")},
+      {"TenThousandBytes", std::vector<std::uint8_t>(10000, 0x53)},
+      {"OneByteShort", std::vector<std::uint8_t>(kImageSize - 1, 0)},
+      {"OneByteLonger", std::vector<std::uint8_t>(kImageSize + 1, 0)},
+      {"OneMegabyte", std::vector<std::uint8_t>(1 << 20, 0xFF)},
+      {"SettingsDocument", {std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()}},
+  };
+}
+
+class WrongSizeTest : public PagerctlTest,
+                      public ::testing::WithParamInterface<std::tuple<ImageReader, WrongSize>> {};
+
+TEST_P(WrongSizeTest, IsNotAnImage) {
+  const auto& [reader, file] = GetParam();
+  writeBytes(folder() / "file", file.bytes);
+  PagerSettings settings;
+  ConfigImage image;
+  encodeImage(settings, image, test::kTestLocalTime);
+  writeImage("image.sav", image);
+  writeText("doc.json", "{}");
+  const bool standardInput = std::ranges::find(reader.arguments, "-") != reader.arguments.end();
+  const PagerctlRun result = run(reader.arguments, standardInput ? inputFrom("@file") : Streams{});
+  // Standard input is read no further than one byte past an image.
+  const std::string size =
+      standardInput && file.bytes.size() > kImageSize ? "more than 23552" : std::to_string(file.bytes.size());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "pagerctl: " + (standardInput ? "standard input" : path("file")) + ": " + size +
+                            " bytes, not a pager image (23552 bytes)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash")) << "the programmer was not opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WrongSizeTest,
+                         ::testing::Combine(::testing::ValuesIn(imageReaders()),
+                                            ::testing::ValuesIn(wrongSizes())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace pager::testing

@@ -342,13 +342,6 @@ TEST_F(BuildShowTest, ErasedImageShowsHexForBytesThatAreNotText) {
   EXPECT_EQ(shown["keySets"][4][17], Json({{"id", "0000"}, {"tableName", ""}, {"keyEnable", {1, 1, 1, 1}}}));
 }
 
-TEST_F(BuildShowTest, ShortImageFileFillsTheRestWithZeros) {
-  writeText("short.sav", "SUN9");
-  const Json shown = show("short.sav");
-  EXPECT_EQ(shown["function"]["frequency"], "");
-  EXPECT_EQ(shown["keySets"][0][0]["id"], "");
-}
-
 TEST_F(BuildShowTest, DocumentIsPrintedInFieldTableOrderWithTwoSpaceIndentation) {
   writeText("doc.json", "{}");
   ASSERT_EQ(run({"build", "@doc.json", "-o", "@out.sav"}).status, 0);

@@ -19,14 +19,16 @@ TEST_F(CommandLineTest, HelpListsTheVerbsAndCommonOptions) {
 
 TEST_F(CommandLineTest, EveryVerbHasHelp) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> verbs{
-      {"show", {"IMAGE", "--text", "- for standard input"}},
+      {"show", {"IMAGE", "--text", "23,552 bytes", "- for standard input"}},
       {"build",
-       {"SETTINGS", "-o", "--base", "--stamp", "- for standard input", "- for standard output",
-        "refused when that is a terminal"}},
-      {"dump", {"IMAGE", "--all", "- for standard input"}},
-      {"diff", {"A", "B", "- for standard input (one side only)"}},
+       {"SETTINGS", "-o", "--base", "--stamp", "23,552 bytes", "- for standard input",
+        "- for standard output", "refused when that is a terminal"}},
+      {"dump", {"IMAGE", "--all", "23,552 bytes", "- for standard input"}},
+      {"diff", {"A", "B", "23,552 bytes", "- for standard input (one side only)"}},
       {"read", {"-o", "--dump", "- for standard output", "refused when that is a terminal"}},
-      {"write", {"IMAGE", "- for standard input"}}};
+      {"write",
+       {"IMAGE", "23,552 bytes", "- for standard input (with --count 1)", "--inc-address", "--inc-serial",
+        "--count", "--address", "--serial", "--force", "next: address=A serial=S"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;

@@ -46,13 +46,6 @@ TEST_F(DumpTest, AllPrintsEveryPageWithOneBlankLineBetween) {
   EXPECT_EQ(dumped.out.size(), 92u * 1312u + 91u * 2u);
 }
 
-TEST_F(DumpTest, ShortFileDumpsZerosAfterItsBytes) {
-  writeText("short.sav", "SUN9");
-  const PagerctlRun dumped = run({"dump", "@short.sav"});
-  EXPECT_EQ(dumped.status, 0);
-  EXPECT_TRUE(dumped.out.starts_with("0X53,0X55,0X4E,0X39,0X00,"));
-}
-
 TEST_F(DumpTest, MissingImageIsBadInput) {
   const PagerctlRun dumped = run({"dump", "@absent.sav"});
   EXPECT_EQ(dumped.status, 2);

@@ -32,23 +32,18 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// A folder of its own, also when other runs of these tests go on beside this one.
+// Each test in a fresh folder of its own, so that runs side by side never share one.
 class PagerctlOnline : public testing::TempFolder {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    folder_ = folder();
-  }
-
   // Runs pagerctl in the test's folder with `input` on its standard input.
   Outcome pagerctl(const std::string& arguments, const std::string& input = "",
                    const std::string& environment = "") {
-    { std::ofstream(folder_ / "stdin") << input; }
-    const std::string command = "cd '" + folder_.string() + "' && " + environment + " '" PAGERCTL_PATH "' " +
+    { std::ofstream(folder() / "stdin") << input; }
+    const std::string command = "cd '" + folder().string() + "' && " + environment + " '" PAGERCTL_PATH "' " +
                                 arguments + " <stdin >stdout 2>stderr";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder_ / "stdout"),
-            fileText(folder_ / "stderr")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder() / "stdout"),
+            fileText(folder() / "stderr")};
   }
 
   // An image file of a pager with address 1 and a serial number.
@@ -58,18 +53,16 @@ class PagerctlOnline : public testing::TempFolder {
     settings.function.serialNumber = serial;
     ConfigImage image;
     encodeImage(settings, image, test::kTestLocalTime);
-    EXPECT_TRUE(saveImageFile(image, folder_ / name).ok);
+    EXPECT_TRUE(saveImageFile(image, folder() / name).ok);
     return image;
   }
 
   PagerSettings settingsOf(const std::string& name) {
     ConfigImage image;
     PagerSettings settings;
-    EXPECT_TRUE(loadImageFile(folder_ / name, image, settings).ok);
+    EXPECT_TRUE(loadImageFile(folder() / name, image, settings).ok);
     return settings;
   }
-
-  std::filesystem::path folder_;
 };
 
 TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
@@ -84,22 +77,22 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   const ConfigImage original = writeImageFile("in.sav", 1234567, "0000000099");
   const Outcome write = pagerctl("write in.sav --simulator=pager.flash");
   EXPECT_EQ(write.status, 0) << write.err;
-  EXPECT_EQ(write.out, "Write OK!!!\n");
+  EXPECT_EQ(write.out, "Write OK!!!\nnext: address=1234567 serial=0000000099\n");
   EXPECT_NE(write.err.find("92 of 92 pages"), std::string::npos);
   ConfigImage after;
-  ASSERT_TRUE(readImageFile(folder_ / "in.sav", after).ok);
+  ASSERT_TRUE(readImageFile(folder() / "in.sav", after).ok);
   EXPECT_EQ(after, original) << "the image file is never modified";
 
   const Outcome read = pagerctl("--simulator=pager.flash read -o out.sav");
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "Read OK!!!\n");
   PagerFlash flash;
-  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
   ConfigImage out;
-  ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
+  ASSERT_TRUE(readImageFile(folder() / "out.sav", out).ok);
   EXPECT_EQ(out, flash.toImage());
   EXPECT_EQ(settingsOf("out.sav").address.address[0], 1234567u);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "ReadData.TXT")) << "the dump is written only when asked";
+  EXPECT_FALSE(std::filesystem::exists(folder() / "ReadData.TXT")) << "the dump is written only when asked";
 }
 
 TEST_F(PagerctlOnline, ReadWritesTheImageAndTheDumpWhereAsked) {
@@ -123,20 +116,20 @@ TEST_F(PagerctlOnline, ReadWritesTheImageAndTheDumpWhereAsked) {
     EXPECT_EQ(read.out, c.out);
     EXPECT_EQ(read.err, c.err);
     if (!c.written.empty()) {
-      EXPECT_EQ(fileText(folder_ / c.written), dump);
+      EXPECT_EQ(fileText(folder() / c.written), dump);
     }
   }
-  EXPECT_EQ(fileText(folder_ / "out.sav"), image);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "ReadData.TXT"));
+  EXPECT_EQ(fileText(folder() / "out.sav"), image);
+  EXPECT_FALSE(std::filesystem::exists(folder() / "ReadData.TXT"));
 }
 
 TEST_F(PagerctlOnline, WritesTheImageFromStandardInput) {
   writeImageFile("in.sav", 1234567, "0000000099");
-  const Outcome write = pagerctl("write - --simulator=pager.flash -q", fileText(folder_ / "in.sav"));
+  const Outcome write = pagerctl("write - --simulator=pager.flash -q", fileText(folder() / "in.sav"));
   EXPECT_EQ(write.status, 0) << write.err;
-  EXPECT_EQ(write.out, "Write OK!!!\n");
+  EXPECT_EQ(write.out, "Write OK!!!\nnext: address=1234567 serial=0000000099\n");
   PagerFlash flash;
-  ASSERT_EQ(flash.useFile(folder_ / "pager.flash"), PagerFlash::FileUse::kept);
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
   PagerSettings written;
   decodeSettings(flash.toImage(), written);
   EXPECT_EQ(written.address.address[0], 1234567u);
@@ -177,9 +170,9 @@ TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
       pagerctl("write in.sav --inc-address --inc-serial --count 3 --simulator=pager.sav -q", "\n\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "Write OK!!!\naddress 1 is now 1234568\nserial number is now 0000000100\n"
-            "Write OK!!!\naddress 1 is now 1234569\nserial number is now 0000000101\n"
-            "Write OK!!!\naddress 1 is now 1234570\nserial number is now 0000000102\n");
+            "Write OK!!!\nnext: address=1234568 serial=0000000100\n"
+            "Write OK!!!\nnext: address=1234569 serial=0000000101\n"
+            "Write OK!!!\nnext: address=1234570 serial=0000000102\n");
   EXPECT_NE(run.err.find("Attach pager 3 of 3"), std::string::npos);
   EXPECT_EQ(run.err.find("pages"), std::string::npos) << "-q silences the progress";
   // The last pager got the values advanced twice; the file stays as it was.
@@ -194,28 +187,136 @@ TEST_F(PagerctlOnline, ASavImageAsTheSimulatorFileStartsThePagerAndIsNeverWritte
   const Outcome read = pagerctl("read -o out.sav --simulator=pager.sav -q");
   EXPECT_EQ(read.status, 0) << read.err;
   ConfigImage out;
-  ASSERT_TRUE(readImageFile(folder_ / "out.sav", out).ok);
+  ASSERT_TRUE(readImageFile(folder() / "out.sav", out).ok);
   EXPECT_EQ(out, original);
 
   writeImageFile("in.sav", 7654321, "0000000001");
   const Outcome write = pagerctl("write in.sav --simulator=pager.sav -q");
   EXPECT_EQ(write.status, 0) << write.err;
   ConfigImage after;
-  ASSERT_TRUE(readImageFile(folder_ / "pager.sav", after).ok);
+  ASSERT_TRUE(readImageFile(folder() / "pager.sav", after).ok);
   EXPECT_EQ(after, original);
+}
+
+TEST_F(PagerctlOnline, ForceWritesAnImageWithoutTheMagic) {
+  ConfigImage erased;
+  erased.bytes.fill(0xFF);
+  ASSERT_TRUE(saveImageFile(erased, folder() / "erased.sav").ok);
+  const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Write OK!!!\nnext: address=2097151 serial=" + std::string(10, '\xFF') + "\n");
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
+  EXPECT_TRUE(flash.toImage().hasMagic())
+      << "the settings of the image are written as every WRITE writes them";
 }
 
 TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {
   writeImageFile("in.sav", 1234567, "1");
   const Outcome run = pagerctl("write in.sav --count 2 --simulator -q");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "Write OK!!!\n");
-  EXPECT_NE(run.err.find("pagerctl: stopped before pager 2 of 2: no more input\n"), std::string::npos);
+  EXPECT_EQ(run.out, "Write OK!!!\nnext: address=1234567 serial=1\n");
+  // The image's own serial number needs no --serial.
+  EXPECT_TRUE(
+      run.err.ends_with("\npagerctl: pager 2 of 2 (address 1 1234567, serial number 1) not written: no more "
+                        "input\npagerctl: to go on: pagerctl write in.sav --address 1234567 --count 1 "
+                        "--simulator -q\n"))
+      << run.err;
 }
+
+// A series that ends early names the pager it ended at, with the identity that pager was to get,
+// and the command that programs it and the rest. A pager it stops before is not touched.
+struct SeriesEnd {
+  const char* name;
+  std::string image;      // its address 1 is 1234567, its serial number 0000000099
+  std::string arguments;  // after "write"
+  std::string environment;
+  int status;
+  std::string out;
+  std::string errEnd;  // how stderr ends
+  // What the pager holds at the end: the header page, with the identity, is written last.
+  std::uint32_t pagerAddress;
+  std::string pagerSerial;
+};
+
+void PrintTo(const SeriesEnd& c, std::ostream* out) { *out << c.name; }
+
+std::vector<SeriesEnd> seriesEnds() {
+  const std::string goOn = "pagerctl: to go on: pagerctl write ";
+  return {
+      {"AfterTheLastAddress", "in.sav", "in.sav --inc-address --inc-serial --address 2097150 --count 3", "",
+       2,
+       "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\nnext: address=2097152 "
+       "serial=0000000101\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): pagerctl: pager 3 of 3 (address 1 2097152, "
+       "serial "
+       "number 0000000101) not written: no pager takes an address 1 above 2097151\n" +
+           goOn +
+           "in.sav --inc-address --inc-serial --address ADDRESS --serial 0000000101 --count 1 "
+           "--simulator=pager.flash -q\n",
+       2097151, "0000000100"},
+      {"AfterTheLastSerialNumber", "in.sav", "in.sav --inc-serial --serial 9999999998 --count 3", "", 2,
+       "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\nnext: address=1234567 "
+       "serial=10000000000\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): pagerctl: pager 3 of 3 (address 1 1234567, "
+       "serial "
+       "number 10000000000) not written: no pager takes a serial number of more than ten digits\n" +
+           goOn +
+           "in.sav --inc-serial --address 1234567 --serial SERIAL --count 1 --simulator=pager.flash -q\n",
+       1234567, "9999999999"},
+      {"AfterBothLastOnes", "pager one.sav",
+       "'pager one.sav' --inc-address --inc-serial --address 2097151 --serial 9999999999 --count 2 --force",
+       "", 2, "Write OK!!!\nnext: address=2097152 serial=10000000000\n",
+       "no pager takes an address 1 above 2097151 or a serial number of more than ten digits\n" + goOn +
+           "'pager one.sav' --inc-address --inc-serial --force --address ADDRESS --serial SERIAL --count 1 "
+           "--simulator=pager.flash -q\n",
+       2097151, "9999999999"},
+      {"FromTheGivenIdentity", "in.sav",
+       "in.sav --inc-address --inc-serial --address 42 --serial 0000000007 --count 2", "", 0,
+       "Write OK!!!\nnext: address=43 serial=0000000008\nWrite OK!!!\nnext: address=44 serial=0000000009\n",
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): ", 43, "0000000008"},
+      {"FailedVerification", "in.sav", "in.sav --inc-address --inc-serial --count 3",
+       "PAGERCTL_SIMULATOR_FAULT=wrong-byte@2000", 1,
+       "Write OK!!!\nnext: address=1234568 serial=0000000100\n",
+       "Write Error!!!\npagerctl: pager 2 of 3 (address 1 1234568, serial number 0000000100) failed\n" +
+           goOn +
+           "in.sav --inc-address --inc-serial --address 1234568 --serial 0000000100 --count 2 "
+           "--simulator=pager.flash -q\n",
+       1234567, "0000000099"},
+      {"LinkFailure", "in.sav", "in.sav --inc-serial --count 3", "PAGERCTL_SIMULATOR_FAULT=unplug@2000", 3,
+       "Write OK!!!\nnext: address=1234567 serial=0000000100\n",
+       "USB device error,Please reinsert the USB decive !!!\npagerctl: pager 2 of 3 (address 1 1234567, "
+       "serial number "
+       "0000000100) failed\n" +
+           goOn +
+           "in.sav --inc-serial --address 1234567 --serial 0000000100 --count 2 --simulator=pager.flash -q\n",
+       1234567, "0000000099"},
+  };
+}
+
+class PagerctlSeriesEnd : public PagerctlOnline, public ::testing::WithParamInterface<SeriesEnd> {};
+
+TEST_P(PagerctlSeriesEnd, SaysWhereItEndedAndHowToGoOn) {
+  const SeriesEnd& c = GetParam();
+  writeImageFile(c.image, 1234567, "0000000099");
+  const Outcome run = pagerctl("write " + c.arguments + " --simulator=pager.flash -q", "\n\n", c.environment);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_TRUE(run.err.ends_with(c.errEnd)) << run.err;
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
+  PagerSettings pager;
+  decodeSettings(flash.toImage(), pager);
+  EXPECT_EQ(pager.address.address[0], c.pagerAddress);
+  EXPECT_EQ(pager.function.serialNumber, c.pagerSerial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, PagerctlSeriesEnd, ::testing::ValuesIn(seriesEnds()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   writeImageFile("in.sav", 1234567, "1");
-  { std::ofstream(folder_ / "notes.txt") << "not a pager"; }
+  { std::ofstream(folder() / "notes.txt") << "not a pager"; }
   const struct {
     const char* what;
     std::string arguments;
@@ -245,9 +346,9 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << "no \"OK\" and no next identity";
     EXPECT_EQ(run.err.find("Attach pager 2"), std::string::npos) << "a series stops at its first failure";
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.sav"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
   }
-  EXPECT_EQ(fileText(folder_ / "notes.txt"), "not a pager");
+  EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(IncrementSerialNumber, CountsUpTheLastTenCharactersInDecimal) {
   } cases[] = {
       {"0000000009", "0000000010"},
       {"0000000099", "0000000100"},
-      {"9999999999", "0000000000"},
+      {"9999999998", "9999999999"},
       {"123", "0000000124"},
       {"", "0000000001"},
       {"1234567", "0001234568"},
@@ -31,6 +31,14 @@ TEST(IncrementSerialNumber, CountsUpTheLastTenCharactersInDecimal) {
     incrementSerialNumber(serial);
     EXPECT_EQ(serial, c.after) << "from \"" << c.before << '"';
   }
+}
+
+// After the last serial number comes one of eleven digits, which no pager holds, rather than
+// 0000000000 again.
+TEST(IncrementSerialNumber, RunsPastTheLastNumberInsteadOfRoundToZero) {
+  std::string serial = "9999999999";
+  incrementSerialNumber(serial);
+  EXPECT_EQ(serial, "10000000000");
 }
 
 std::string tenDigits(unsigned number) {
