@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "version/Version.h"
+
 namespace pager::cli {
 
 namespace {
@@ -18,6 +20,7 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
   CLI::App app{"Builds, inspects and programs pager configuration images.", "pagerctl"};
   app.failure_message(usageFailure);
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("pagerctl ") + kVersion, "print the version and end");
   CommonOptions common;
   addCommonOptions(app, common);
   std::vector<Verb> verbs;
