@@ -7,7 +7,6 @@ namespace pager {
 CInputKey::CInputKey(KeySetTable& table, std::uint8_t language, QWidget* parent)
     : TemplatePage(
           dialogTemplate(142), Build::whenFirstShown,
-          [&table](std::string_view path) { return resolveSetting(table, path); }, language, parent),
-      table_(table) {}
+          [&table](std::string_view path) { return resolveSetting(table, path); }, language, parent) {}
 
 }  // namespace pager

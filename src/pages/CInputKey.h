@@ -1,6 +1,6 @@
 #pragma once
-// A "Key set" page: one key-set table of 40 rows (template 142). The page owns the table it
-// edits; the ten tables in page order are the key-set group the codec reads and writes.
+// A "Key set" page: one key-set table of 40 rows (template 142). The page edits the table it is
+// given; the ten tables in page order are the key-set group the codec reads and writes.
 
 #include "image/KeySetSettings.h"
 #include "pages/TemplatePage.h"
@@ -10,11 +10,6 @@ namespace pager {
 class CInputKey : public TemplatePage {
  public:
   CInputKey(KeySetTable& table, std::uint8_t language, QWidget* parent = nullptr);
-
-  KeySetTable& table() { return table_; }
-
- private:
-  KeySetTable& table_;
 };
 
 }  // namespace pager
