@@ -13,9 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,6 +52,19 @@ bool writingToStderr(pid_t pid) {
   std::string descriptor;
   call >> number >> descriptor;
   return number == std::to_string(SYS_write) && descriptor == "0x2";
+}
+
+// Polls `condition` until it holds; false, after a failure naming `what`, when it never does.
+bool waitUntil(const std::function<bool()>& condition, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "pagerctl never " << what;
+      return false;
+    }
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 // True while `signal` waits to be handled by process `pid`.
@@ -147,7 +162,7 @@ class TerminalRun {
   }
   // Returns once pagerctl waits for its held output to go on.
   void waitForHeldOutput() {
-    while (!writingToStderr(pid_)) std::this_thread::yield();
+    waitUntil([this] { return writingToStderr(pid_); }, "wrote to its terminal");
   }
 
   // Lets a held output go on, as Ctrl-Q after Ctrl-S.
@@ -156,7 +171,7 @@ class TerminalRun {
   // Sends `signal` and returns once pagerctl has taken it.
   void interrupt(int signal = SIGINT) {
     ASSERT_EQ(::kill(pid_, signal), 0);
-    while (signalPending(pid_, signal)) std::this_thread::yield();
+    waitUntil([this, signal] { return !signalPending(pid_, signal); }, "took the signal");
   }
 
   // Reads the terminal until it shows `text`; false when pagerctl ends first.
