@@ -53,7 +53,7 @@ class Series {
   Series(const WriteOptions& options, const CommonOptions& common, std::string imageSerial)
       : options_(options), common_(common), imageSerial_(std::move(imageSerial)) {}
 
-  // The lines that say pager `number`, with the identity in `settings`, `outcome`, and how to go on.
+  // Two lines: pager `number`, with the identity in `settings`, and its `outcome`; how to go on.
   std::string endReport(int number, const PagerSettings& settings, const std::string& outcome) const {
     return failureLine(pagerName(number) + " (address 1 " + std::to_string(settings.address.address[0]) +
                        ", serial number " + settings.function.serialNumber + ") " + outcome) +
@@ -162,10 +162,9 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
       return session.finish(series.endsAt(number, settings, outcome, exitBadInput));
     }
     session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
+    const std::string halfWritten = "is half-written, interrupted again: write it again";
     interruption.transferStarts((session.observer().drawsBar() ? "\n" : "") +
-                                series.endReport(number, settings,
-                                                 "is half-written, interrupted again: "
-                                                 "write it again"));
+                                series.endReport(number, settings, halfWritten));
     const TransferResult result = writePager(job);
     interruption.transferEnded();
     if (result != TransferResult::ok)
