@@ -31,7 +31,10 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--codepage", options.codePage, "code page of the texts")
       ->type_name("NAME")
       ->capture_default_str();
-  app.add_flag("-q", options.quiet, "no progress output");
+  app.add_flag(
+      "-q,--quiet", options.quiet,
+      "no progress: neither the bar a terminal shows nor the line that ends each transfer elsewhere; "
+      "the system's messages and errors are still printed");
   // Lets the verbs' subcommands pass these options on to the app: they may follow the verb.
   app.fallthrough();
   app.formatter(std::make_shared<HelpFormatter>());

@@ -18,10 +18,10 @@ struct CommonOptions {
   // that starts erased.
   std::optional<std::string> simulator;
   std::string codePage{kDefaultCodePage};  // --codepage: the code page of the texts
-  bool quiet = false;                      // -q: no progress
+  bool quiet = false;                      // -q, --quiet: no progress
 };
 
-// Adds --simulator[=FLASH], --codepage and -q to `app`; its subcommands accept them too.
+// Adds --simulator[=FLASH], --codepage and -q/--quiet to `app`; its subcommands accept them too.
 void addCommonOptions(CLI::App& app, CommonOptions& options);
 
 // The code page that --codepage names, or nothing after reporting why it cannot be used.

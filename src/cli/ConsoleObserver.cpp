@@ -1,5 +1,9 @@
 #include "cli/ConsoleObserver.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <iostream>
 
 #include "image/HexText.h"
@@ -8,11 +12,28 @@ namespace pager::cli {
 
 namespace {
 
-constexpr int kBarWidth = 46;
+constexpr int kBarWidth = 46;         // the widest bar, between its brackets
+constexpr int kFallbackColumns = 80;  // for a terminal that does not tell its width
 
 std::string hexAddress(const ProgrammerPacket& packet) { return "0x" + hexDigits(commandAddress(packet), 6); }
 
+int stderrColumns() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kFallbackColumns;
+}
+
 }  // namespace
+
+std::string progressBar(int done, int total, int columns) {
+  const std::string count = std::to_string(done) + " of " + std::to_string(total) + " pages";
+  const int room = std::max(columns - 1, 0);
+  const int width = std::min(kBarWidth, room - static_cast<int>(count.size()) - 3);
+  if (width < 1) return count.substr(0, static_cast<std::size_t>(room));
+  const int filled = total > 0 ? std::clamp(done, 0, total) * width / total : 0;
+  return '[' + std::string(static_cast<std::size_t>(filled), '#') +
+         std::string(static_cast<std::size_t>(width - filled), '-') + "] " + count;
+}
 
 std::string describePacket(const ProgrammerPacket& packet) {
   const std::string letter = "'" + std::string(1, static_cast<char>(packet[0])) + "'";
@@ -21,10 +42,10 @@ std::string describePacket(const ProgrammerPacket& packet) {
 }
 
 ConsoleObserver::ConsoleObserver(bool quiet, const DeviceLibrary& library)
-    : quiet_(quiet), library_(library) {}
+    : terminal_(!quiet && ::isatty(STDERR_FILENO) == 1), summed_(!quiet && !terminal_), library_(library) {}
 
 void ConsoleObserver::linkFailed(const PacketFailure& failure) {
-  endBar();
+  endTransfer();
   const std::string packet = failure.sending ? "sending " + describePacket(failure.lastSent)
                                              : "receiving the reply to " + describePacket(failure.lastSent);
   const std::string reason = failure.status != kDeviceSuccess
@@ -34,7 +55,7 @@ void ConsoleObserver::linkFailed(const PacketFailure& failure) {
 }
 
 void ConsoleObserver::showMessage(std::string_view text, MessageIcon icon) {
-  endBar();
+  endTransfer();
   if (holding_ && icon == MessageIcon::information) {
     held_.emplace_back(text);
     return;
@@ -51,6 +72,8 @@ void ConsoleObserver::printHeld(std::ostream& out) {
 void ConsoleObserver::setProgressRange(int lowest, int highest) {
   lowest_ = lowest;
   highest_ = highest;
+  position_ = lowest;
+  transferring_ = true;
 }
 
 void ConsoleObserver::setProgressPosition(int position) {
@@ -64,19 +87,21 @@ void ConsoleObserver::stepProgress() {
 }
 
 void ConsoleObserver::drawBar() {
-  if (quiet_ || highest_ <= lowest_) return;
-  const int filled = (position_ - lowest_) * kBarWidth / (highest_ - lowest_);
-  std::cerr << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
-            << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << position_ << " of "
-            << highest_ << " pages" << std::flush;
+  if (!terminal_ || highest_ <= lowest_) return;
+  // One write for the whole line, which a terminal shows at once.
+  std::cerr << '\r' + progressBar(position_ - lowest_, highest_ - lowest_, stderrColumns()) << std::flush;
   barShown_ = true;
 }
 
-// Messages start on a line of their own.
-void ConsoleObserver::endBar() {
-  if (!barShown_) return;
-  std::cerr << '\n';
+void ConsoleObserver::endTransfer() {
+  if (!transferring_) return;
+  transferring_ = false;
+  if (barShown_) std::cerr << '\n';
   barShown_ = false;
+  if (summed_) {
+    std::cerr << "pagerctl: " << transferName_ << ": " << position_ - lowest_ << " of " << highest_ - lowest_
+              << " pages\n";
+  }
 }
 
 }  // namespace pager::cli

@@ -1,6 +1,7 @@
 #pragma once
-// A transfer as pagerctl shows it: a progress bar of pages on stderr, the system's messages as
-// they stand (information on stdout, errors on stderr), and a line naming the packet that failed.
+// A transfer as pagerctl shows it: on a terminal, a progress bar of pages on stderr that fits its
+// width; elsewhere one line once the transfer ends; the system's messages as they stand
+// (information on stdout, errors on stderr), and a line naming the packet that failed.
 
 #include <ostream>
 #include <string>
@@ -13,7 +14,7 @@ namespace pager::cli {
 
 class ConsoleObserver final : public TransferObserver {
  public:
-  // `library` tells what a failed packet's status means.
+  // `library` tells what a failed packet's status means. `quiet`: no progress at all.
   ConsoleObserver(bool quiet, const DeviceLibrary& library);
 
   void linkFailed(const PacketFailure& failure) override;
@@ -26,6 +27,12 @@ class ConsoleObserver final : public TransferObserver {
   void refreshAddressPage() override {}
   void refreshFunctionPage() override {}
 
+  // What the transfers from now on are called in the line that ends them off a terminal: "READ",
+  // "WRITE pager 2 of 3".
+  void nameTransfer(std::string name) { transferName_ = std::move(name); }
+  // True when the progress is a bar on a terminal, whose line a message may have to end first.
+  bool drawsBar() const { return terminal_; }
+
   // From now on information messages wait for printHeld(), for a verb whose success needs more
   // than the transfer; errors are still printed at once.
   void holdInformation() { holding_ = true; }
@@ -34,17 +41,25 @@ class ConsoleObserver final : public TransferObserver {
 
  private:
   void drawBar();
-  void endBar();
+  // The first message after a transfer's pages ends it: the bar's line, or the line that sums it up.
+  void endTransfer();
 
-  bool quiet_;
+  bool terminal_;  // the bar is drawn: stderr is a terminal and not quiet
+  bool summed_;    // one line sums up each transfer: stderr is no terminal and not quiet
   const DeviceLibrary& library_;
+  std::string transferName_;
   int lowest_ = 0;
   int highest_ = 0;
   int position_ = 0;
+  bool transferring_ = false;
   bool barShown_ = false;
   bool holding_ = false;
   std::vector<std::string> held_;
 };
+
+// "[####----] 37 of 92 pages": `done` of `total` pages as a bar in fewer than `columns` characters,
+// so that no terminal wraps it; only the count, cut short, where there is no room for a bar.
+std::string progressBar(int done, int total, int columns);
 
 // "the 'h' command at 0x081200", "chunk 3 of the 'f' command": the packet as a technician
 // would name it.

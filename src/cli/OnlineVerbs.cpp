@@ -17,7 +17,10 @@ void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
       addVerb(app, verbs, "read",
               "READ the pager on the programmer into an image file, written only when the pager's image "
               "begins with \"SUN9\"; the files are checked before the READ starts and \"Read OK!!!\" "
-              "is printed once they are in place (on stderr when a file goes to stdout)",
+              "is printed once they are in place (on stderr when a file goes to stdout). After \"Read "
+              "Error!!!\" one line says that the pager holds no configuration (its image does not begin with "
+              "\"SUN9\": a blank or erased pager). Exit status: 0 read, 1 a failed verification (no "
+              "\"SUN9\"), 2 bad input or a file that cannot be written, 3 a programmer or link failure",
               runRead, common);
   read->add_option("-o,--output", options->outputPath,
                    "image file to write; - for standard output, refused when that is a terminal (an "
@@ -37,8 +40,12 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       "After each pager, one line on stdout gives the identity the next one gets: "
       "\"next: address=A serial=S\". A series stops before a pager whose address 1 or serial number would "
       "run past the last one (2097151, 9999999999). When a series ends early, stderr names the pager, its "
-      "address 1 and serial number, and the command that goes on from it. Exit status: 0 all written, 1 a "
-      "failed verification, 2 bad input or a series stopped, 3 a programmer or link failure",
+      "address 1 and serial number, and the command that goes on from it. Ctrl-C (or SIGTERM) stops the "
+      "series once the "
+      "pager being written has ended verified, with the same report; a second one aborts at once, naming the "
+      "pager left half-written, to be written again. Exit status: 0 all written, 1 a failed verification, 2 "
+      "bad input or a series stopped (also by Ctrl-C), 3 a programmer or link failure, 130 (143 for SIGTERM) "
+      "a WRITE aborted by a second interrupt",
       runWrite, common);
   write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
       ->required()

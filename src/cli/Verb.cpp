@@ -4,8 +4,10 @@
 
 namespace pager::cli {
 
+std::string failureLine(std::string_view message) { return "pagerctl: " + std::string(message) + '\n'; }
+
 int reportFailure(std::string_view message, int status) {
-  std::cerr << "pagerctl: " << message << '\n';
+  std::cerr << failureLine(message);
   return status;
 }
 

@@ -5,6 +5,7 @@
 // whether they came before or after the verb, by the time `run` is called.
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +19,8 @@ namespace pager::cli {
 
 enum ExitStatus : int {
   exitSuccess = 0,
-  exitDifference = 1,   // diff found a difference, or a write failed its verification
-  exitBadInput = 2,     // bad usage, or a file or document that cannot be used
+  exitDifference = 1,   // diff found a difference, or a READ or WRITE failed its verification
+  exitBadInput = 2,     // bad usage, a file or document that cannot be used, or a series stopped
   exitLinkFailure = 3,  // the programmer or its link failed
 };
 
@@ -30,7 +31,9 @@ struct Verb {
 
 using VerbGroup = void (*)(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
-// Prints "pagerctl: <message>" as one line on stderr and returns `status`.
+// "pagerctl: <message>" and the end of the line.
+std::string failureLine(std::string_view message);
+// Prints failureLine(message) on stderr and returns `status`.
 int reportFailure(std::string_view message, int status = exitBadInput);
 
 }  // namespace pager::cli

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
@@ -52,13 +53,22 @@ class Series {
   Series(const WriteOptions& options, const CommonOptions& common, std::string imageSerial)
       : options_(options), common_(common), imageSerial_(std::move(imageSerial)) {}
 
-  // Pager `number` did not get the identity in `settings`: says so, with `outcome`, and how to go
-  // on. Returns `status`.
+  // Two lines: pager `number`, with the identity in `settings`, and its `outcome`; how to go on.
+  std::string endReport(int number, const PagerSettings& settings, const std::string& outcome) const {
+    return failureLine(pagerName(number) + " (address 1 " + std::to_string(settings.address.address[0]) +
+                       ", serial number " + settings.function.serialNumber + ") " + outcome) +
+           failureLine("to go on: " + goOnCommand(number, settings));
+  }
+
+  // Pager `number` did not get the identity in `settings`: prints its endReport. Returns `status`.
   int endsAt(int number, const PagerSettings& settings, const std::string& outcome, int status) const {
-    reportFailure("pager " + std::to_string(number) + " of " + std::to_string(options_.count) +
-                  " (address 1 " + std::to_string(settings.address.address[0]) + ", serial number " +
-                  settings.function.serialNumber + ") " + outcome);
-    return reportFailure("to go on: " + goOnCommand(number, settings), status);
+    std::cerr << endReport(number, settings, outcome);
+    return status;
+  }
+
+  // "pager 2 of 3".
+  std::string pagerName(int number) const {
+    return "pager " + std::to_string(number) + " of " + std::to_string(options_.count);
   }
 
  private:
@@ -102,6 +112,12 @@ std::string overflowOutcome(IdentityOverflow overflow) {
   return "not written: no pager takes " + limits;
 }
 
+// Pager `number` is not written, the series stopped by an interrupt.
+std::string interruptedOutcome(int number) {
+  if (number == 1) return "not written: interrupted";
+  return "not written: interrupted after pager " + std::to_string(number - 1) + ", the last one written";
+}
+
 }  // namespace
 
 bool isSerialNumberOption(std::string_view text) {
@@ -131,16 +147,26 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;
 
   ProgrammerSession session(common);
+  Interruption interruption;
   if (const int status = session.openProgrammer(); status != exitSuccess) return session.finish(status);
   TransferJob job = session.job(image, settings);
   for (int number = 1; number <= options.count; ++number) {
+    if (interruption.requested())
+      return session.finish(series.endsAt(number, settings, interruptedOutcome(number), exitBadInput));
     if (const IdentityOverflow overflow = identityOverflow(settings))
       return session.finish(series.endsAt(number, settings, overflowOutcome(overflow), exitBadInput));
     if (number > 1 && !waitForNextPager(number, options.count)) {
       std::cerr << '\n';
-      return session.finish(series.endsAt(number, settings, "not written: no more input", exitBadInput));
+      const std::string outcome =
+          interruption.requested() ? interruptedOutcome(number) : "not written: no more input";
+      return session.finish(series.endsAt(number, settings, outcome, exitBadInput));
     }
+    session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
+    const std::string halfWritten = "is half-written, interrupted again: write it again";
+    interruption.transferStarts((session.observer().drawsBar() ? "\n" : "") +
+                                series.endReport(number, settings, halfWritten));
     const TransferResult result = writePager(job);
+    interruption.transferEnded();
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(number, settings, "failed", exitStatusOf(result)));
     reportNextIdentity(settings);

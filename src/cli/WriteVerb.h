@@ -24,8 +24,10 @@ struct WriteOptions {
 // verified pager it prints on stdout the identity the next one gets, as one line
 // "next: address=A serial=S". A series stops before a pager whose address 1 or serial number
 // has run past the last one. When it ends early, stderr names the pager it ended at, with its
-// identity, and the command that programs that pager and the rest. The file itself is never
-// modified.
+// identity, and the command that programs that pager and the rest. A first interrupt (Ctrl-C,
+// SIGTERM) ends the series so once the WRITE under way has ended, or at once while it waits for
+// Enter; a second aborts the WRITE, naming the pager left half-written (Interruption.h). The file
+// itself is never modified.
 int runWrite(const WriteOptions& options, const CommonOptions& common);
 
 // What --serial takes: ten decimal digits.

@@ -164,6 +164,36 @@ TEST_F(PagerctlOnline, ReadSucceedsOnlyOnceItsFilesAreInPlace) {
   }
 }
 
+// Off a terminal the progress is one line per transfer, once it has ended; -q and --quiet leave it out.
+TEST_F(PagerctlOnline, ProgressOffATerminalIsOneLinePerTransfer) {
+  writeImageFile("in.sav", 1234567, "0000000099");
+  const struct {
+    std::string arguments;
+    std::string environment;
+    int status;
+    std::string progress;  // the lines of stderr that tell pages
+  } cases[] = {
+      {"write in.sav --count 2", "", 0,
+       "pagerctl: WRITE pager 1 of 2: 92 of 92 pages\npagerctl: WRITE pager 2 of 2: 92 of 92 pages\n"},
+      {"read -o out.sav", "", 0, "pagerctl: READ: 92 of 92 pages\n"},
+      {"write in.sav", "PAGERCTL_SIMULATOR_FAULT=unplug@300", 3, "pagerctl: WRITE: 16 of 92 pages\n"},
+      {"write in.sav --count 2 -q", "", 0, ""},
+      {"--quiet read -o out.sav", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome run = pagerctl(c.arguments + " --simulator=pager.flash", "\n", c.environment);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos);
+    std::istringstream lines(run.err);
+    std::string progress;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.ends_with(" pages")) progress += line.substr(line.find("pagerctl: ")) + '\n';
+    }
+    EXPECT_EQ(progress, c.progress);
+  }
+}
+
 TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
   writeImageFile("in.sav", 1234567, "0000000099");
   const Outcome run =
@@ -324,7 +354,9 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
     int status;
     std::string err;  // a line stderr must hold
   } cases[] = {
-      {"a blank pager", "read -o out.sav --simulator -q", "", 1, "Read Error!!!\n"},
+      {"a blank pager", "read -o out.sav --simulator -q", "", 1,
+       "Read Error!!!\npagerctl: the pager holds no configuration: its image does not begin with \"SUN9\" (a "
+       "blank or erased pager)\n"},
       {"a failed verification", "write in.sav --inc-address --inc-serial --count 2 --simulator -q",
        "PAGERCTL_SIMULATOR_FAULT=wrong-byte@1456", 1, "Write Error!!!\n"},
       {"a packet failure", "write in.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=unplug@300", 3,
