@@ -2,16 +2,65 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <iostream>
 
+#include "cli/UnknownVerb.h"
 #include "version/Version.h"
 
 namespace pager::cli {
 
 namespace {
 
-// One line per usage error, as every error of the tool.
-std::string usageFailure(const CLI::App* app, const CLI::Error& error) {
-  return "pagerctl: " + std::string(error.what()) + " (see " + app->get_name() + " --help)\n";
+// Every usage error is one line that ends by pointing at the help.
+std::string usageLine(std::string_view message) {
+  return "pagerctl: " + std::string(message) + " (see pagerctl --help)\n";
+}
+
+std::string usageFailure(const CLI::App*, const CLI::Error& error) { return usageLine(error.what()); }
+
+std::vector<std::string> verbNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return names;
+}
+
+int unknownVerb(const CLI::App& app, std::string_view word) {
+  std::cerr << usageLine(unknownVerbMessage(word, verbNames(app)));
+  return exitBadInput;
+}
+
+// pagerctl help [VERB]: what --help prints, for pagerctl or for VERB.
+int printHelp(const CLI::App& app, const std::string& verb) {
+  if (verb.empty()) {
+    std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+    return exitSuccess;
+  }
+  const std::vector<const CLI::App*> commands = app.get_subcommands({});
+  const auto named = std::ranges::find_if(
+      commands, [&verb](const CLI::App* command) { return command->get_name() == verb; });
+  if (named == commands.end()) return unknownVerb(app, verb);
+  std::cout << (*named)->help(app.get_name());
+  return exitSuccess;
+}
+
+// CLI11 leaves the words it could not place; before a verb, the first of them was meant as one, or,
+// after a bare --simulator, as its flash file.
+int reportParseError(CLI::App& app, const CLI::ParseError& error, int argc, const char* const* argv) {
+  if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
+    const std::vector<std::string> unplaced = app.remaining(true);
+    if (const auto flashFile = flashFileAfterSpace({argv, static_cast<std::size_t>(argc)}, unplaced)) {
+      std::cerr << usageLine(*flashFile);
+      return exitBadInput;
+    }
+    const auto word =
+        std::ranges::find_if(unplaced, [](const std::string& w) { return !w.starts_with('-'); });
+    if (app.get_subcommands().empty()) {
+      if (word != unplaced.end()) return unknownVerb(app, *word);
+      std::cerr << usageLine("no verb given");
+      return exitBadInput;
+    }
+  }
+  return app.exit(error) == 0 ? exitSuccess : exitBadInput;
 }
 
 }  // namespace
@@ -30,11 +79,16 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
         "Every verb also accepts the common options (see pagerctl --help): --simulator[=FLASH], "
         "--codepage NAME, -q.");
   }
+  std::string helpVerb;
+  CLI::App* help = app.add_subcommand("help", "print the help of pagerctl, or of VERB");
+  help->add_option("VERB", helpVerb, "the verb whose help to print")->type_name("");
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->group("Verbs");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? exitSuccess : exitBadInput;
+    return reportParseError(app, error, argc, argv);
   }
+  if (help->parsed()) return printHelp(app, helpVerb);
   const auto chosen =
       std::find_if(verbs.begin(), verbs.end(), [](const Verb& v) { return v.command->parsed(); });
   // require_subcommand(1) has made sure that a verb was named.
