@@ -12,21 +12,15 @@ namespace pager::cli {
 namespace {
 
 // Every usage error is one line that ends by pointing at the help.
-std::string usageLine(std::string_view message) {
-  return "pagerctl: " + std::string(message) + " (see pagerctl --help)\n";
+int usageError(std::string_view message) {
+  std::cerr << "pagerctl: " << message << " (see pagerctl --help)" << std::endl;
+  return exitBadInput;
 }
-
-std::string usageFailure(const CLI::App*, const CLI::Error& error) { return usageLine(error.what()); }
 
 std::vector<std::string> verbNames(const CLI::App& app) {
   std::vector<std::string> names;
   for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
   return names;
-}
-
-int unknownVerb(const CLI::App& app, std::string_view word) {
-  std::cerr << usageLine(unknownVerbMessage(word, verbNames(app)));
-  return exitBadInput;
 }
 
 // pagerctl help [VERB]: what --help prints, for pagerctl or for VERB.
@@ -38,36 +32,33 @@ int printHelp(const CLI::App& app, const std::string& verb) {
   const std::vector<const CLI::App*> commands = app.get_subcommands({});
   const auto named = std::ranges::find_if(
       commands, [&verb](const CLI::App* command) { return command->get_name() == verb; });
-  if (named == commands.end()) return unknownVerb(app, verb);
+  if (named == commands.end()) return usageError(unknownVerbMessage(verb, verbNames(app)));
   std::cout << (*named)->help(app.get_name());
   return exitSuccess;
 }
 
-// CLI11 leaves the words it could not place; before a verb, the first of them was meant as one, or,
-// after a bare --simulator, as its flash file.
-int reportParseError(CLI::App& app, const CLI::ParseError& error, int argc, const char* const* argv) {
-  if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
-    const std::vector<std::string> unplaced = app.remaining(true);
-    if (const auto flashFile = flashFileAfterSpace({argv, static_cast<std::size_t>(argc)}, unplaced)) {
-      std::cerr << usageLine(*flashFile);
-      return exitBadInput;
-    }
-    const auto word =
-        std::ranges::find_if(unplaced, [](const std::string& w) { return !w.starts_with('-'); });
-    if (app.get_subcommands().empty()) {
-      if (word != unplaced.end()) return unknownVerb(app, *word);
-      std::cerr << usageLine("no verb given");
-      return exitBadInput;
-    }
+// CLI11 leaves the words it could not place. After a bare --simulator, a file name was meant as its
+// flash file; with no verb, the first word that is not an option was meant as one.
+int reportParseError(const CLI::App& app, const CLI::ParseError& error,
+                     std::span<const char* const> arguments) {
+  if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+    app.exit(error);  // --help or --version
+    return exitSuccess;
   }
-  return app.exit(error) == 0 ? exitSuccess : exitBadInput;
+  const std::vector<std::string> unplaced = app.remaining(true);
+  if (const auto flashFile = flashFileAfterSpace(arguments, unplaced)) return usageError(*flashFile);
+  if (!app.get_subcommands().empty()) return usageError(error.what());
+  const auto word = std::ranges::find_if(
+      unplaced, [](const std::string& unplacedWord) { return !unplacedWord.starts_with('-'); });
+  if (word != unplaced.end()) return usageError(unknownVerbMessage(*word, verbNames(app)));
+  if (!unplaced.empty()) return usageError(CLI::ExtrasError(unplaced).what());
+  return usageError("no verb given");
 }
 
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
   CLI::App app{"Builds, inspects and programs pager configuration images.", "pagerctl"};
-  app.failure_message(usageFailure);
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("pagerctl ") + kVersion, "print the version and end");
   CommonOptions common;
@@ -86,7 +77,7 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return reportParseError(app, error, argc, argv);
+    return reportParseError(app, error, {argv, static_cast<std::size_t>(argc)});
   }
   if (help->parsed()) return printHelp(app, helpVerb);
   const auto chosen =

@@ -96,6 +96,7 @@ std::vector<Usage> usageErrors() {
        {"write", "x.sav", "--simulator", "flash/pager"},
        "--simulator flash/pager: give the flash file as --simulator=flash/pager"},
       {"UnknownOption", {"show", "x.sav", "--colour"}, "The following argument was not expected: --colour"},
+      {"UnknownOptionWithoutVerb", {"--colour"}, "The following argument was not expected: --colour"},
       {"MissingImage", {"show"}, "IMAGE is required"},
       {"ExtraArgument", {"dump", "a.sav", "b.sav"}, "The following argument was not expected: b.sav"},
       {"BadTextForm",

@@ -317,6 +317,17 @@ TEST_P(PagerctlSeriesEnd, SaysWhereItEndedAndHowToGoOn) {
 INSTANTIATE_TEST_SUITE_P(Series, PagerctlSeriesEnd, ::testing::ValuesIn(seriesEnds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A word after a bare --simulator that names an existing file was meant as the flash file.
+TEST_F(PagerctlOnline, AFlashFileAfterASpaceIsRefused) {
+  { std::ofstream(folder() / "flash") << "memory"; }
+  const Outcome run = pagerctl("--simulator flash read -o out.sav");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "pagerctl: --simulator flash: give the flash file as --simulator=flash (see pagerctl --help)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  EXPECT_EQ(fileText(folder() / "flash"), "memory");
+}
+
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   writeImageFile("in.sav", 1234567, "1");
   { std::ofstream(folder() / "notes.txt") << "not a pager"; }
