@@ -47,9 +47,9 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
                "across runs (without it the pager starts erased), except that a .sav image as FLASH "
                "only starts the pager and is never written")
       ->type_name(std::string(kValueAfterEquals) + "FLASH]");
-  app.add_option("--codepage", options.codePage, "code page of the texts")
-      ->type_name("NAME")
-      ->capture_default_str();
+  app.add_option("--codepage", options.codePage,
+                 "code page of the texts (default: " + std::string(kDefaultCodePage) + ")")
+      ->type_name("NAME");
   app.add_flag("-q", options.quiet, "no progress output");
   // Lets the verbs' subcommands pass these options on to the app: they may follow the verb.
   app.fallthrough();

@@ -51,7 +51,7 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
   write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
   addNumberOption(*write, "--count", options->count,
-                  "pagers to program (default 1), pressing Enter before each after the first", kCountRange,
+                  "pagers to program (default: 1), pressing Enter before each after the first", kCountRange,
                   "N");
   addNumberOption(*write, "--address", options->address,
                   "address 1 of the first pager, instead of the image's; a series goes on from here",

@@ -13,8 +13,9 @@ using CommandLineTest = PagerctlTest;
 TEST_F(CommandLineTest, HelpListsTheVerbsAndCommonOptions) {
   const PagerctlRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"Usage: pagerctl [OPTIONS] VERB", "\nVerbs:\n", "show", "build", "dump", "diff",
-                           "\n  help ", "\n  --simulator[=FLASH] ", "--codepage", "-q"}) {
+  for (const char* word :
+       {"Usage: pagerctl [OPTIONS] VERB", "\nVerbs:\n", "show", "build", "dump", "diff", "\n  help ",
+        "\n  --simulator[=FLASH] ", "--codepage NAME  ", "(default: CP936)", "-q"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }
@@ -50,7 +51,7 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
       {"read", {"-o", "--dump", "- for standard output", "refused when that is a terminal"}},
       {"write",
        {"IMAGE", "23,552 bytes", "- for standard input (with --count 1)", "--inc-address", "--inc-serial",
-        "--count N  ", "(default 1)", "(1 to 2147483647)", "--address ADDRESS  ", "(0 to 2097151)",
+        "--count N  ", "(default: 1)", "(1 to 2147483647)", "--address ADDRESS  ", "(0 to 2097151)",
         "--serial", "--force", "next: address=A serial=S"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
