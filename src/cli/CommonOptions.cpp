@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kValueAfterEquals = "[=";
 
-// CLI11 shows the empty default of --simulator{} as part of its name. An option whose value may
+// CLI11 shows the empty default of --simulator{} within its name. An option whose value may
 // follow only an equals sign, such as --simulator[=FLASH], shows that value joined to its name.
 class HelpFormatter : public CLI::Formatter {
  public:
