@@ -1,6 +1,9 @@
 #include "cli/CommonOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
 
 #include "cli/Verb.h"
 
@@ -8,15 +11,31 @@ namespace pager::cli {
 
 namespace {
 
-// CLI11 shows the empty default of --simulator{} as part of its name; the help shows the name alone.
+constexpr std::string_view kValueAfterEquals = "[=";
+
+// CLI11 shows the empty default of --simulator{} within its name. An option whose value may
+// follow only an equals sign, such as --simulator[=FLASH], shows that value joined to its name.
 class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_option_name(const CLI::Option* option, bool positional) const override {
     std::string name = CLI::Formatter::make_option_name(option, positional);
     if (const std::size_t braces = name.find("{}"); braces != std::string::npos) name.erase(braces, 2);
-    return name;
+    return takesValueAfterEquals(option) ? name + option->get_type_name() : name;
+  }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return takesValueAfterEquals(option) ? std::string() : CLI::Formatter::make_option_opts(option);
+  }
+
+ private:
+  static bool takesValueAfterEquals(const CLI::Option* option) {
+    return option->get_type_name().starts_with(kValueAfterEquals);
   }
 };
+
+bool looksLikeFile(const std::string& word) {
+  std::error_code error;
+  return word.find_first_of("./") != std::string::npos || std::filesystem::exists(word, error);
+}
 
 }  // namespace
 
@@ -27,17 +46,32 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
                "use the simulated programmer instead of USB; FLASH keeps the simulated pager's memory "
                "across runs (without it the pager starts erased), except that a .sav image as FLASH "
                "only starts the pager and is never written")
-      ->type_name("[=FLASH]");
-  app.add_option("--codepage", options.codePage, "code page of the texts")
-      ->type_name("NAME")
-      ->capture_default_str();
+      ->type_name(std::string(kValueAfterEquals) + "FLASH]");
+  app.add_option("--codepage", options.codePage,
+                 "code page of the texts (default: " + std::string(kDefaultCodePage) + ")")
+      ->type_name("NAME");
   app.add_flag(
       "-q,--quiet", options.quiet,
       "no progress: neither the bar a terminal shows nor the line that ends each transfer elsewhere; "
       "the system's messages and errors are still printed");
   // Lets the verbs' subcommands pass these options on to the app: they may follow the verb.
   app.fallthrough();
-  app.formatter(std::make_shared<HelpFormatter>());
+  auto formatter = std::make_shared<HelpFormatter>();
+  // The help speaks of verbs, as the messages do.
+  formatter->label("SUBCOMMAND", "VERB");
+  app.formatter(formatter);
+}
+
+std::optional<std::string> flashFileAfterSpace(std::span<const char* const> arguments,
+                                               std::span<const std::string> unplaced) {
+  for (std::size_t index = 1; index + 1 < arguments.size(); ++index) {
+    const std::string word = arguments[index + 1];
+    if (std::string_view(arguments[index]) == "--simulator" && looksLikeFile(word) &&
+        std::ranges::find(unplaced, word) != unplaced.end()) {
+      return "--simulator " + word + ": give the flash file as --simulator=" + word;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<CodePage> chosenCodePage(const CommonOptions& options) {

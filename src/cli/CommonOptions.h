@@ -2,6 +2,7 @@
 // The options every verb accepts, before or after the verb's name.
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "image/CodePage.h"
@@ -23,6 +24,12 @@ struct CommonOptions {
 
 // Adds --simulator[=FLASH], --codepage and -q/--quiet to `app`; its subcommands accept them too.
 void addCommonOptions(CLI::App& app, CommonOptions& options);
+
+// When a bare --simulator in `arguments` (argv) is followed by a word the command line could not
+// place (one of `unplaced`) that names a file, an existing one or one with '.' or '/', the message
+// that says to join them with '='.
+std::optional<std::string> flashFileAfterSpace(std::span<const char* const> arguments,
+                                               std::span<const std::string> unplaced);
 
 // The code page that --codepage names, or nothing after reporting why it cannot be used.
 std::optional<CodePage> chosenCodePage(const CommonOptions& options);

@@ -23,7 +23,12 @@ void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
           },
           "auto: texts as strings where the bytes are text in the code page; hex: every text as {\"hex\": "
           "...}")
-      ->check(CLI::IsMember({"auto", "hex"}).description(""))
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return text == "auto" || text == "hex" ? std::string()
+                                                   : "expected auto or hex, found \"" + text + "\"";
+          },
+          ""))
       ->type_name("auto|hex");
 }
 

@@ -1,7 +1,9 @@
 #include "cli/OnlineVerbs.h"
 
+#include <limits>
 #include <string>
 
+#include "cli/NumberOption.h"
 #include "cli/ProbeVerb.h"
 #include "cli/ReadVerb.h"
 #include "cli/VerbRegistration.h"
@@ -11,6 +13,9 @@
 namespace pager::cli {
 
 namespace {
+
+// As many pagers as a series can count.
+constexpr NumberSpec kCountRange{1, std::numeric_limits<int>::max()};
 
 void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [read, options] =
@@ -52,16 +57,12 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       ->type_name("FILE");
   write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
   write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
-  write
-      ->add_option("--count", options->count, "pagers to program, pressing Enter before each after the first")
-      ->check(CLI::PositiveNumber)
-      ->type_name("N")
-      ->capture_default_str();
-  write
-      ->add_option("--address", options->address,
-                   "address 1 of the first pager, instead of the image's; a series goes on from here")
-      ->check(CLI::Range(addressNumber.min, addressNumber.max))
-      ->type_name("ADDRESS");
+  addNumberOption(*write, "--count", options->count,
+                  "pagers to program (default: 1), pressing Enter before each after the first", kCountRange,
+                  "N");
+  addNumberOption(*write, "--address", options->address,
+                  "address 1 of the first pager, instead of the image's; a series goes on from here",
+                  addressNumber, "ADDRESS");
   write
       ->add_option(
           "--serial", options->serialNumber,

@@ -201,7 +201,13 @@ struct BadWrite {
 void PrintTo(const BadWrite& c, std::ostream* out) { *out << c.name; }
 
 std::vector<BadWrite> badWrites() {
-  const std::string notTenDigits = "expected ten digits, such as 0000000100 (see pagerctl --help)";
+  const std::string seeHelp = " (see pagerctl --help)";
+  const std::string notTenDigits = "expected ten digits, such as 0000000100" + seeHelp;
+  const std::string notAnAddress = " is out of range 0..2097151" + seeHelp;
+  const std::string notACount = " is out of range 1..2147483647" + seeHelp;
+  const auto notANumber = [&seeHelp](const std::string& text) {
+    return "expected an integer, found \"" + text + "\"" + seeHelp;
+  };
   const std::string notAnImage =
       R"(: does not begin with "SUN9", an erased or foreign image (--force writes it all the same))";
   return {
@@ -209,12 +215,20 @@ std::vector<BadWrite> badWrites() {
       {"ErasedImageFromStandardInput", {"-"}, "standard input" + notAnImage, inputFrom("@erased.sav")},
       {"ZeroImage", {"@zero.sav", "--count", "2"}, "{folder}/zero.sav" + notAnImage},
       {"ForeignImage", {"@foreign.sav"}, "{folder}/foreign.sav" + notAnImage},
-      {"AddressAboveTheLast",
-       {"@in.sav", "--address", "2097152"},
-       "--address: Value 2097152 not in range 0 to 2097151 (see pagerctl --help)"},
-      {"NegativeAddress",
-       {"@in.sav", "--address", "-1"},
-       "--address: Value -1 not in range 0 to 2097151 (see pagerctl --help)"},
+      {"AddressAboveTheLast", {"@in.sav", "--address", "2097152"}, "--address: 2097152" + notAnAddress},
+      {"NegativeAddress", {"@in.sav", "--address", "-1"}, "--address: -1" + notAnAddress},
+      {"AddressBeyondEveryNumber",
+       {"@in.sav", "--address", "99999999999999999999"},
+       "--address: 99999999999999999999" + notAnAddress},
+      {"AddressInHexadecimal", {"@in.sav", "--address", "0x10"}, "--address: " + notANumber("0x10")},
+      {"AddressWithALetter", {"@in.sav", "--address=12a"}, "--address: " + notANumber("12a")},
+      {"EmptyAddress", {"@in.sav", "--address="}, "--address: 1 required ADDRESS missing" + seeHelp},
+      {"CountOfZero", {"@in.sav", "--count", "0"}, "--count: 0" + notACount},
+      {"NegativeCount", {"@in.sav", "--count", "-3"}, "--count: -3" + notACount},
+      {"CountBeyondAnInt", {"@in.sav", "--count", "2147483648"}, "--count: 2147483648" + notACount},
+      {"CountNotANumber", {"@in.sav", "--count", "x"}, "--count: " + notANumber("x")},
+      {"CountWithAFraction", {"@in.sav", "--count", "1.5"}, "--count: " + notANumber("1.5")},
+      {"CountWithAPlus", {"@in.sav", "--count", "+2"}, "--count: " + notANumber("+2")},
       {"SerialOfNineDigits", {"@in.sav", "--serial", "123456789"}, "--serial: " + notTenDigits},
       {"SerialOfElevenDigits", {"@in.sav", "--serial", "10000000000"}, "--serial: " + notTenDigits},
       {"SerialWithALetter", {"@in.sav", "--serial", "000000000A"}, "--serial: " + notTenDigits},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PagerctlTest.h"
+#include "version/Version.h"
 
 namespace pager::testing {
 namespace {
@@ -12,8 +13,30 @@ using CommandLineTest = PagerctlTest;
 TEST_F(CommandLineTest, HelpListsTheVerbsAndCommonOptions) {
   const PagerctlRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"show", "build", "dump", "diff", "--simulator [=FLASH]", "--codepage", "-q"}) {
+  for (const char* word :
+       {"Usage: pagerctl [OPTIONS] VERB", "\nVerbs:\n", "show", "build", "dump", "diff", "\n  help ",
+        "\n  --simulator[=FLASH] ", "--codepage NAME  ", "(default: CP936)", "-q"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(CommandLineTest, VersionIsTheProjectVersion) {
+  const PagerctlRun version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("pagerctl ") + kVersion + "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// "pagerctl help [VERB]" prints what "pagerctl [VERB] --help" prints.
+TEST_F(CommandLineTest, HelpVerbPrintsTheHelpOfPagerctlOrOfAVerb) {
+  const PagerctlRun main = run({"help"});
+  EXPECT_EQ(main.status, 0);
+  EXPECT_EQ(main.out, run({"--help"}).out);
+  for (const char* verb : {"show", "build", "dump", "diff", "read", "write", "probe", "help"}) {
+    const PagerctlRun printed = run({"help", verb});
+    EXPECT_EQ(printed.status, 0) << verb;
+    EXPECT_EQ(printed.out, run({verb, "--help"}).out) << verb;
+    EXPECT_EQ(printed.err, "") << verb;
   }
 }
 
@@ -28,42 +51,74 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
       {"read", {"-o", "--dump", "- for standard output", "refused when that is a terminal"}},
       {"write",
        {"IMAGE", "23,552 bytes", "- for standard input (with --count 1)", "--inc-address", "--inc-serial",
-        "--count", "--address", "--serial", "--force", "next: address=A serial=S"}}};
+        "--count N  ", "(default: 1)", "(1 to 2147483647)", "--address ADDRESS  ", "(0 to 2097151)",
+        "--serial", "--force", "next: address=A serial=S"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;
     for (const std::string& word : words)
       EXPECT_NE(help.out.find(word), std::string::npos) << verb << " " << word;
-    EXPECT_NE(help.out.find("--codepage NAME"), std::string::npos) << verb << " names the common options";
+    EXPECT_TRUE(help.out.ends_with("--simulator[=FLASH], --codepage NAME, -q/--quiet.\n"))
+        << verb << " names the common options";
   }
 }
 
+// A command line pagerctl cannot use: one line on stderr that points at the help, exit status 2.
 struct Usage {
   const char* name;
   std::vector<std::string> arguments;
+  std::string message;  // between "pagerctl: " and " (see pagerctl --help)"
 };
 
 void PrintTo(const Usage& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Usage> usageErrors() {
+  return {
+      {"NoVerb", {}, "no verb given"},
+      {"UnknownVerb", {"frobnicate"}, R"(unknown verb "frobnicate")"},
+      {"MistypedVerb", {"sho", "x.sav"}, R"(unknown verb "sho", did you mean show?)"},
+      {"SwappedLetters", {"wirte", "x.sav"}, R"(unknown verb "wirte", did you mean write?)"},
+      {"UnknownVerbAfterCommonOptions",
+       {"--simulator=f.bin", "-q", "wrte", "x.sav"},
+       R"(unknown verb "wrte", did you mean write?)"},
+      {"UnknownVerbAfterCodePage",
+       {"--codepage", "CP1252", "dupm", "x.sav"},
+       R"(unknown verb "dupm", did you mean dump?)"},
+      {"ImageForVerb", {"x.sav"}, R"(unknown verb "x.sav")"},
+      {"HelpOfUnknownVerb", {"help", "nosuchverb"}, R"(unknown verb "nosuchverb")"},
+      {"HelpOfMistypedVerb", {"help", "raed"}, R"(unknown verb "raed", did you mean read?)"},
+      {"SimulatorFileAfterSpace",
+       {"--simulator", "f.bin", "read", "-o", "r.sav"},
+       "--simulator f.bin: give the flash file as --simulator=f.bin"},
+      {"SimulatorFileAfterSpaceAlone",
+       {"--simulator", "f.bin"},
+       "--simulator f.bin: give the flash file as --simulator=f.bin"},
+      {"SimulatorFolderFileAfterSpace",
+       {"write", "x.sav", "--simulator", "flash/pager"},
+       "--simulator flash/pager: give the flash file as --simulator=flash/pager"},
+      {"UnknownOption", {"show", "x.sav", "--colour"}, "The following argument was not expected: --colour"},
+      {"UnknownOptionWithoutVerb", {"--colour"}, "The following argument was not expected: --colour"},
+      {"MissingImage", {"show"}, "IMAGE is required"},
+      {"ExtraArgument", {"dump", "a.sav", "b.sav"}, "The following argument was not expected: b.sav"},
+      {"BadTextForm",
+       {"show", "x.sav", "--text", "base64"},
+       R"(--text: expected auto or hex, found "base64")"},
+      {"BuildWithoutOutput", {"build", "doc.json"}, "--output is required"},
+      {"DiffOfOneImage", {"diff", "a.sav"}, "B is required"},
+      {"CodePageWithoutName", {"show", "x.sav", "--codepage"}, "--codepage: 1 required NAME missing"},
+  };
+}
 
 class UsageErrorTest : public PagerctlTest, public ::testing::WithParamInterface<Usage> {};
 
 TEST_P(UsageErrorTest, IsOneLineAndExitStatusTwo) {
   const PagerctlRun result = run(GetParam().arguments);
   EXPECT_EQ(result.status, 2);
-  EXPECT_TRUE(result.err.starts_with("pagerctl: ")) << result.err;
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(result.err, "pagerctl: " + GetParam().message + " (see pagerctl --help)\n");
   EXPECT_EQ(result.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, UsageErrorTest,
-                         ::testing::Values(Usage{"NoVerb", {}}, Usage{"UnknownVerb", {"frobnicate"}},
-                                           Usage{"UnknownOption", {"show", "@x.sav", "--colour"}},
-                                           Usage{"MissingImage", {"show"}},
-                                           Usage{"ExtraArgument", {"dump", "@a.sav", "@b.sav"}},
-                                           Usage{"BadTextForm", {"show", "@x.sav", "--text", "base64"}},
-                                           Usage{"BuildWithoutOutput", {"build", "@doc.json"}},
-                                           Usage{"DiffOfOneImage", {"diff", "@a.sav"}},
-                                           Usage{"CodePageWithoutName", {"show", "@x.sav", "--codepage"}}),
+INSTANTIATE_TEST_SUITE_P(CommandLines, UsageErrorTest, ::testing::ValuesIn(usageErrors()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineTest, CommonOptionsWorkBeforeAndAfterTheVerb) {

@@ -305,6 +305,9 @@ std::vector<SeriesEnd> seriesEnds() {
        "in.sav --inc-address --inc-serial --address 42 --serial 0000000007 --count 2", "", 0,
        "Write OK!!!\nnext: address=43 serial=0000000008\nWrite OK!!!\nnext: address=44 serial=0000000009\n",
        "Attach pager 2 of 2 and press Enter (Ctrl-D stops): ", 43, "0000000008"},
+      {"NumbersWithLeadingZerosAreDecimal", "in.sav", "in.sav --inc-address --address 010 --count 02", "", 0,
+       "Write OK!!!\nnext: address=11 serial=0000000099\nWrite OK!!!\nnext: address=12 serial=0000000099\n",
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): ", 11, "0000000099"},
       {"FailedVerification", "in.sav", "in.sav --inc-address --inc-serial --count 3",
        "PAGERCTL_SIMULATOR_FAULT=wrong-byte@2000", 1,
        "Write OK!!!\nnext: address=1234568 serial=0000000100\n",
@@ -343,6 +346,17 @@ TEST_P(PagerctlSeriesEnd, SaysWhereItEndedAndHowToGoOn) {
 
 INSTANTIATE_TEST_SUITE_P(Series, PagerctlSeriesEnd, ::testing::ValuesIn(seriesEnds()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A word after a bare --simulator that names an existing file was meant as the flash file.
+TEST_F(PagerctlOnline, AFlashFileAfterASpaceIsRefused) {
+  { std::ofstream(folder() / "flash") << "memory"; }
+  const Outcome run = pagerctl("--simulator flash read -o out.sav");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "pagerctl: --simulator flash: give the flash file as --simulator=flash (see pagerctl --help)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  EXPECT_EQ(fileText(folder() / "flash"), "memory");
+}
 
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   writeImageFile("in.sav", 1234567, "1");

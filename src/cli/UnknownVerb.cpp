@@ -1,0 +1,41 @@
+#include "cli/UnknownVerb.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pager::cli {
+
+namespace {
+
+constexpr std::size_t kMostSlips = 2;
+
+// The edit distance in which swapping two neighbouring letters counts as one slip.
+std::size_t slips(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t changed = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string unknownVerbMessage(std::string_view word, std::span<const std::string> verbs) {
+  std::string message = "unknown verb \"" + std::string(word) + "\"";
+  const auto closest = std::ranges::min_element(
+      verbs, [word](const std::string& a, const std::string& b) { return slips(word, a) < slips(word, b); });
+  if (closest != verbs.end()) {
+    const std::size_t distance = slips(word, *closest);
+    if (distance <= kMostSlips && distance < word.size()) message += ", did you mean " + *closest + "?";
+  }
+  return message;
+}
+
+}  // namespace pager::cli
