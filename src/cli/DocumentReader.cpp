@@ -58,8 +58,7 @@ const std::vector<std::string_view>& fieldNames() {
   return names;
 }
 
-// The bytes of {"hex": "..."}; `what` the value stands for, a text or the stamp, which may also be
-// given as a string.
+// The bytes of {"hex": "..."}, the form of `what` (a text, the stamp) besides a string.
 std::string hexBytes(const Json& value, const std::string& path, const std::string& what) {
   const auto hex = value.is_object() && value.size() == 1 ? value.find("hex") : value.end();
   expect(hex != value.end() && hex->is_string(), value, path, what + " (a string or {\"hex\": \"...\"})");

@@ -418,6 +418,7 @@ TEST_F(BuildShowTest, HexFormShowsEveryTextAsBytesAndBuildsTheSameImage) {
   EXPECT_EQ(document["function"]["logoText"], Json({{"hex", "BBB6D3ADCAB9D3C3CEDECFDFBAF4BDD0CFB5CDB3"}}));
   EXPECT_EQ(document["keySets"][0][0]["id"], Json({{"hex", "30313031"}}));
   EXPECT_EQ(document["messageHeads"]["headText"][6], Json({{"hex", ""}}));
+  EXPECT_EQ(document["stamp"], "2026-03-07T14:05");  // not a text
   writeText("hex.json", hex.out);
   ASSERT_EQ(run({"build", "@hex.json", "-o", "@second.sav", "--stamp", "2026-03-07T14:05"}).status, 0);
   EXPECT_EQ(readImage("first.sav"), readImage("second.sav"));
