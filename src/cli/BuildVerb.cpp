@@ -23,10 +23,11 @@ std::unique_ptr<LocalTimeSource> stampSource(const std::optional<LocalTime>& sta
 int runBuild(const BuildOptions& options, const CommonOptions& common) {
   const std::optional<CodePage> codePage = chosenCodePage(common);
   if (!codePage) return exitBadInput;
-  const std::optional<LocalTime> stamp = options.stamp ? parseStamp(*options.stamp) : std::nullopt;
-  if (options.stamp && !stamp) {
-    return reportFailure("--stamp " + *options.stamp +
-                         ": expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255");
+  const bool keepStamp = options.stamp == kKeepStamp;
+  const std::optional<LocalTime> stamp =
+      options.stamp && !keepStamp ? parseStamp(*options.stamp) : std::nullopt;
+  if (options.stamp && !keepStamp && !stamp) {
+    return reportFailure("--stamp " + *options.stamp + ": expected " + kKeepStamp + " or " + kStampFormHelp);
   }
   std::vector<VerbFile> inputs{{"the settings document", options.documentPath}};
   if (options.basePath) inputs.push_back({"--base", *options.basePath});
@@ -37,14 +38,20 @@ int runBuild(const BuildOptions& options, const CommonOptions& common) {
   const FileResult readDocument = readTextInput(options.documentPath, json);
   if (!readDocument.ok) return reportFailure(readDocument.message);
   PagerSettings settings;
-  const DocumentResult document = readSettingsDocument(json, *codePage, settings);
+  std::optional<EncodeStamp> documentStamp;
+  const DocumentResult document = readSettingsDocument(json, *codePage, settings, documentStamp);
   if (!document.ok) return reportFailure(options.documentPath + ": " + document.message);
+  if (keepStamp && !documentStamp) {
+    return reportFailure(options.documentPath + ": stamp: missing, --stamp " + kKeepStamp + " needs one");
+  }
   ConfigImage image;
   if (options.basePath) {
     const FileResult base = readImageInput(*options.basePath, image);
     if (!base.ok) return reportFailure(base.message);
   }
   encodeImage(settings, image, *stampSource(stamp));
+  // A kept stamp may hold bytes that are no time, as an erased pager's: it is put back as it is.
+  if (keepStamp) writeEncodeStamp(*documentStamp, image);
   const FileResult saved = prepareOutput(options.outputPath).commit(image.bytes);
   if (!saved.ok) return reportFailure(saved.message);
   return exitSuccess;

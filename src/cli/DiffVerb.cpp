@@ -7,6 +7,7 @@
 #include "cli/DocumentWriter.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "image/EncodeStamp.h"
 #include "image/HexText.h"
 
 namespace pager::cli {
@@ -18,10 +19,16 @@ struct NamedRegion {
   const char* name;
 };
 
-constexpr NamedRegion kRegions[] = {{headerPage, "headerPage"},
-                                    {messageHeadArea, "messageHeadArea"},
-                                    {keySetIdArea, "keySetIdArea"},
-                                    {keySetNameArea, "keySetNameArea"}};
+constexpr std::size_t kStampEnd = encodeStampBytes.offset + encodeStampBytes.size;
+
+// The four regions in order; the encode stamp is named apart from the rest of the header page.
+constexpr NamedRegion kRegions[] = {
+    {{headerPage.offset, encodeStampBytes.offset - headerPage.offset}, "headerPage"},
+    {encodeStampBytes, "stamp"},
+    {{kStampEnd, headerPage.offset + headerPage.size - kStampEnd}, "headerPage"},
+    {messageHeadArea, "messageHeadArea"},
+    {keySetIdArea, "keySetIdArea"},
+    {keySetNameArea, "keySetNameArea"}};
 
 struct LoadedImage {
   ConfigImage image;
@@ -66,9 +73,12 @@ int runDiff(const DiffOptions& options, const CommonOptions& common) {
     const FileResult result = loadImageInput(*path, loaded->image, loaded->settings);
     if (!result.ok) return reportFailure(result.message);
   }
-  std::vector<std::string> lines =
-      documentDifferences(writeSettingsDocument(before.settings, *codePage, TextForm::automatic),
-                          writeSettingsDocument(after.settings, *codePage, TextForm::automatic));
+  if (options.ignoreStamp) writeEncodeStamp(readEncodeStamp(before.image), after.image);
+  auto document = [&](const LoadedImage& loaded) {
+    return writeSettingsDocument(loaded.settings, readEncodeStamp(loaded.image), *codePage,
+                                 TextForm::automatic);
+  };
+  std::vector<std::string> lines = documentDifferences(document(before), document(after));
   for (std::string& line : byteDifferences(before.image, after.image)) lines.push_back(std::move(line));
   for (const std::string& line : lines) std::cout << line << '\n';
   return before.image == after.image ? exitSuccess : exitDifference;

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "cli/SettingsDocument.h"
-#include "image/SettingsFields.h"
+#include "cli/Stamp.h"
 #include "image/HexText.h"
+#include "image/SettingsFields.h"
 
 namespace pager::cli {
 
@@ -55,6 +56,15 @@ const std::vector<std::string_view>& fieldNames() {
     return list;
   }();
   return names;
+}
+
+// The bytes of {"hex": "..."}, the form of `what` (a text, the stamp) besides a string.
+std::string hexBytes(const Json& value, const std::string& path, const std::string& what) {
+  const auto hex = value.is_object() && value.size() == 1 ? value.find("hex") : value.end();
+  expect(hex != value.end() && hex->is_string(), value, path, what + " (a string or {\"hex\": \"...\"})");
+  std::optional<std::string> bytes = fromHex(hex->get_ref<const std::string&>());
+  if (!bytes) fault(memberPath(path, "hex"), "expected pairs of hexadecimal digits");
+  return std::move(*bytes);
 }
 
 class DocumentReader {
@@ -114,15 +124,19 @@ class DocumentReader {
     for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), limit...);
   }
 
-  // A text's code-page bytes, up to the first zero byte as the image holds it.
+  // A text's code-page bytes, up to the first zero byte as the image holds it. A string must be
+  // in the text's fixed form, if it has one; the hex form gives the bytes as they are.
   std::string textBytes(const Json& value, const std::string& path, TextSpec limit) const {
-    std::string bytes =
-        value.is_string() ? encoded(value.get_ref<const std::string&>(), path) : hexBytes(value, path);
+    std::string bytes = value.is_string() ? encoded(value.get_ref<const std::string&>(), path)
+                                          : hexBytes(value, path, "a text");
     if (bytes.size() > limit.maxBytes) {
       fault(path, std::to_string(bytes.size()) + " bytes, at most " + std::to_string(limit.maxBytes));
     }
     bytes.resize(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
-    return bytes;
+    if (!value.is_string() || limit.form == FixedForm::none) return bytes;
+    std::optional<std::string> fixed = fixedFormText(limit.form, bytes);
+    if (!fixed) fault(path, "expected " + fixedFormName(limit.form) + ", found " + value.dump());
+    return std::move(*fixed);
   }
 
   std::string encoded(const std::string& text, const std::string& path) const {
@@ -130,14 +144,6 @@ class DocumentReader {
     TextConversion bytes = codePage_.fromUtf8(text);
     if (!bytes.ok()) fault(path, bytes.message);
     return std::move(bytes.text);
-  }
-
-  static std::string hexBytes(const Json& value, const std::string& path) {
-    const auto hex = value.is_object() && value.size() == 1 ? value.find("hex") : value.end();
-    expect(hex != value.end() && hex->is_string(), value, path, "a text (a string or {\"hex\": \"...\"})");
-    std::optional<std::string> bytes = fromHex(hex->get_ref<const std::string&>());
-    if (!bytes) fault(memberPath(path, "hex"), "expected pairs of hexadecimal digits");
-    return std::move(*bytes);
   }
 
   const CodePage& codePage_;
@@ -157,10 +163,28 @@ void readFormat(const Json& document) {
   }
 }
 
+// The encode stamp as a time, or as its seven bytes.
+std::optional<EncodeStamp> readStamp(const Json& document) {
+  const auto found = document.find("stamp");
+  if (found == document.end()) return std::nullopt;
+  if (found->is_string()) {
+    const std::optional<LocalTime> time = parseStamp(found->get_ref<const std::string&>());
+    if (!time) fault("stamp", "expected " + std::string(kStampFormHelp) + ", found " + found->dump());
+    return stampAt(*time);
+  }
+  const std::string bytes = hexBytes(*found, "stamp", "a stamp");
+  EncodeStamp stamp;
+  if (bytes.size() != stamp.size()) {
+    fault("stamp", std::to_string(bytes.size()) + " bytes, expected " + std::to_string(stamp.size()));
+  }
+  std::copy(bytes.begin(), bytes.end(), stamp.begin());
+  return stamp;
+}
+
 }  // namespace
 
-DocumentResult readSettingsDocument(std::string_view json, const CodePage& codePage,
-                                    PagerSettings& settings) {
+DocumentResult readSettingsDocument(std::string_view json, const CodePage& codePage, PagerSettings& settings,
+                                    std::optional<EncodeStamp>& stamp) {
   Json document;
   try {
     document = Json::parse(json);
@@ -170,7 +194,9 @@ DocumentResult readSettingsDocument(std::string_view json, const CodePage& codeP
   try {
     expect(document.is_object(), document, "", "a settings document (a JSON object)");
     readFormat(document);
+    stamp = readStamp(document);
     document.erase("format");
+    document.erase("stamp");
     DocumentReader(codePage).read(document, settings, "");
   } catch (const DocumentFault& f) {
     return {false, f.message};

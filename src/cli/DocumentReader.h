@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "image/CodePage.h"
+#include "image/EncodeStamp.h"
 #include "image/PagerSettings.h"
 
 namespace pager::cli {
@@ -13,10 +15,13 @@ struct DocumentResult {
   std::string message;  // on a fault: the field path and what is wrong with it
 };
 
-// Reads a settings document given as JSON text into `settings`; fields the document leaves out
-// keep the values `settings` holds. Unknown keys, wrong types, numbers out of range, arrays of
-// the wrong length, texts longer than their field and characters the code page cannot hold are
-// refused; the settings are then partly overwritten and must be thrown away.
-DocumentResult readSettingsDocument(std::string_view json, const CodePage& codePage, PagerSettings& settings);
+// Reads a settings document given as JSON text into `settings`, and its encode stamp, if it has
+// one, into `stamp`; fields the document leaves out keep the values `settings` holds. Unknown
+// keys, wrong types, numbers out of range, arrays of the wrong length, texts longer than their
+// field or not in their fixed form, characters the code page cannot hold and stamps that are
+// no time or not seven bytes are refused; the settings are then partly overwritten and must be
+// thrown away.
+DocumentResult readSettingsDocument(std::string_view json, const CodePage& codePage, PagerSettings& settings,
+                                    std::optional<EncodeStamp>& stamp);
 
 }  // namespace pager::cli

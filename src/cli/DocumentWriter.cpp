@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "image/SettingsFields.h"
+#include "cli/Stamp.h"
 #include "image/HexText.h"
+#include "image/SettingsFields.h"
 
 namespace pager::cli {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+Json hexValue(std::string_view bytes) { return Json{{"hex", toHex(bytes)}}; }
 
 class DocumentWriter {
  public:
@@ -32,7 +35,12 @@ class DocumentWriter {
     return number;
   }
 
-  Json value(const std::string& text, TextSpec) const { return textValue(text.c_str()); }
+  // A text of a fixed form that build would refuse, or store otherwise, is shown as its bytes.
+  Json value(const std::string& text, TextSpec limit) const {
+    const std::string_view bytes = text.c_str();
+    if (limit.form != FixedForm::none && fixedFormText(limit.form, bytes) != bytes) return hexValue(bytes);
+    return textValue(bytes);
+  }
 
   Json value(const HeadText& text, TextSpec) const {
     const auto end = std::find(text.begin(), text.end(), std::uint8_t{0});
@@ -55,12 +63,18 @@ class DocumentWriter {
       TextConversion text = codePage_.toUtf8(bytes);
       if (text.ok()) return std::move(text.text);
     }
-    return Json{{"hex", toHex(bytes)}};
+    return hexValue(bytes);
   }
 
   const CodePage& codePage_;
   TextForm form_;
 };
+
+// The stamp's time, or its bytes when they hold none.
+Json stampValue(const EncodeStamp& stamp) {
+  if (const std::optional<LocalTime> time = stampTime(stamp)) return formatStamp(*time);
+  return hexValue(std::string_view(reinterpret_cast<const char*>(stamp.data()), stamp.size()));
+}
 
 // Numbers, texts, number arrays and array elements made only of those take one line each, so that
 // a key-set row reads as one line; everything else is spread with two-space indentation.
@@ -134,8 +148,9 @@ void appendValue(std::string& text, const Json& value, int depth, bool inArray) 
 
 }  // namespace
 
-Json writeSettingsDocument(const PagerSettings& settings, const CodePage& codePage, TextForm form) {
-  Json document = {{"format", kDocumentFormat}};
+Json writeSettingsDocument(const PagerSettings& settings, const EncodeStamp& stamp, const CodePage& codePage,
+                           TextForm form) {
+  Json document = {{"format", kDocumentFormat}, {"stamp", stampValue(stamp)}};
   document.update(DocumentWriter(codePage, form).value(settings));
   return document;
 }
@@ -147,8 +162,9 @@ std::string formatSettingsDocument(const Json& document) {
   return text;
 }
 
-std::string settingsDocumentText(const PagerSettings& settings, const CodePage& codePage, TextForm form) {
-  return formatSettingsDocument(writeSettingsDocument(settings, codePage, form));
+std::string settingsDocumentText(const PagerSettings& settings, const EncodeStamp& stamp,
+                                 const CodePage& codePage, TextForm form) {
+  return formatSettingsDocument(writeSettingsDocument(settings, stamp, codePage, form));
 }
 
 }  // namespace pager::cli

@@ -14,7 +14,8 @@ namespace {
 
 void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [show, options] = addVerb(
-      app, verbs, "show", "print the settings of an image as a settings document (JSON)", runShow, common);
+      app, verbs, "show", "print the settings and the encode stamp of an image as a settings document (JSON)",
+      runShow, common);
   show->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
   show->add_option_function<std::string>(
           "--text",
@@ -51,8 +52,11 @@ void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       ->add_option("--base", options->basePath,
                    std::string("image to start from (default: all zero), an ") + kImageFileHelp)
       ->type_name("IMAGE.sav");
-  build->add_option("--stamp", options->stamp, "time written in the encode stamp (default: now)")
-      ->type_name("YYYY-MM-DDTHH:MM");
+  build
+      ->add_option("--stamp", options->stamp,
+                   "time written in the encode stamp (default: now; the document's stamp is not used), or "
+                   "keep: the document's stamp as it is")
+      ->type_name("YYYY-MM-DDTHH:MM|keep");
 }
 
 void addDump(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
@@ -65,8 +69,8 @@ void addDump(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
 void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [diff, options] =
       addVerb(app, verbs, "diff",
-              "print the settings and the byte ranges that differ between two images; exit status "
-              "0 when equal, 1 when not",
+              "print the settings, the encode stamp and the byte ranges that differ between two images; "
+              "exit status 0 when equal, 1 when not",
               runDiff, common);
   diff->add_option("A", options->firstPath, std::string(kImageFileHelp) + " (one side only)")
       ->required()
@@ -74,6 +78,8 @@ void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
   diff->add_option("B", options->secondPath, std::string(kImageFileHelp) + " (one side only)")
       ->required()
       ->type_name("FILE");
+  diff->add_flag("--ignore-stamp", options->ignoreStamp,
+                 "leave the encode stamp out: images that differ only in it are equal");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ int runShow(const ShowOptions& options, const CommonOptions& common) {
   PagerSettings settings;
   const FileResult loaded = loadImageInput(options.imagePath, image, settings);
   if (!loaded.ok) return reportFailure(loaded.message);
-  std::cout << settingsDocumentText(settings, *codePage, options.textForm);
+  std::cout << settingsDocumentText(settings, readEncodeStamp(image), *codePage, options.textForm);
   return exitSuccess;
 }
 

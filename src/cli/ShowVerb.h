@@ -13,7 +13,7 @@ struct ShowOptions {
 };
 
 // Loads an image of exactly the image's size, from a file or standard input, and prints its
-// settings document on stdout.
+// settings document, with its encode stamp, on stdout.
 int runShow(const ShowOptions& options, const CommonOptions& common);
 
 }  // namespace pager::cli

@@ -1,22 +1,12 @@
 #include "cli/Stamp.h"
 
-#include <cctype>
-#include <chrono>
+#include <cstdio>
+
+#include "image/FixedFormText.h"
 
 namespace pager::cli {
 
 namespace {
-
-constexpr std::string_view kStampPattern = "dddd-dd-ddTdd:dd";
-
-bool matchesPattern(std::string_view text) {
-  if (text.size() != kStampPattern.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
-    if (kStampPattern[i] == 'd' ? !digit : text[i] != kStampPattern[i]) return false;
-  }
-  return true;
-}
 
 int number(std::string_view text, std::size_t offset, std::size_t length) {
   int value = 0;
@@ -27,15 +17,18 @@ int number(std::string_view text, std::size_t offset, std::size_t length) {
 }  // namespace
 
 std::optional<LocalTime> parseStamp(std::string_view text) {
-  if (!matchesPattern(text)) return std::nullopt;
+  if (!matchesPattern(text, "dddd-dd-ddTdd:dd")) return std::nullopt;
   const LocalTime time{number(text, 0, 4), number(text, 5, 2), number(text, 8, 2), number(text, 11, 2),
                        number(text, 14, 2)};
-  // The stamp holds the year as year - 2000 in one byte.
-  const bool yearFits = time.year >= 2000 && time.year <= 2255;
-  const std::chrono::year_month_day date{std::chrono::year(time.year), std::chrono::month(time.month),
-                                         std::chrono::day(time.day)};
-  if (!yearFits || !date.ok() || time.hour > 23 || time.minute > 59) return std::nullopt;
+  if (!isStampTime(time)) return std::nullopt;
   return time;
+}
+
+std::string formatStamp(const LocalTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", time.year, time.month, time.day, time.hour,
+                time.minute);
+  return text;
 }
 
 }  // namespace pager::cli

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "image/ByteField.h"
+#include "image/EncodeStamp.h"
 
 // Function settings in the header page. Bits count from 0 (0x01); "c" marks a constant bit.
 //
@@ -78,7 +79,7 @@
 // 0x7B-0x7E  -     handwritePassword, zero padded
 // 0x7F       -     autoDeleteMessageSet as minutes
 // 0xA8-0xAF  -     otaPassword, zero padded
-// 0xB0-0xB6  -     encodeStamp: A5, year - 2000, month, day, hour, minute, 52 (not read)
+// 0xB0-0xB6  -     encodeStamp, see EncodeStamp.h (not read)
 
 namespace pager {
 namespace {
@@ -117,7 +118,6 @@ constexpr std::size_t kSerialNumber = 0x71;
 constexpr std::size_t kAutoDeleteMessageSet = 0x7F;
 constexpr std::size_t kHandwritePassword = 0x7B;
 constexpr std::size_t kOtaPassword = 0xA8;
-constexpr std::size_t kEncodeStamp = 0xB0;
 
 // Flag bytes begin with their constant bits; the settings are ORed in on top.
 constexpr std::pair<std::size_t, std::uint8_t> kFlagStart[] = {
@@ -440,19 +440,6 @@ void decodeLogoText(const ConfigImage& image, std::uint8_t language, std::string
   readText(work, logoText);
 }
 
-void encodeStamp(const LocalTime& time, ConfigImage& image) {
-  const std::array<std::uint8_t, 7> stamp{
-      0xA5,
-      low8(static_cast<std::uint32_t>(time.year - 2000)),
-      low8(static_cast<std::uint32_t>(time.month)),
-      low8(static_cast<std::uint32_t>(time.day)),
-      low8(static_cast<std::uint32_t>(time.hour)),
-      low8(static_cast<std::uint32_t>(time.minute)),
-      0x52,
-  };
-  std::copy(stamp.begin(), stamp.end(), image.bytes.begin() + kEncodeStamp);
-}
-
 }  // namespace
 
 void encodeFunctionSettings(const FunctionSettings& settings, ConfigImage& image, const LocalTime& stamp) {
@@ -473,7 +460,7 @@ void encodeFunctionSettings(const FunctionSettings& settings, ConfigImage& image
   encodeFrequency(settings.frequency, image);
   encodeLogoText(settings.logoText, settings.language, image);
   encodeTexts(settings, image);
-  encodeStamp(stamp, image);
+  writeEncodeStamp(stampAt(stamp), image);
 }
 
 void decodeFunctionSettings(const ConfigImage& image, FunctionSettings& settings) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "image/FixedFormText.h"
 #include "image/PagerSettings.h"
 
 namespace pager {
@@ -23,6 +24,7 @@ struct NumberSpec {
 
 struct TextSpec {
   std::size_t maxBytes;
+  FixedForm form = FixedForm::none;  // the one form a text must have, see FixedFormText.h
 };
 
 inline constexpr NumberSpec byteNumber{0, 255};
@@ -41,14 +43,14 @@ concept SettingsRecord = RecordOf<T, PagerSettings> || RecordOf<T, FunctionSetti
 template <RecordOf<FunctionSettings> F, class V>
 void visitFields(F& f, V& v) {
   v("language", f.language, byteNumber);
-  v("frequency", f.frequency, TextSpec{8});
+  v("frequency", f.frequency, TextSpec{8, FixedForm::frequency});
   v("frequencyMode", f.frequencyMode, byteNumber);
   v("baudRate", f.baudRate, byteNumber);
   v("polarity", f.polarity, byteNumber);
   v("logoText", f.logoText, TextSpec{20});
   v("serialNumber", f.serialNumber, TextSpec{10});
   v("serialNumberInc", f.serialNumberInc, checkNumber);
-  v("handwritePassword", f.handwritePassword, TextSpec{4});
+  v("handwritePassword", f.handwritePassword, TextSpec{4, FixedForm::fourDigits});
   v("otaPassword", f.otaPassword, TextSpec{8});
   v("privatePassword", f.privatePassword, TextSpec{4});
   v("keyTone", f.keyTone, byteNumber);
@@ -127,7 +129,7 @@ void visitFields(M& m, V& v) {
 
 template <RecordOf<KeySetRow> R, class V>
 void visitFields(R& r, V& v) {
-  v("id", r.id, TextSpec{4});
+  v("id", r.id, TextSpec{4, FixedForm::keySetId});
   v("tableName", r.tableName, TextSpec{kTableNameSize});
   v("keyEnable", r.keyEnable, checkNumber);
 }

@@ -31,6 +31,7 @@ std::string arrayOf(std::size_t count, const Json& element) {
 }
 
 std::vector<BadDocument> badDocuments() {
+  const std::string notFrequency = "expected a frequency ddd.dddd from 021.4000 to 999.9999 (MHz), found ";
   return {
       {"NotJson", R"({"function": })",
        "not a JSON document: parse error at line 1, column 14: syntax error while parsing value - unexpected "
@@ -101,6 +102,39 @@ std::vector<BadDocument> badDocuments() {
        R"(function.serialNumber: expected a text (a string or {"hex": "..."}), found an object)"},
       {"HexWithOtherKeys", R"({"function": {"serialNumber": {"hex": "31", "text": "1"}}})",
        R"(function.serialNumber: expected a text (a string or {"hex": "..."}), found an object)"},
+      {"FrequencyOfThreeDecimals", R"({"function": {"frequency": "152.825"}})",
+       "function.frequency: " + notFrequency + R"("152.825")"},
+      {"FrequencyWithAComma", R"({"function": {"frequency": "152,8250"}})",
+       "function.frequency: " + notFrequency + R"("152,8250")"},
+      {"FrequencyWithoutAPoint", R"({"function": {"frequency": "15282500"}})",
+       "function.frequency: " + notFrequency + R"("15282500")"},
+      {"FrequencyBelowTheIntermediateFrequency", R"({"function": {"frequency": "021.3999"}})",
+       "function.frequency: " + notFrequency + R"("021.3999")"},
+      {"FrequencyOfZero", R"({"function": {"frequency": "000.0000"}})",
+       "function.frequency: " + notFrequency + R"("000.0000")"},
+      {"IdWithALetterBeyondF", keySetsDocument(4, 9, {{"id", "12G4"}}),
+       R"(keySets[4][9].id: expected up to four hexadecimal digits, found "12G4")"},
+      {"IdWithASpace", keySetsDocument(0, 0, {{"id", "1 AB"}}),
+       R"(keySets[0][0].id: expected up to four hexadecimal digits, found "1 AB")"},
+      {"IdOfFullWidthDigits", keySetsDocument(0, 1, {{"id", "１２"}}),
+       R"(keySets[0][1].id: expected up to four hexadecimal digits, found "１２")"},
+      {"PasswordOfThreeDigits", R"({"function": {"handwritePassword": "123"}})",
+       R"(function.handwritePassword: expected four digits, found "123")"},
+      {"PasswordWithALetter", R"({"function": {"handwritePassword": "12a4"}})",
+       R"(function.handwritePassword: expected four digits, found "12a4")"},
+      {"EmptyPassword", R"({"function": {"handwritePassword": ""}})",
+       R"(function.handwritePassword: expected four digits, found "")"},
+      {"StampNoDate", R"({"stamp": "2026-02-30T10:00"})",
+       R"(stamp: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255, found "2026-02-30T10:00")"},
+      {"StampWithSeconds", R"({"stamp": "2026-03-07T14:05:00"})",
+       R"(stamp: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255, found "2026-03-07T14:05:00")"},
+      {"StampNumber", R"({"stamp": 20260307})",
+       R"(stamp: expected a stamp (a string or {"hex": "..."}), found an integer)"},
+      {"StampNull", R"({"stamp": null})",
+       R"(stamp: expected a stamp (a string or {"hex": "..."}), found null)"},
+      {"StampOfSixBytes", R"({"stamp": {"hex": "A51A03070E05"}})", "stamp: 6 bytes, expected 7"},
+      {"StampHexNotDigits", R"({"stamp": {"hex": "A51A03070E05XX"}})",
+       "stamp.hex: expected pairs of hexadecimal digits"},
   };
 }
 
@@ -128,6 +162,7 @@ struct BadBuild {
 void PrintTo(const BadBuild& c, std::ostream* out) { *out << c.name; }
 
 std::vector<BadBuild> badBuilds() {
+  const std::string notStamp = ": expected keep or a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255";
   return {
       {"MissingDocument",
        {"@absent.json", "-o", "@out.sav"},
@@ -144,19 +179,22 @@ std::vector<BadBuild> badBuilds() {
        R"(--codepage: unknown code page "NO-SUCH-PAGE")"},
       {"StampMonthOutOfRange",
        {"@doc.json", "-o", "@out.sav", "--stamp", "2026-13-01T00:00"},
-       "--stamp 2026-13-01T00:00: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+       "--stamp 2026-13-01T00:00" + notStamp},
       {"StampNotALeapDay",
        {"@doc.json", "-o", "@out.sav", "--stamp", "2026-02-29T12:00"},
-       "--stamp 2026-02-29T12:00: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+       "--stamp 2026-02-29T12:00" + notStamp},
       {"StampYearTheImageCannotHold",
        {"@doc.json", "-o", "@out.sav", "--stamp", "1999-12-31T23:59"},
-       "--stamp 1999-12-31T23:59: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+       "--stamp 1999-12-31T23:59" + notStamp},
       {"StampWithSpace",
        {"@doc.json", "-o", "@out.sav", "--stamp", "2026-03-07 14:05"},
-       "--stamp 2026-03-07 14:05: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+       "--stamp 2026-03-07 14:05" + notStamp},
       {"StampHourOutOfRange",
        {"@doc.json", "-o", "@out.sav", "--stamp", "2026-03-07T24:00"},
-       "--stamp 2026-03-07T24:00: expected a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255"},
+       "--stamp 2026-03-07T24:00" + notStamp},
+      {"StampKeepWithoutAStampInTheDocument",
+       {"@doc.json", "-o", "@out.sav", "--stamp", "keep"},
+       "{folder}/doc.json: stamp: missing, --stamp keep needs one"},
   };
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <type_traits>
 
 #include "PagerctlTest.h"
+#include "image/EncodeStamp.h"
 #include "image/FunctionSettings.h"
 #include "image/SettingsFields.h"
 
@@ -79,7 +81,7 @@ std::vector<RoundTripCase> roundTripCases() {
       {"EnglishTexts",
        {{"function",
          {{"language", 2},
-          {"frequency", "152.825"},
+          {"frequency", "152.8250"},
           {"logoText", "HELLO"},
           {"serialNumber", "0000012345"},
           {"otaPassword", "OTA24"}}},
@@ -102,6 +104,26 @@ std::vector<RoundTripCase> roundTripCases() {
         {"/function/logoText", {{"hex", "8120" + repeated("20", 18)}}},
         {"/keySets/0/0/id", "000A"},
         {"/keySets/0/0/tableName", {{"hex", "E9"}}}}},
+      {"FixedFormTextsInTheirForms",
+       {{"function", {{"frequency", "021.4000"}, {"handwritePassword", "0000"}}},
+        {"keySets", keySetsWith(3, 1, {{"id", "12ab"}})}},
+       {{"/function/frequency", "021.4000"}, {"/keySets/3/1/id", "12AB"}}},
+      {"FrequencyAtTheTopAndShortIds",
+       {{"function", {{"frequency", "999.9999"}}}, {"keySets", keySetsWith(0, 39, {{"id", "c"}})}},
+       {{"/function/frequency", "999.9999"}, {"/keySets/0/39/id", "000C"}}},
+      {"NoFrequencyInEitherForm",
+       {{"function", {{"frequency", "00000000"}}}, {"keySets", keySetsWith(0, 0, {{"id", ""}})}},
+       {{"/function/frequency", "00000000"}, {"/keySets/0/0/id", "0000"}}},
+      // The hex form gives the bytes as they are; what is not in its form is shown as hex again.
+      {"FixedFormTextsGivenAsBytes",
+       {{"function", {{"frequency", {{"hex", "3135322E383235"}}}, {"handwritePassword", {{"hex", "3132"}}}}},
+        {"keySets", keySetsWith(9, 0, {{"id", {{"hex", "31326162"}}}})}},
+       {{"/function/frequency", "152.8250"},
+        {"/function/handwritePassword", {{"hex", "3132"}}},
+        {"/keySets/9/0/id", {{"hex", "31326162"}}}}},
+      {"FrequencyOfOtherBytesComesBackAsHex",
+       {{"function", {{"frequency", {{"hex", "3135322C38323530"}}}}}},
+       {{"/function/frequency", {{"hex", "3135322C38323530"}}}}},
       {"HexTextsThatAreTextComeBackAsStrings",
        {{"function", {{"serialNumber", {{"hex", "3132"}}}}}},
        {{"/function/serialNumber", "12"}}},
@@ -173,15 +195,21 @@ INSTANTIATE_TEST_SUITE_P(Documents, BuildShowTest, ::testing::ValuesIn(roundTrip
 struct DocumentField {
   std::string group;  // a key-set row's fields are in the group "keySets", once for all rows
   std::string name;
+  FixedForm form = FixedForm::none;
 
   std::string path() const { return group + "." + name; }
 };
+
+FixedForm formOf(TextSpec limit) { return limit.form; }
+FixedForm formOf(NumberSpec) { return FixedForm::none; }
 
 // Every field of the document, in the order of the field tables.
 std::vector<DocumentField> documentFields() {
   std::vector<DocumentField> fields;
   auto group = [&](const char* groupName, auto& records) {
-    auto field = [&](const char* name, auto&, auto...) { fields.push_back({groupName, name}); };
+    auto field = [&](const char* name, auto&, auto limit) {
+      fields.push_back({groupName, name, formOf(limit)});
+    };
     if constexpr (SettingsRecord<std::remove_reference_t<decltype(records)>>) {
       visitFields(records, field);
     } else {
@@ -194,16 +222,22 @@ std::vector<DocumentField> documentFields() {
 }
 
 // A value other than `shown` for the same field: a number one step further inside its range, a
-// text of four hexadecimal digits (all a key-set ID holds) that no other text has.
-Json otherValue(const Json& shown, unsigned& texts) {
+// text in the field's form that no other text has: four hexadecimal digits (all a key-set ID
+// holds), four decimal digits or a frequency.
+Json otherValue(const Json& shown, FixedForm form, unsigned& texts) {
   if (shown.is_array()) {
     Json values = Json::array();
-    for (const Json& element : shown) values.push_back(otherValue(element, texts));
+    for (const Json& element : shown) values.push_back(otherValue(element, form, texts));
     return values;
   }
   if (shown.is_string()) {
+    const unsigned n = ++texts;
     char text[16];
-    std::snprintf(text, sizeof text, "%04X", ++texts & 0xFFFF);
+    if (form == FixedForm::frequency) {
+      std::snprintf(text, sizeof text, "1%02u.%04u", n % 100, n % 10000);
+    } else {
+      std::snprintf(text, sizeof text, form == FixedForm::fourDigits ? "%04u" : "%04X", n % 10000);
+    }
     return text;
   }
   const std::int64_t number = shown.get<std::int64_t>();
@@ -214,12 +248,14 @@ Json otherValue(const Json& shown, unsigned& texts) {
 // row's field, and sets nothing else.
 Json documentChanging(const DocumentField& field, const Json& base, unsigned& texts) {
   if (field.group != "keySets") {
-    return {{field.group, {{field.name, otherValue(base.at(field.group).at(field.name), texts)}}}};
+    return {
+        {field.group, {{field.name, otherValue(base.at(field.group).at(field.name), field.form, texts)}}}};
   }
   Json tables = Json::array();
   for (const Json& table : base.at("keySets")) {
     Json rows = Json::array();
-    for (const Json& row : table) rows.push_back({{field.name, otherValue(row.at(field.name), texts)}});
+    for (const Json& row : table)
+      rows.push_back({{field.name, otherValue(row.at(field.name), field.form, texts)}});
     tables.push_back(rows);
   }
   return {{"keySets", tables}};
@@ -273,22 +309,78 @@ TEST_F(BuildShowTest, EachFieldChangesItsOwnSettingAlone) {
   }
 }
 
-TEST_F(BuildShowTest, StampFixesTheEncodeStamp) {
-  writeText("doc.json", "{}");
-  ASSERT_EQ(run({"build", "@doc.json", "-o", "@out.sav", "--stamp", "2026-03-07T14:05"}).status, 0);
-  const ConfigImage image = readImage("out.sav");
-  const std::vector<std::uint8_t> stamp(image.bytes.begin() + 0xB0, image.bytes.begin() + 0xB7);
-  EXPECT_EQ(stamp, (std::vector<std::uint8_t>{0xA5, 0x1A, 0x03, 0x07, 0x0E, 0x05, 0x52}));
+struct StampCase {
+  const char* name;
+  Json document;
+  std::vector<std::string> options;  // after the output
+  std::optional<EncodeStamp> stamp;  // nothing: the local time at the build
+  Json shown;                        // what show prints for it; null for the local time
+};
+
+void PrintTo(const StampCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<StampCase> stampCases() {
+  const EncodeStamp fixed{0xA5, 0x1A, 0x03, 0x07, 0x0E, 0x05, 0x52};
+  const Json documentStamp = {{"stamp", "2020-01-02T03:04"}};
+  return {
+      {"OptionFixesTheStamp", Json::object(), {"--stamp", "2026-03-07T14:05"}, fixed, "2026-03-07T14:05"},
+      {"WithoutOptionTheLocalTimeIsWritten", Json::object(), {}, std::nullopt, nullptr},
+      {"DocumentStampIsNotUsedWithoutKeep", documentStamp, {}, std::nullopt, nullptr},
+      {"OptionIsWrittenWhateverTheDocumentHolds",
+       documentStamp,
+       {"--stamp", "2026-03-07T14:05"},
+       fixed,
+       "2026-03-07T14:05"},
+      {"KeepWritesTheDocumentsTime",
+       documentStamp,
+       {"--stamp", "keep"},
+       EncodeStamp{0xA5, 0x14, 0x01, 0x02, 0x03, 0x04, 0x52},
+       "2020-01-02T03:04"},
+      {"KeepWritesErasedBytesAsTheyAre",
+       {{"stamp", {{"hex", "FFFFFFFFFFFFFF"}}}},
+       {"--stamp", "keep"},
+       EncodeStamp{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       {{"hex", "FFFFFFFFFFFFFF"}}},
+      {"BytesWithAnotherMarkerAreNoTime",
+       {{"stamp", {{"hex", "001A03070E0552"}}}},
+       {"--stamp", "keep"},
+       EncodeStamp{0x00, 0x1A, 0x03, 0x07, 0x0E, 0x05, 0x52},
+       {{"hex", "001A03070E0552"}}},
+      {"BytesOfADayThatIsNotAreNoTime",
+       {{"stamp", {{"hex", "A51A021E0E0552"}}}},
+       {"--stamp", "keep"},
+       EncodeStamp{0xA5, 0x1A, 0x02, 0x1E, 0x0E, 0x05, 0x52},
+       {{"hex", "A51A021E0E0552"}}},
+      {"TimeGivenAsBytesIsShownAsTime",
+       {{"stamp", {{"hex", "A51A03070E0552"}}}},
+       {"--stamp", "keep"},
+       fixed,
+       "2026-03-07T14:05"},
+  };
 }
 
-TEST_F(BuildShowTest, WithoutStampTheLocalTimeIsWritten) {
-  writeText("doc.json", "{}");
-  ASSERT_EQ(run({"build", "@doc.json", "-o", "@out.sav"}).status, 0);
-  const ConfigImage image = readImage("out.sav");
-  EXPECT_EQ(image[0xB0], 0xA5);
-  EXPECT_GE(image[0xB1], 24);  // a year from 2024 on
-  EXPECT_EQ(image[0xB6], 0x52);
+class StampTest : public PagerctlTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(StampTest, BuildWritesTheChosenStampAndShowPrintsIt) {
+  const StampCase& c = GetParam();
+  writeText("doc.json", c.document.dump());
+  std::vector<std::string> arguments{"build", "@doc.json", "-o", "@out.sav"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  const PagerctlRun built = run(arguments);
+  ASSERT_EQ(built.status, 0) << built.err;
+  const EncodeStamp stamp = readEncodeStamp(readImage("out.sav"));
+  if (c.stamp) {
+    EXPECT_EQ(stamp, *c.stamp);
+    EXPECT_EQ(show("out.sav").at("stamp"), c.shown);
+  } else {
+    EXPECT_EQ(stamp[0], 0xA5);
+    EXPECT_GE(stamp[1], 24);  // a year from 2024 on
+    EXPECT_EQ(stamp[6], 0x52);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stamps, StampTest, ::testing::ValuesIn(stampCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildShowTest, BaseImageKeepsTheBytesTheEncoderLeaves) {
   ConfigImage base;
@@ -326,6 +418,7 @@ TEST_F(BuildShowTest, HexFormShowsEveryTextAsBytesAndBuildsTheSameImage) {
   EXPECT_EQ(document["function"]["logoText"], Json({{"hex", "BBB6D3ADCAB9D3C3CEDECFDFBAF4BDD0CFB5CDB3"}}));
   EXPECT_EQ(document["keySets"][0][0]["id"], Json({{"hex", "30313031"}}));
   EXPECT_EQ(document["messageHeads"]["headText"][6], Json({{"hex", ""}}));
+  EXPECT_EQ(document["stamp"], "2026-03-07T14:05");  // not a text
   writeText("hex.json", hex.out);
   ASSERT_EQ(run({"build", "@hex.json", "-o", "@second.sav", "--stamp", "2026-03-07T14:05"}).status, 0);
   EXPECT_EQ(readImage("first.sav"), readImage("second.sav"));
@@ -340,14 +433,39 @@ TEST_F(BuildShowTest, ErasedImageShowsHexForBytesThatAreNotText) {
   EXPECT_EQ(shown["messageHeads"]["headText"][0], "");
   EXPECT_EQ(shown["messageHeads"]["enable"][0], 0);
   EXPECT_EQ(shown["keySets"][4][17], Json({{"id", "0000"}, {"tableName", ""}, {"keyEnable", {1, 1, 1, 1}}}));
+  EXPECT_EQ(shown["function"]["handwritePassword"], Json({{"hex", "FFFFFFFF"}}));
+  EXPECT_EQ(shown["stamp"], Json({{"hex", "FFFFFFFFFFFFFF"}}));
+}
+
+// What show prints of an erased pager builds, keeping the bytes shown as hex; the image it gives
+// builds back byte for byte.
+TEST_F(BuildShowTest, ErasedImageBuildsBackFromWhatShowPrints) {
+  ConfigImage erased;
+  erased.bytes.fill(0xFF);
+  writeImage("erased.sav", erased);
+  for (const auto& [image, rebuilt] :
+       {std::pair{"erased.sav", "first.sav"}, std::pair{"first.sav", "second.sav"}}) {
+    ASSERT_EQ(run({"show", std::string("@") + image}, outputTo(std::string("@") + rebuilt + ".json")).status,
+              0);
+    const PagerctlRun built = run({"build", "-", "--stamp", "keep", "-o", std::string("@") + rebuilt},
+                                  inputFrom(std::string("@") + rebuilt + ".json"));
+    ASSERT_EQ(built.status, 0) << built.err;
+  }
+  EXPECT_EQ(readImage("first.sav"), readImage("second.sav"));
+  const Json erasedShown = show("erased.sav");
+  const Json firstShown = show("first.sav");
+  for (const char* pointer :
+       {"/stamp", "/function/frequency", "/function/handwritePassword", "/keySets/9/39/id"})
+    EXPECT_EQ(firstShown.at(Json::json_pointer(pointer)), erasedShown.at(Json::json_pointer(pointer)))
+        << pointer;
 }
 
 TEST_F(BuildShowTest, DocumentIsPrintedInFieldTableOrderWithTwoSpaceIndentation) {
-  writeText("doc.json", "{}");
-  ASSERT_EQ(run({"build", "@doc.json", "-o", "@out.sav"}).status, 0);
+  build(Json::object(), "out.sav");
   const std::string text = run({"show", "@out.sav"}).out;
   EXPECT_TRUE(
-      text.starts_with("{\n  \"format\": \"pager-settings/1\",\n  \"function\": {\n    \"language\": 0,\n"));
+      text.starts_with("{\n  \"format\": \"pager-settings/1\",\n  \"stamp\": \"2026-03-07T14:05\",\n"
+                       "  \"function\": {\n    \"language\": 0,\n"));
   EXPECT_TRUE(text.ends_with("\n  ]\n}\n"));
   EXPECT_NE(
       text.find(

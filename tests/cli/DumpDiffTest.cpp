@@ -1,6 +1,10 @@
-// dump prints pages in the READ dump's format; diff names the settings and bytes that differ.
+// dump prints pages in the READ dump's format; diff names the settings, the stamp and the bytes
+// that differ.
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <tuple>
 
 #include "PagerctlTest.h"
 #include "files/ReadDump.h"
@@ -79,18 +83,86 @@ TEST_F(DiffTest, NamesEachDifferingSettingThenTheByteRanges) {
             "bytes 0x1670-0x1673 in keySetIdArea (4 bytes)\n");
 }
 
-TEST_F(DiffTest, ImagesDifferingOnlyInTheStampShowNoSetting) {
+struct StampDiff {
+  const char* name;
+  std::vector<std::string> options;
+  int status;
+  std::string out;
+};
+
+void PrintTo(const StampDiff& c, std::ostream* out) { *out << c.name; }
+
+std::vector<StampDiff> stampDiffs() {
+  const std::string language = "function.language: 0 -> 2\nbyte 0x000A in headerPage\n";
+  return {
+      {"NamesTheStampAndItsBytes",
+       {"@a.sav", "@b.sav"},
+       1,
+       "stamp: \"2026-03-07T14:05\" -> \"2027-03-07T14:06\"\nbyte 0x00B1 in stamp\nbyte 0x00B5 in stamp\n"},
+      {"IgnoreStampMakesThemEqual", {"@a.sav", "@b.sav", "--ignore-stamp"}, 0, ""},
+      {"IgnoreStampStillNamesTheSettings", {"--ignore-stamp", "@a.sav", "@c.sav"}, 1, language},
+      {"NamesTheStampBeforeTheSettings",
+       {"@a.sav", "@c.sav"},
+       1,
+       "stamp: \"2026-03-07T14:05\" -> \"2027-03-07T14:06\"\n" + language +
+           "byte 0x00B1 in stamp\nbyte 0x00B5 in stamp\n"},
+  };
+}
+
+class StampDiffTest : public PagerctlTest, public ::testing::WithParamInterface<StampDiff> {};
+
+// a.sav and b.sav differ only in their stamps, c.sav in its stamp and its language.
+TEST_P(StampDiffTest, ComparesTheStampUnlessIgnored) {
   writeText("doc.json", "{}");
-  ASSERT_EQ(run({"build", "@doc.json", "-o", "@a.sav", "--stamp", "2026-03-07T14:05"}).status, 0);
-  ASSERT_EQ(run({"build", "@doc.json", "-o", "@b.sav", "--stamp", "2027-03-07T14:06"}).status, 0);
-  const PagerctlRun compared = run({"diff", "@a.sav", "@b.sav"});
+  writeText("english.json", R"({"function": {"language": 2}})");
+  for (const auto& [document, image, stamp] : {std::tuple{"doc.json", "a.sav", "2026-03-07T14:05"},
+                                               std::tuple{"doc.json", "b.sav", "2027-03-07T14:06"},
+                                               std::tuple{"english.json", "c.sav", "2027-03-07T14:06"}}) {
+    ASSERT_EQ(
+        run({"build", std::string("@") + document, "-o", std::string("@") + image, "--stamp", stamp}).status,
+        0);
+  }
+  std::vector<std::string> arguments{"diff"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  const PagerctlRun compared = run(arguments);
+  EXPECT_EQ(compared.status, GetParam().status);
+  EXPECT_EQ(compared.out, GetParam().out);
+  EXPECT_EQ(compared.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, StampDiffTest, ::testing::ValuesIn(stampDiffs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// WRITE encodes the image again, with the time of the WRITE in its stamp: what READ gives back
+// differs from the file in the stamp alone.
+TEST_F(DiffTest, ReadBackDiffersFromTheWrittenImageInTheStampAlone) {
+  const std::string simulator = "--simulator=" + path("pager.flash");
+  ASSERT_EQ(run({"build", PAGERPROG_SOURCE_DIR "/examples/english-pager.json", "-o", "@written.sav",
+                 "--stamp", "2001-02-03T04:05"})
+                .status,
+            0);
+  const PagerctlRun written = run({"write", "@written.sav", simulator, "-q"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  const PagerctlRun read = run({"read", "-o", "@read.sav", simulator, "-q"});
+  ASSERT_EQ(read.status, 0) << read.err;
+
+  const PagerctlRun ignoringStamp = run({"diff", "--ignore-stamp", "@written.sav", "@read.sav"});
+  EXPECT_EQ(ignoringStamp.status, 0);
+  EXPECT_EQ(ignoringStamp.out, "");
+
+  const PagerctlRun compared = run({"diff", "@written.sav", "@read.sav"});
   EXPECT_EQ(compared.status, 1);
-  EXPECT_EQ(compared.out, "byte 0x00B1 in headerPage\nbyte 0x00B5 in headerPage\n");
+  std::istringstream lines(compared.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_TRUE(line.starts_with("stamp: \"2001-02-03T04:05\" -> \"")) << line;
+  while (std::getline(lines, line)) EXPECT_NE(line.find(" in stamp"), std::string::npos) << line;
 }
 
 TEST_F(DiffTest, ByteRangesAreCutWhereARegionEnds) {
   ConfigImage a;
   ConfigImage b;
+  for (std::size_t i = 0xAE; i < 0xB9; ++i) b[i] = 0x20;
   for (std::size_t i = 0xF0; i < 0x110; ++i) b[i] = 0x20;
   b[kImageSize - 1] = 1;
   writeImage("a.sav", a);
@@ -98,7 +170,10 @@ TEST_F(DiffTest, ByteRangesAreCutWhereARegionEnds) {
   const PagerctlRun compared = run({"diff", "@a.sav", "@b.sav"});
   EXPECT_EQ(compared.status, 1);
   EXPECT_TRUE(
-      compared.out.ends_with("bytes 0x00F0-0x00FF in headerPage (16 bytes)\n"
+      compared.out.ends_with("bytes 0x00AE-0x00AF in headerPage (2 bytes)\n"
+                             "bytes 0x00B0-0x00B6 in stamp (7 bytes)\n"
+                             "bytes 0x00B7-0x00B8 in headerPage (2 bytes)\n"
+                             "bytes 0x00F0-0x00FF in headerPage (16 bytes)\n"
                              "bytes 0x0100-0x010F in messageHeadArea (16 bytes)\n"
                              "byte 0x5BFF in keySetNameArea\n"))
       << compared.out;

@@ -27,7 +27,11 @@ std::string accepts(NumberSpec limit) {
   return std::to_string(limit.min) + ".." + std::to_string(limit.max);
 }
 
-std::string accepts(TextSpec limit) { return "text ≤ " + std::to_string(limit.maxBytes) + " bytes"; }
+// A text of a fixed form is described by its form alone: it is never longer than its field.
+std::string accepts(TextSpec limit) {
+  if (limit.form != FixedForm::none) return fixedFormName(limit.form);
+  return "text ≤ " + std::to_string(limit.maxBytes) + " bytes";
+}
 
 std::string initial(std::integral auto value) { return std::to_string(value); }
 
@@ -89,17 +93,19 @@ std::string cell(const std::string& text) {
   return code == std::string::npos ? text : text.substr(code + 1, text.rfind('`') - code - 1);
 }
 
-// Rows "| `field` | accepts | meaning | `initial` |" under the headings "## `section`".
+// Rows "| `field` | accepts | meaning | `initial` |" under the headings "## `section`"; any other
+// heading ends a section, so that what the document holds besides settings (its format, the
+// encode stamp) is never taken for a field.
 Reference documentedReference(std::vector<std::string>& duplicates) {
   std::ifstream in(PAGERPROG_SOURCE_DIR "/docs/settings-document.md");
-  const std::regex heading(R"(^## `(\w+)`$)");
+  const std::regex heading(R"(^## (`(\w+)`)?.*$)");
   const std::regex row(R"(^\| `(\w+)` \| ([^|]+) \| [^|]+ \| (.+) \|$)");
   Reference rows;
   std::string section;
   std::string line;
   std::smatch match;
   while (std::getline(in, line)) {
-    if (std::regex_match(line, match, heading)) section = match[1];
+    if (std::regex_match(line, match, heading)) section = match[2];
     if (section.empty() || !std::regex_match(line, match, row)) continue;
     const std::string key = section + "." + match[1].str();
     if (rows.contains(key)) duplicates.push_back(key);

@@ -1,0 +1,56 @@
+// The forms of the frequency, a key-set ID and the handwrite password, at their edges.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "image/FixedFormText.h"
+
+namespace pager {
+namespace {
+
+struct FormCase {
+  FixedForm form;
+  const char* text;
+  std::optional<std::string> kept;  // nothing: not in the form
+};
+
+TEST(FixedFormTextTest, KeepsTextsInTheirFormAndRefusesOthers) {
+  const FormCase cases[] = {
+      {FixedForm::frequency, "152.8250", "152.8250"},
+      {FixedForm::frequency, "021.4000", "021.4000"},
+      {FixedForm::frequency, "999.9999", "999.9999"},
+      {FixedForm::frequency, "", ""},
+      {FixedForm::frequency, "00000000", "00000000"},
+      {FixedForm::frequency, "021.3999", std::nullopt},
+      {FixedForm::frequency, "000.0000", std::nullopt},
+      {FixedForm::frequency, "152.825", std::nullopt},
+      {FixedForm::frequency, "152.82500", std::nullopt},
+      {FixedForm::frequency, "152,8250", std::nullopt},
+      {FixedForm::frequency, "1528.250", std::nullopt},
+      {FixedForm::frequency, "+52.8250", std::nullopt},
+      {FixedForm::keySetId, "", ""},
+      {FixedForm::keySetId, "a", "A"},
+      {FixedForm::keySetId, "12ab", "12AB"},
+      {FixedForm::keySetId, "F0F0", "F0F0"},
+      {FixedForm::keySetId, "12345", std::nullopt},
+      {FixedForm::keySetId, "12G4", std::nullopt},
+      {FixedForm::keySetId, "0x12", std::nullopt},
+      {FixedForm::keySetId, " 12", std::nullopt},
+      {FixedForm::fourDigits, "0000", "0000"},
+      {FixedForm::fourDigits, "9876", "9876"},
+      {FixedForm::fourDigits, "", std::nullopt},
+      {FixedForm::fourDigits, "123", std::nullopt},
+      {FixedForm::fourDigits, "12345", std::nullopt},
+      {FixedForm::fourDigits, "12a4", std::nullopt},
+      {FixedForm::none, "any \xFF text", "any \xFF text"},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(std::string(fixedFormName(c.form)) + ": \"" + c.text + "\"");
+    EXPECT_EQ(fixedFormText(c.form, c.text), c.kept);
+  }
+}
+
+}  // namespace
+}  // namespace pager
