@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string_view>
 
 #include "cli/Verb.h"
@@ -21,6 +22,14 @@ class HelpFormatter : public CLI::Formatter {
     std::string name = CLI::Formatter::make_option_name(option, positional);
     if (const std::size_t braces = name.find("{}"); braces != std::string::npos) name.erase(braces, 2);
     return takesValueAfterEquals(option) ? name + option->get_type_name() : name;
+  }
+  // The list of verbs shows the first line of each verb's description; the verb's own help, all.
+  std::string make_subcommand(const CLI::App* verb) const override {
+    const std::string& description = verb->get_description();
+    std::stringstream line;
+    CLI::detail::format_help(line, verb->get_display_name(true),
+                             description.substr(0, description.find('\n')), column_width_);
+    return line.str();
   }
   std::string make_option_opts(const CLI::Option* option) const override {
     return takesValueAfterEquals(option) ? std::string() : CLI::Formatter::make_option_opts(option);

@@ -34,11 +34,10 @@ void addShow(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
 }
 
 void addBuild(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
-  const auto [build, options] =
-      addVerb(app, verbs, "build",
-              "encode a settings document into an image file; missing fields take their initial "
-              "values",
-              runBuild, common);
+  const auto [build, options] = addVerb(app, verbs, "build",
+                                        "encode a settings document into an image file\n"
+                                        "Fields the document leaves out take their initial values.",
+                                        runBuild, common);
   build->add_option("SETTINGS", options->documentPath, "settings document (JSON); - for standard input")
       ->required()
       ->type_name("FILE");
@@ -69,8 +68,8 @@ void addDump(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
 void addDiff(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [diff, options] =
       addVerb(app, verbs, "diff",
-              "print the settings, the encode stamp and the byte ranges that differ between two images; "
-              "exit status 0 when equal, 1 when not",
+              "print the settings, the encode stamp and the byte ranges that differ between two images\n"
+              "Exit status: 0 when they are equal, 1 when not.",
               runDiff, common);
   diff->add_option("A", options->firstPath, std::string(kImageFileHelp) + " (one side only)")
       ->required()

@@ -18,15 +18,16 @@ namespace {
 constexpr NumberSpec kCountRange{1, std::numeric_limits<int>::max()};
 
 void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
-  const auto [read, options] =
-      addVerb(app, verbs, "read",
-              "READ the pager on the programmer into an image file, written only when the pager's image "
-              "begins with \"SUN9\"; the files are checked before the READ starts and \"Read OK!!!\" "
-              "is printed once they are in place (on stderr when a file goes to stdout). After \"Read "
-              "Error!!!\" one line says that the pager holds no configuration (its image does not begin with "
-              "\"SUN9\": a blank or erased pager). Exit status: 0 read, 1 a failed verification (no "
-              "\"SUN9\"), 2 bad input or a file that cannot be written, 3 a programmer or link failure",
-              runRead, common);
+  const auto [read, options] = addVerb(
+      app, verbs, "read",
+      "READ the pager on the programmer into an image file\n"
+      "The image file is written only when the pager's image begins with \"SUN9\". The files are\n"
+      "checked before the READ starts, and \"Read OK!!!\" is printed once they are in place (on\n"
+      "stderr when a file goes to stdout). After \"Read Error!!!\" one line says that the pager holds\n"
+      "no configuration (its image does not begin with \"SUN9\": a blank or erased pager).\n"
+      "Exit status: 0 read, 1 a failed verification (no \"SUN9\"), 2 bad input or a file that\n"
+      "cannot be written, 3 a programmer or link failure.",
+      runRead, common);
   read->add_option("-o,--output", options->outputPath,
                    "image file to write; - for standard output, refused when that is a terminal (an "
                    "image is binary)")
@@ -41,16 +42,17 @@ void addRead(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verb
 void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
   const auto [write, options] = addVerb(
       app, verbs, "write",
-      "WRITE the settings of an image file into pagers, verifying every page; the file is not modified. "
-      "After each pager, one line on stdout gives the identity the next one gets: "
-      "\"next: address=A serial=S\". A series stops before a pager whose address 1 or serial number would "
-      "run past the last one (2097151, 9999999999). When a series ends early, stderr names the pager, its "
-      "address 1 and serial number, and the command that goes on from it. Ctrl-C (or SIGTERM) stops the "
-      "series once the "
-      "pager being written has ended verified, with the same report; a second one aborts at once, naming the "
-      "pager left half-written, to be written again. Exit status: 0 all written, 1 a failed verification, 2 "
-      "bad input or a series stopped (also by Ctrl-C), 3 a programmer or link failure, 130 (143 for SIGTERM) "
-      "a WRITE aborted by a second interrupt",
+      "WRITE the settings of an image file into pagers, verifying every page\n"
+      "The file is not modified. After each pager, one line on stdout gives the identity the next one\n"
+      "gets: \"next: address=A serial=S\". A series stops before a pager whose address 1 or serial\n"
+      "number would run past the last one (2097151, 9999999999). When a series ends early, stderr\n"
+      "names the pager, its address 1 and serial number, and the command that goes on from it.\n"
+      "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
+      "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
+      "written again.\n"
+      "Exit status: 0 all written, 1 a failed verification, 2 bad input or a series stopped (also by\n"
+      "Ctrl-C), 3 a programmer or link failure, 130 (143 for SIGTERM) a WRITE aborted by a second\n"
+      "interrupt.",
       runWrite, common);
   write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
       ->required()
