@@ -1,5 +1,7 @@
 #include "cli/WriteVerb.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <iostream>
@@ -25,7 +27,10 @@ bool waitForNextPager(int number, int count) {
   std::cerr << "Attach pager " << number << " of " << count
             << " and press Enter (Ctrl-D stops): " << std::flush;
   std::string line;
-  return static_cast<bool>(std::getline(std::cin, line));
+  const bool confirmed = static_cast<bool>(std::getline(std::cin, line));
+  // A terminal echoes the Enter that ends the prompt's line; a file or pipe does not.
+  if (isatty(STDIN_FILENO) == 0) std::cerr << '\n';
+  return confirmed;
 }
 
 // What the next pager of the series will get, once the increments have run.

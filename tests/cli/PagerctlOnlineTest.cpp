@@ -278,7 +278,7 @@ std::vector<SeriesEnd> seriesEnds() {
        2,
        "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\nnext: address=2097152 "
        "serial=0000000101\n",
-       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): pagerctl: pager 3 of 3 (address 1 2097152, "
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: pager 3 of 3 (address 1 2097152, "
        "serial "
        "number 0000000101) not written: no pager takes an address 1 above 2097151\n" +
            goOn +
@@ -288,7 +288,7 @@ std::vector<SeriesEnd> seriesEnds() {
       {"AfterTheLastSerialNumber", "in.sav", "in.sav --inc-serial --serial 9999999998 --count 3", "", 2,
        "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\nnext: address=1234567 "
        "serial=10000000000\n",
-       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): pagerctl: pager 3 of 3 (address 1 1234567, "
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: pager 3 of 3 (address 1 1234567, "
        "serial "
        "number 10000000000) not written: no pager takes a serial number of more than ten digits\n" +
            goOn +
@@ -304,10 +304,10 @@ std::vector<SeriesEnd> seriesEnds() {
       {"FromTheGivenIdentity", "in.sav",
        "in.sav --inc-address --inc-serial --address 42 --serial 0000000007 --count 2", "", 0,
        "Write OK!!!\nnext: address=43 serial=0000000008\nWrite OK!!!\nnext: address=44 serial=0000000009\n",
-       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): ", 43, "0000000008"},
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): \n", 43, "0000000008"},
       {"NumbersWithLeadingZerosAreDecimal", "in.sav", "in.sav --inc-address --address 010 --count 02", "", 0,
        "Write OK!!!\nnext: address=11 serial=0000000099\nWrite OK!!!\nnext: address=12 serial=0000000099\n",
-       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): ", 11, "0000000099"},
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): \n", 11, "0000000099"},
       {"FailedVerification", "in.sav", "in.sav --inc-address --inc-serial --count 3",
        "PAGERCTL_SIMULATOR_FAULT=wrong-byte@2000", 1,
        "Write OK!!!\nnext: address=1234568 serial=0000000100\n",
