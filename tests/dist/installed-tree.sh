@@ -30,6 +30,9 @@ done
 grep -q '^SUBSYSTEM=="usb".*TAG+="uaccess"' "$usr/lib/udev/rules.d/60-pagerprog.rules" ||
   fail "the udev rule does not grant the programmer to the user at the seat"
 [ -z "$(find "$dest" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside /usr"
+version=$("$usr/bin/pagerctl" --version)
+grep -q "<release version=\"${version#pagerctl }\"" "$usr/share/metainfo/org.example.pagerprog.metainfo.xml" ||
+  fail "the metainfo has no release for version ${version#pagerctl }"
 appstreamcli validate-tree --no-net "$usr" >/dev/null || fail "appstreamcli validate-tree: $(appstreamcli validate-tree --no-net "$usr")"
 
 # Every long option the help of the installed program names is in its man page.
