@@ -44,7 +44,8 @@ QString appHelpText() {
       "                        into PNG files in DIR, then end (does not take the single-copy lock)\n"
       "  --exit-when-shown     start as usual, and end as if EXIT had been pressed as soon as the\n"
       "                        window has been painted once (for start-up measurements)\n"
-      "  -h, --help            show this text\n");
+      "  -h, --help            show this text\n"
+      "  --version             print the version and end\n");
 }
 
 }  // namespace pager

@@ -15,8 +15,8 @@ struct AppOptions {
   QString error;                          // not empty when the command line is wrong
 };
 
-// `arguments` without the program name and without Qt's own options; --help is answered
-// before this, without a display.
+// `arguments` without the program name and without Qt's own options; --help and --version are
+// answered before this, without a display.
 AppOptions parseAppOptions(const QStringList& arguments);
 
 QString appHelpText();

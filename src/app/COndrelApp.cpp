@@ -47,6 +47,8 @@ std::unique_ptr<DeviceLibrary> deviceLibrary(const AppOptions& options) {
 
 COndrelApp::COndrelApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("pagerprog"));
+  // The window class and the Wayland app id name the desktop entry pagerprog.desktop.
+  setDesktopFileName(QStringLiteral("pagerprog"));
   setWindowIcon(programIcon());
 }
 

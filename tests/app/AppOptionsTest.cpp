@@ -36,7 +36,7 @@ TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
 }
 
 TEST(AppOptions, HelpNamesEveryOption) {
-  for (const char* option : {"--simulator", "--screenshots", "--exit-when-shown", "--help"})
+  for (const char* option : {"--simulator", "--screenshots", "--exit-when-shown", "--help", "--version"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
 
