@@ -23,7 +23,7 @@ sub roff {
   return $text;
 }
 
-my ($listing) = help() =~ /^Subcommands:\n(.*)/ms or die "pagerctl --help lists no verbs\n";
+my ($listing) = help() =~ /^Verbs:\n(.*)/ms or die "pagerctl --help lists no verbs\n";
 my @verbs = $listing =~ /^  ([a-z]+) /mg;
 
 open(my $out, '>', $output) or die "$output: $!\n";

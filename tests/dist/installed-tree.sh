@@ -46,7 +46,7 @@ check_man_page() {
 }
 "$usr/bin/pagerprog" --help | long_options | check_man_page pagerprog
 pagerctl=$usr/bin/pagerctl
-verbs=$("$pagerctl" --help | sed -n '/^Subcommands:/,$p' | awk '/^  [a-z]/ {print $1}')
+verbs=$("$pagerctl" --help | sed -n '/^Verbs:/,$p' | awk '/^  [a-z]/ {print $1}')
 [ -n "$verbs" ] || fail "pagerctl --help lists no verbs"
 {
   "$pagerctl" --help

@@ -13,9 +13,10 @@ std::string describeDeviceStatus(DeviceStatus status) {
     case kDeviceNotFound:
       return "the USB programmer was not found: plug it in";
     case kDeviceNoPermission:
-      return "no permission to open the USB programmer: install the udev rule 60-pagerprog.rules "
-             "(sudo cp dist/60-pagerprog.rules /etc/udev/rules.d/ && sudo udevadm control "
-             "--reload-rules), then unplug the programmer and plug it in again";
+      return "no permission to open the USB programmer: the udev rule 60-pagerprog.rules is missing "
+             "(the package installs it; from a source tree: sudo cp dist/60-pagerprog.rules "
+             "/etc/udev/rules.d/ && sudo udevadm control --reload-rules), then unplug the programmer "
+             "and plug it in again";
     case kDeviceTimeout:
       return "the USB programmer did not answer in time";
     case kDeviceIoError:
