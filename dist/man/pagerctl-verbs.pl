@@ -30,15 +30,24 @@ open(my $out, '>', $output) or die "$output: $!\n";
 print $out "[VERBS]\n";
 for my $verb (@verbs) {
   print $out ".SS $verb\n";
+  my $paragraph = 0;    # in a paragraph of text whose lines the page fills anew
+  my $summary = 1;      # the description's first line, which stands alone
   for my $line (split /\n/, help($verb)) {
-    next if $line eq '';
-    if ($line =~ /^  (\S.*?)(?: {2,}(\S.*))?$/) {    # an option or positional, its text beside it or below
+    if ($line eq '') {
+      $paragraph = 0;
+    } elsif ($line =~ /^  (\S.*?)(?: {2,}(\S.*))?$/) {    # an option or positional, its text beside it or below
       print $out ".TP\n\\fB", roff($1), "\\fR\n";
       print $out roff($2), "\n" if defined $2;
+      $paragraph = 0;
     } elsif ($line =~ /^ {3,}(\S.*)$/) {
       print $out roff($1), "\n";
     } else {
-      print $out ".PP\n", roff($line), "\n";
+      # A heading ("Options:") and the usage line stand alone; the exit statuses begin a paragraph.
+      my $alone = $summary || $line =~ /:$/ || $line =~ /^Usage:/;
+      print $out ".PP\n" if $alone || !$paragraph || $line =~ /^Exit status:/;
+      print $out roff($line), "\n";
+      $paragraph = !$alone;
+      $summary = 0;
     }
   }
 }
