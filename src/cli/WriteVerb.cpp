@@ -28,8 +28,9 @@ bool waitForNextPager(int number, int count) {
             << " and press Enter (Ctrl-D stops): " << std::flush;
   std::string line;
   const bool confirmed = static_cast<bool>(std::getline(std::cin, line));
-  // A terminal echoes the Enter that ends the prompt's line; a file or pipe does not.
-  if (isatty(STDIN_FILENO) == 0) std::cerr << '\n';
+  // A terminal echoes the Enter that ends the prompt's line; after Ctrl-D, or from a file or a
+  // pipe, the line is ended here.
+  if (!confirmed || isatty(STDIN_FILENO) == 0) std::cerr << '\n';
   return confirmed;
 }
 
@@ -161,7 +162,6 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
     if (const IdentityOverflow overflow = identityOverflow(settings))
       return session.finish(series.endsAt(number, settings, overflowOutcome(overflow), exitBadInput));
     if (number > 1 && !waitForNextPager(number, options.count)) {
-      std::cerr << '\n';
       const std::string outcome =
           interruption.requested() ? interruptedOutcome(number) : "not written: no more input";
       return session.finish(series.endsAt(number, settings, outcome, exitBadInput));

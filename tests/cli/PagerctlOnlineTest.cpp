@@ -301,6 +301,15 @@ std::vector<SeriesEnd> seriesEnds() {
            "'pager one.sav' --inc-address --inc-serial --force --address ADDRESS --serial SERIAL --count 1 "
            "--simulator=pager.flash -q\n",
        2097151, "9999999999"},
+      {"EndOfInput", "in.sav", "in.sav --inc-address --count 4", "", 2,
+       "Write OK!!!\nnext: address=1234568 serial=0000000099\nWrite OK!!!\nnext: address=1234569 "
+       "serial=0000000099\nWrite OK!!!\nnext: address=1234570 serial=0000000099\n",
+       "Attach pager 4 of 4 and press Enter (Ctrl-D stops): \npagerctl: pager 4 of 4 (address 1 1234570, "
+       "serial number 0000000099) not written: no more input\n" +
+           goOn +
+           "in.sav --inc-address --address 1234570 --serial 0000000099 --count 1 --simulator=pager.flash "
+           "-q\n",
+       1234569, "0000000099"},
       {"FromTheGivenIdentity", "in.sav",
        "in.sav --inc-address --inc-serial --address 42 --serial 0000000007 --count 2", "", 0,
        "Write OK!!!\nnext: address=43 serial=0000000008\nWrite OK!!!\nnext: address=44 serial=0000000009\n",
