@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/DocumentReader.h"
+#include "cli/SettingsProblems.h"
 #include "cli/Stamp.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
@@ -41,6 +42,9 @@ int runBuild(const BuildOptions& options, const CommonOptions& common) {
   std::optional<EncodeStamp> documentStamp;
   const DocumentResult document = readSettingsDocument(json, *codePage, settings, documentStamp);
   if (!document.ok) return reportFailure(options.documentPath + ": " + document.message);
+  if (const int status = refuseProblems(options.documentPath, checkSettings(settings, *codePage));
+      status != exitSuccess)
+    return status;
   if (keepStamp && !documentStamp) {
     return reportFailure(options.documentPath + ": stamp: missing, --stamp " + kKeepStamp + " needs one");
   }

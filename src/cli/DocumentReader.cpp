@@ -100,12 +100,17 @@ class DocumentReader {
     number = static_cast<T>(value.get<std::int64_t>());
   }
 
+  // How long a text may be is checkSettings's to say, but for a message-head text, which has no
+  // room for more than its bytes.
   void read(const Json& value, std::string& text, const std::string& path, TextSpec limit) const {
     text = textBytes(value, path, limit);
   }
 
   void read(const Json& value, HeadText& text, const std::string& path, TextSpec limit) const {
     const std::string bytes = textBytes(value, path, limit);
+    if (bytes.size() > limit.maxBytes) {
+      fault(path, std::to_string(bytes.size()) + " bytes, at most " + std::to_string(limit.maxBytes));
+    }
     text.fill(0);
     std::copy(bytes.begin(), bytes.end(), text.begin());
   }
@@ -124,19 +129,16 @@ class DocumentReader {
     for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), limit...);
   }
 
-  // A text's code-page bytes, up to the first zero byte as the image holds it. A string must be
-  // in the text's fixed form, if it has one; the hex form gives the bytes as they are.
+  // A text's code-page bytes, up to the first zero byte as the image holds it. A string in a
+  // fixed form is kept as its setting keeps it (a key-set ID in capitals); the hex form gives the
+  // bytes as they are. Whether a text may be written is checkSettings's to say.
   std::string textBytes(const Json& value, const std::string& path, TextSpec limit) const {
     std::string bytes = value.is_string() ? encoded(value.get_ref<const std::string&>(), path)
                                           : hexBytes(value, path, "a text");
-    if (bytes.size() > limit.maxBytes) {
-      fault(path, std::to_string(bytes.size()) + " bytes, at most " + std::to_string(limit.maxBytes));
-    }
     bytes.resize(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
     if (!value.is_string() || limit.form == FixedForm::none) return bytes;
     std::optional<std::string> fixed = fixedFormText(limit.form, bytes);
-    if (!fixed) fault(path, "expected " + fixedFormName(limit.form) + ", found " + value.dump());
-    return std::move(*fixed);
+    return fixed ? std::move(*fixed) : bytes;
   }
 
   std::string encoded(const std::string& text, const std::string& path) const {

@@ -12,6 +12,7 @@
 
 #include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
+#include "cli/SettingsProblems.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
 #include "image/SettingsFields.h"
@@ -151,6 +152,14 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
   if (options.serialNumber) settings.function.serialNumber = *options.serialNumber;
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;
+  // The series' own increments are checked pager by pager below; the rest of the settings once.
+  if (!identityOverflow(settings)) {
+    const std::optional<CodePage> codePage = chosenCodePage(common);
+    if (!codePage) return exitBadInput;
+    if (const int status = refuseProblems(inputName(options.imagePath), checkSettings(settings, *codePage));
+        status != exitSuccess)
+      return status;
+  }
 
   ProgrammerSession session(common);
   Interruption interruption;

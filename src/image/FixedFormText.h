@@ -1,6 +1,6 @@
 #pragma once
 // Texts the pager reads in one fixed form: the receive frequency, a key-set ID, the handwrite
-// password. The codec stores whatever bytes such a setting holds; the settings document takes
+// password, the serial number. The codec stores whatever bytes such a setting holds; the settings document takes
 // a text for it only in its form.
 
 #include <optional>
@@ -14,6 +14,7 @@ enum class FixedForm {
   frequency,   // MHz as ddd.dddd from 021.4000; "" or "00000000" for none
   keySetId,    // up to four hexadecimal digits, either case
   fourDigits,  // four decimal digits
+  serialNumber,  // up to ten decimal digits
 };
 
 // Whether `text` follows `pattern` character by character: "d" stands for a decimal digit,
@@ -23,6 +24,10 @@ bool matchesPattern(std::string_view text, std::string_view pattern);
 // `text` as its setting keeps it (a key-set ID in capitals) when it is in `form`; nothing when
 // it is not.
 std::optional<std::string> fixedFormText(FixedForm form, std::string_view text);
+
+// Whether `text` is the start of a text in `form`, as an edit holds it while it is typed: "15"
+// may become a frequency, "019" may not.
+bool startsFixedForm(FixedForm form, std::string_view text);
 
 // What `form` takes, in words, for messages and the reference: "four digits".
 std::string fixedFormName(FixedForm form);

@@ -426,18 +426,29 @@ void swapCharacterPairs(LogoWork& work) {
   }
 }
 
-void encodeLogoText(const std::string& logoText, std::uint8_t language, ConfigImage& image) {
+// The logo's place in the image, from a work area.
+LogoWork logoPlace(const std::string& logoText, std::uint8_t language) {
   LogoWork work{};
   writeText(std::span(work).first(kLogoTextSize), logoText, ' ');
   if (language == kKorean) swapCharacterPairs(work);
+  return work;
+}
+
+// The logo text of the place at `place`.
+void readLogoPlace(const std::uint8_t* place, std::uint8_t language, std::string& logoText) {
+  LogoWork work{};
+  std::copy_n(place, kLogoTextSize, work.begin());
+  if (language == kKorean) swapCharacterPairs(work);
+  readText(work, logoText);
+}
+
+void encodeLogoText(const std::string& logoText, std::uint8_t language, ConfigImage& image) {
+  const LogoWork work = logoPlace(logoText, language);
   std::copy_n(work.begin(), kLogoTextSize, image.bytes.begin() + kLogoText);
 }
 
 void decodeLogoText(const ConfigImage& image, std::uint8_t language, std::string& logoText) {
-  LogoWork work{};
-  std::copy_n(image.bytes.begin() + kLogoText, kLogoTextSize, work.begin());
-  if (language == kKorean) swapCharacterPairs(work);
-  readText(work, logoText);
+  readLogoPlace(image.bytes.data() + kLogoText, language, logoText);
 }
 
 }  // namespace
@@ -461,6 +472,12 @@ void encodeFunctionSettings(const FunctionSettings& settings, ConfigImage& image
   encodeLogoText(settings.logoText, settings.language, image);
   encodeTexts(settings, image);
   writeEncodeStamp(stampAt(stamp), image);
+}
+
+std::string logoTextReadBack(const std::string& logoText, std::uint8_t language) {
+  std::string readBack;
+  readLogoPlace(logoPlace(logoText, language).data(), language, readBack);
+  return readBack;
 }
 
 void decodeFunctionSettings(const ConfigImage& image, FunctionSettings& settings) {

@@ -147,18 +147,27 @@ HeadText unpackHeadText(const HeadText& slot) {
   return text;
 }
 
+namespace {
+
+HeadText slotFor(const HeadText& text, std::uint8_t language) {
+  return language <= kLastPackedLanguage ? packHeadText(text) : text;
+}
+
+}  // namespace
+
+HeadTextReadBack headTextReadBack(const HeadText& text, std::uint8_t language) {
+  const HeadText slot = slotFor(text, language);
+  // Packing stops once more than kPackLimit bytes are written.
+  const std::size_t lastByte = language <= kLastPackedLanguage ? kPackLimit : slot.size() - 1;
+  return {unpackHeadText(slot), slot[lastByte] != 0};
+}
+
 void encodeMessageHeads(MessageHeadSettings& settings, std::uint8_t language, ConfigImage& image) {
   for (int k = 0; k < kHeadCount; ++k) {
     settings.rxMesg[k] = 1;
     image[kControlBytes + k] = encodeControlByte(settings.enable[k], settings.rxMesg[k], settings.music[k]);
-    const HeadText& text = settings.headText[k];
-    const auto slot = slotOf(image, k);
-    if (language <= kLastPackedLanguage) {
-      const HeadText packed = packHeadText(text);
-      std::copy(packed.begin(), packed.end(), slot.begin());
-    } else {
-      std::copy(text.begin(), text.end(), slot.begin());
-    }
+    const HeadText slot = slotFor(settings.headText[k], language);
+    std::copy(slot.begin(), slot.end(), slotOf(image, k).begin());
   }
 }
 

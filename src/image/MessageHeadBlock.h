@@ -15,4 +15,12 @@ void decodeMessageHeads(const ConfigImage& image, MessageHeadSettings& settings)
 HeadText packHeadText(const HeadText& text);
 HeadText unpackHeadText(const HeadText& slot);
 
+struct HeadTextReadBack {
+  HeadText text;    // what decodeMessageHeads reads from the slot encodeMessageHeads makes
+  bool slotFilled;  // the slot was filled up, so that what did not fit was left out
+};
+
+// `text` as a pager gives it back under `language`.
+HeadTextReadBack headTextReadBack(const HeadText& text, std::uint8_t language);
+
 }  // namespace pager

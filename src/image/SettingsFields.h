@@ -48,7 +48,7 @@ void visitFields(F& f, V& v) {
   v("baudRate", f.baudRate, byteNumber);
   v("polarity", f.polarity, byteNumber);
   v("logoText", f.logoText, TextSpec{20});
-  v("serialNumber", f.serialNumber, TextSpec{10});
+  v("serialNumber", f.serialNumber, TextSpec{10, FixedForm::serialNumber});
   v("serialNumberInc", f.serialNumberInc, checkNumber);
   v("handwritePassword", f.handwritePassword, TextSpec{4, FixedForm::fourDigits});
   v("otaPassword", f.otaPassword, TextSpec{8});

@@ -98,9 +98,9 @@ std::vector<RoundTripCase> roundTripCases() {
        {{"function", {{"language", 1}, {"logoText", "中文ABC"}}}},
        {{"/function/logoText", "中文ABC" + spaces(13)}}},
       {"HexTextsComeBackAsHexWhenNotText",
-       {{"function", {{"language", 2}, {"serialNumber", {{"hex", "8120"}}}, {"logoText", {{"hex", "8120"}}}}},
+       {{"function", {{"language", 2}, {"otaPassword", {{"hex", "8120"}}}, {"logoText", {{"hex", "8120"}}}}},
         {"keySets", keySetsWith(0, 0, {{"id", {{"hex", "41"}}}, {"tableName", {{"hex", "E9"}}}})}},
-       {{"/function/serialNumber", {{"hex", "8120"}}},
+       {{"/function/otaPassword", {{"hex", "8120"}}},
         {"/function/logoText", {{"hex", "8120" + repeated("20", 18)}}},
         {"/keySets/0/0/id", "000A"},
         {"/keySets/0/0/tableName", {{"hex", "E9"}}}}},
@@ -114,22 +114,20 @@ std::vector<RoundTripCase> roundTripCases() {
       {"NoFrequencyInEitherForm",
        {{"function", {{"frequency", "00000000"}}}, {"keySets", keySetsWith(0, 0, {{"id", ""}})}},
        {{"/function/frequency", "00000000"}, {"/keySets/0/0/id", "0000"}}},
-      // The hex form gives the bytes as they are; what is not in its form is shown as hex again.
+      // The hex form gives the bytes as they are; an ID in lower case is shown as hex again,
+      // since a string would be stored in capitals.
       {"FixedFormTextsGivenAsBytes",
-       {{"function", {{"frequency", {{"hex", "3135322E383235"}}}, {"handwritePassword", {{"hex", "3132"}}}}},
+       {{"function", {{"frequency", {{"hex", "3135322E38323530"}}}, {"handwritePassword", {{"hex", "31323334"}}}}},
         {"keySets", keySetsWith(9, 0, {{"id", {{"hex", "31326162"}}}})}},
        {{"/function/frequency", "152.8250"},
-        {"/function/handwritePassword", {{"hex", "3132"}}},
+        {"/function/handwritePassword", "1234"},
         {"/keySets/9/0/id", {{"hex", "31326162"}}}}},
-      {"FrequencyOfOtherBytesComesBackAsHex",
-       {{"function", {{"frequency", {{"hex", "3135322C38323530"}}}}}},
-       {{"/function/frequency", {{"hex", "3135322C38323530"}}}}},
       {"HexTextsThatAreTextComeBackAsStrings",
        {{"function", {{"serialNumber", {{"hex", "3132"}}}}}},
        {{"/function/serialNumber", "12"}}},
       {"TextEndsAtItsFirstZeroByte",
-       {{"function", {{"serialNumber", {{"hex", "41004243"}}}, {"otaPassword", std::string("X\0Y", 3)}}}},
-       {{"/function/serialNumber", "A"}, {"/function/otaPassword", "X"}}},
+       {{"function", {{"serialNumber", {{"hex", "31004243"}}}, {"otaPassword", std::string("X\0Y", 3)}}}},
+       {{"/function/serialNumber", "1"}, {"/function/otaPassword", "X"}}},
       {"SettingsTheImageDoesNotHoldKeepInitialValues",
        settingsTheImageDoesNotHold(),
        {{"/function/serialNumberInc", 0},
@@ -437,27 +435,21 @@ TEST_F(BuildShowTest, ErasedImageShowsHexForBytesThatAreNotText) {
   EXPECT_EQ(shown["stamp"], Json({{"hex", "FFFFFFFFFFFFFF"}}));
 }
 
-// What show prints of an erased pager builds, keeping the bytes shown as hex; the image it gives
-// builds back byte for byte.
-TEST_F(BuildShowTest, ErasedImageBuildsBackFromWhatShowPrints) {
+// What show prints of an erased pager is no image to build: the bytes shown as hex are refused
+// where they are not in their form, each named.
+TEST_F(BuildShowTest, ErasedImageDoesNotBuildBackFromWhatShowPrints) {
   ConfigImage erased;
   erased.bytes.fill(0xFF);
   writeImage("erased.sav", erased);
-  for (const auto& [image, rebuilt] :
-       {std::pair{"erased.sav", "first.sav"}, std::pair{"first.sav", "second.sav"}}) {
-    ASSERT_EQ(run({"show", std::string("@") + image}, outputTo(std::string("@") + rebuilt + ".json")).status,
-              0);
-    const PagerctlRun built = run({"build", "-", "--stamp", "keep", "-o", std::string("@") + rebuilt},
-                                  inputFrom(std::string("@") + rebuilt + ".json"));
-    ASSERT_EQ(built.status, 0) << built.err;
-  }
-  EXPECT_EQ(readImage("first.sav"), readImage("second.sav"));
-  const Json erasedShown = show("erased.sav");
-  const Json firstShown = show("first.sav");
-  for (const char* pointer :
-       {"/stamp", "/function/frequency", "/function/handwritePassword", "/keySets/9/39/id"})
-    EXPECT_EQ(firstShown.at(Json::json_pointer(pointer)), erasedShown.at(Json::json_pointer(pointer)))
-        << pointer;
+  ASSERT_EQ(run({"show", "@erased.sav"}, outputTo("@erased.json")).status, 0);
+  const PagerctlRun built = run({"build", "-", "--stamp", "keep", "-o", "@rebuilt.sav"}, inputFrom("@erased.json"));
+  EXPECT_EQ(built.status, 2);
+  EXPECT_EQ(built.err,
+            "pagerctl: -: function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 (MHz), "
+            "found {\"hex\": \"FFFFFFFFFFFFFFFF\"}\n"
+            "pagerctl: -: function.serialNumber: expected up to ten digits, found {\"hex\": \"FFFFFFFFFFFFFFFFFFFF\"}\n"
+            "pagerctl: -: function.handwritePassword: expected four digits, found {\"hex\": \"FFFFFFFF\"}\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "rebuilt.sav"));
 }
 
 TEST_F(BuildShowTest, DocumentIsPrintedInFieldTableOrderWithTwoSpaceIndentation) {

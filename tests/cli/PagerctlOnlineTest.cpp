@@ -229,16 +229,33 @@ TEST_F(PagerctlOnline, ASavImageAsTheSimulatorFileStartsThePagerAndIsNeverWritte
 }
 
 TEST_F(PagerctlOnline, ForceWritesAnImageWithoutTheMagic) {
-  ConfigImage erased;
-  erased.bytes.fill(0xFF);
-  ASSERT_TRUE(saveImageFile(erased, folder() / "erased.sav").ok);
-  const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
+  ConfigImage foreign = writeImageFile("foreign.sav", 2097151, "0000000042");
+  std::fill_n(foreign.bytes.begin(), 4, std::uint8_t{0});
+  ASSERT_TRUE(saveImageFile(foreign, folder() / "foreign.sav").ok);
+  const Outcome run = pagerctl("write foreign.sav --force --simulator=pager.flash -q");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Write OK!!!\nnext: address=2097151 serial=" + std::string(10, '\xFF') + "\n");
+  EXPECT_EQ(run.out, "Write OK!!!\nnext: address=2097151 serial=0000000042\n");
   PagerFlash flash;
   ASSERT_EQ(flash.useFile(folder() / "pager.flash"), PagerFlash::FileUse::kept);
   EXPECT_TRUE(flash.toImage().hasMagic())
       << "the settings of the image are written as every WRITE writes them";
+}
+
+// --force passes over the magic, not over settings no pager may hold, such as an erased pager's.
+TEST_F(PagerctlOnline, ForceWritesNoErasedImage) {
+  ConfigImage erased;
+  erased.bytes.fill(0xFF);
+  ASSERT_TRUE(saveImageFile(erased, folder() / "erased.sav").ok);
+  const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "pagerctl: erased.sav: function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 "
+            "(MHz), found {\"hex\": \"FFFFFFFFFFFFFFFF\"}\n"
+            "pagerctl: erased.sav: function.serialNumber: expected up to ten digits, found {\"hex\": "
+            "\"FFFFFFFFFFFFFFFFFFFF\"}\n"
+            "pagerctl: erased.sav: function.handwritePassword: expected four digits, found {\"hex\": \"FFFFFFFF\"}\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
 }
 
 TEST_F(PagerctlOnline, StopsASeriesWhenTheInputEnds) {

@@ -44,11 +44,43 @@ TEST(FixedFormTextTest, KeepsTextsInTheirFormAndRefusesOthers) {
       {FixedForm::fourDigits, "123", std::nullopt},
       {FixedForm::fourDigits, "12345", std::nullopt},
       {FixedForm::fourDigits, "12a4", std::nullopt},
+      {FixedForm::serialNumber, "", ""},
+      {FixedForm::serialNumber, "0000000001", "0000000001"},
+      {FixedForm::serialNumber, "42", "42"},
+      {FixedForm::serialNumber, "10000000000", std::nullopt},
+      {FixedForm::serialNumber, "12-34", std::nullopt},
       {FixedForm::none, "any \xFF text", "any \xFF text"},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(std::string(fixedFormName(c.form)) + ": \"" + c.text + "\"");
     EXPECT_EQ(fixedFormText(c.form, c.text), c.kept);
+  }
+}
+
+// While a text is typed: the starts of texts in the form, and nothing that cannot become one.
+TEST(FixedFormTextTest, TellsTheStartsOfTextsInTheirForm) {
+  const struct {
+    FixedForm form;
+    const char* text;
+    bool starts;
+  } cases[] = {
+      {FixedForm::frequency, "", true},         {FixedForm::frequency, "1", true},
+      {FixedForm::frequency, "15", true},       {FixedForm::frequency, "152.", true},
+      {FixedForm::frequency, "152.825", true},  {FixedForm::frequency, "152.8250", true},
+      {FixedForm::frequency, "02", true},       {FixedForm::frequency, "021.4", true},
+      {FixedForm::frequency, "0000", true},     {FixedForm::frequency, "00000000", true},
+      {FixedForm::frequency, "019", false},     {FixedForm::frequency, "021.3", false},
+      {FixedForm::frequency, "1528", false},    {FixedForm::frequency, "15x", false},
+      {FixedForm::frequency, "152.82500", false}, {FixedForm::keySetId, "1a", true},
+      {FixedForm::keySetId, "1aB2", true},      {FixedForm::keySetId, "1aB2C", false},
+      {FixedForm::keySetId, "g", false},        {FixedForm::fourDigits, "", true},
+      {FixedForm::fourDigits, "135", true},     {FixedForm::fourDigits, "13a", false},
+      {FixedForm::fourDigits, "12345", false},  {FixedForm::serialNumber, "0123456789", true},
+      {FixedForm::serialNumber, "01234567890", false}, {FixedForm::none, "\xFF", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fixedFormName(c.form) + ": \"" + c.text + "\"");
+    EXPECT_EQ(startsFixedForm(c.form, c.text), c.starts);
   }
 }
 

@@ -1,0 +1,180 @@
+#include "image/SettingsCheck.h"
+
+#include <algorithm>
+#include <concepts>
+#include <string_view>
+
+#include "image/FunctionBlock.h"
+#include "image/HexText.h"
+#include "image/MessageHeadBlock.h"
+
+namespace pager {
+
+namespace {
+
+std::string memberPath(const std::string& path, std::string_view name) {
+  return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+std::string elementPath(const std::string& path, std::size_t index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
+// A JSON string of UTF-8 text.
+std::string quoted(std::string_view utf8) {
+  std::string text = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      text += "\\u" + hexDigits(static_cast<unsigned char>(c), 4);
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+// Where two byte strings first differ.
+std::size_t firstDifference(std::string_view a, std::string_view b) {
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+std::string_view headTextBytes(const HeadText& text) {
+  const auto end = std::find(text.begin(), text.end(), 0);
+  return {reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(end - text.begin())};
+}
+
+class SettingsChecker {
+ public:
+  SettingsChecker(const PagerSettings& settings, const CodePage& codePage)
+      : settings_(settings), codePage_(codePage) {}
+
+  std::vector<SettingProblem> run() {
+    record(settings_, "");
+    return std::move(problems_);
+  }
+
+ private:
+  template <SettingsRecord R>
+  void record(const R& r, const std::string& path) {
+    auto field = [&](const char* name, const auto& member, const auto&... limit) {
+      check(member, memberPath(path, name), limit...);
+    };
+    visitFields(r, field);
+  }
+
+  template <SettingsRecord R>
+  void check(const R& r, const std::string& path) {
+    record(r, path);
+  }
+
+  void check(const KeySetTable& table, const std::string& path) { check(elementsOf(table), path); }
+
+  template <class T, std::size_t N, class... Limit>
+  void check(const std::array<T, N>& elements, const std::string& path, const Limit&... limit) {
+    for (std::size_t i = 0; i < N; ++i) check(elements[i], elementPath(path, i), limit...);
+  }
+
+  template <std::integral T>
+  void check(T number, const std::string& path, NumberSpec range) {
+    const auto value = static_cast<std::int64_t>(number);
+    if (value >= range.min && value <= range.max) return;
+    SettingProblem& problem = add(path, ProblemKind::outOfRange,
+                                  std::to_string(value) + " is out of range " + std::to_string(range.min) +
+                                      ".." + std::to_string(range.max));
+    problem.number = value;
+    problem.range = range;
+  }
+
+  void check(const std::string& text, const std::string& path, TextSpec spec) {
+    // As the image holds it: up to the first zero byte.
+    const std::string_view bytes(text.c_str());
+    if (spec.form != FixedForm::none) {
+      if (!fixedFormText(spec.form, bytes)) {
+        const std::string found = rendered(bytes);
+        SettingProblem& problem =
+            add(path, ProblemKind::notInForm, "expected " + fixedFormName(spec.form) + ", found " + found);
+        problem.form = spec.form;
+        problem.found = found;
+      }
+      return;
+    }
+    if (bytes.size() > spec.maxBytes) {
+      SettingProblem& problem = add(path, ProblemKind::tooLong,
+                                    std::to_string(bytes.size()) + " bytes, at most " +
+                                        std::to_string(spec.maxBytes));
+      problem.bytes = bytes.size();
+      problem.limit = spec.maxBytes;
+      return;
+    }
+    if (&text == &settings_.function.logoText) {
+      // The pager pads the logo with spaces.
+      std::string written(bytes);
+      written.resize(spec.maxBytes, ' ');
+      readBack(path, bytes, written, logoTextReadBack(text, language()), true);
+    }
+  }
+
+  void check(const HeadText& text, const std::string& path, TextSpec) {
+    const std::string_view bytes = headTextBytes(text);
+    const HeadTextReadBack read = headTextReadBack(text, language());
+    readBack(path, bytes, bytes, std::string(headTextBytes(read.text)), read.slotFilled);
+  }
+
+  // A text of `bytes` that the pager should give back as `written` and gives back as `read`;
+  // `filled`: its place in the image was full, so that a shorter text is one cut at its end.
+  void readBack(const std::string& path, std::string_view bytes, std::string_view written, std::string_view read,
+                bool filled) {
+    if (read == written) return;
+    const std::string languageName = "under language " + std::to_string(language());
+    if (filled && written.starts_with(read) && read.size() < bytes.size()) {
+      SettingProblem& problem = add(path, ProblemKind::cutByPacking,
+                                    std::to_string(bytes.size()) +
+                                        " bytes, of which the pager keeps only the first " +
+                                        std::to_string(read.size()) + " " + languageName);
+      problem.bytes = bytes.size();
+      problem.limit = read.size();
+      problem.language = language();
+      return;
+    }
+    const std::size_t at = firstDifference(written, read);
+    SettingProblem& problem =
+        add(path, ProblemKind::changedByPacking,
+            "the pager reads it back otherwise from byte " + std::to_string(at) + " on, " + languageName);
+    problem.bytes = at;
+    problem.language = language();
+  }
+
+  // A text as the settings document writes it.
+  std::string rendered(std::string_view bytes) const {
+    const TextConversion text = codePage_.toUtf8(bytes);
+    if (text.ok()) return quoted(text.text);
+    return "{\"hex\": \"" + toHex(bytes) + "\"}";
+  }
+
+  std::uint8_t language() const { return settings_.function.language; }
+
+  SettingProblem& add(const std::string& path, ProblemKind kind, std::string message) {
+    SettingProblem& problem = problems_.emplace_back();
+    problem.path = path;
+    problem.kind = kind;
+    problem.message = std::move(message);
+    return problem;
+  }
+
+  const PagerSettings& settings_;
+  const CodePage& codePage_;
+  std::vector<SettingProblem> problems_;
+};
+
+}  // namespace
+
+std::vector<SettingProblem> checkSettings(const PagerSettings& settings, const CodePage& codePage) {
+  return SettingsChecker(settings, codePage).run();
+}
+
+std::string describeProblem(const SettingProblem& problem) { return problem.path + ": " + problem.message; }
+
+}  // namespace pager

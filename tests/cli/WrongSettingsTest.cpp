@@ -1,0 +1,65 @@
+// pagerctl refuses every setting of the shared table that no pager may get: build from a
+// document, and write from an image that keeps it.
+
+#include <gtest/gtest.h>
+
+#include "PagerctlTest.h"
+#include "cli/DocumentWriter.h"
+#include "files/ImageFile.h"
+#include "image/ImageCodec.h"
+#include "support/TestTime.h"
+#include "support/WrongSettings.h"
+
+namespace pager::testing {
+namespace {
+
+class WrongSettingTest : public PagerctlTest, public ::testing::WithParamInterface<test::WrongSetting> {
+ protected:
+  PagerSettings wrongSettings() const {
+    PagerSettings settings;
+    GetParam().apply(settings);
+    return settings;
+  }
+  std::string refusal(const std::string& source) const {
+    return "pagerctl: " + source + ": " + GetParam().path + ": " + GetParam().message + "\n";
+  }
+};
+
+TEST_P(WrongSettingTest, BuildRefusesItAndWritesNothing) {
+  writeText("doc.json", cli::settingsDocumentText(wrongSettings(), stampAt(test::kTestStamp), CodePage(),
+                                                  cli::TextForm::automatic));
+  const PagerctlRun built = run({"build", "@doc.json", "-o", "@out.sav"});
+  EXPECT_EQ(built.status, 2);
+  EXPECT_EQ(built.err, refusal(path("doc.json")));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+}
+
+// Only what an image keeps as it is reaches write.
+using WrongImageTest = WrongSettingTest;
+
+TEST_P(WrongImageTest, WriteRefusesItAndTouchesNoPager) {
+  PagerSettings settings = wrongSettings();
+  ConfigImage image;
+  encodeImage(settings, image, test::kTestLocalTime);
+  writeImage("wrong.sav", image);
+  const PagerctlRun written = run({"write", "@wrong.sav", "--simulator=@pager.flash", "-q"});
+  EXPECT_EQ(written.status, 2);
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(written.err, refusal(path("wrong.sav")));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
+}
+
+std::vector<test::WrongSetting> keptByImage() {
+  std::vector<test::WrongSetting> kept;
+  for (const test::WrongSetting& wrong : test::wrongSettings())
+    if (wrong.keptByImage) kept.push_back(wrong);
+  return kept;
+}
+
+std::string caseName(const ::testing::TestParamInfo<test::WrongSetting>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, WrongSettingTest, ::testing::ValuesIn(test::wrongSettings()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, WrongImageTest, ::testing::ValuesIn(keptByImage()), caseName);
+
+}  // namespace
+}  // namespace pager::testing
