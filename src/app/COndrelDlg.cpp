@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -16,9 +17,11 @@
 #include "app/PageCaptions.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
+#include "app/SettingProblemText.h"
 #include "app/TransferBridge.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
 #include "link/ProgrammerLink.h"
 #include "link/SerialNumber.h"
@@ -65,6 +68,21 @@ QString identityRefusal(IdentityOverflow overflow, const PagerSettings& settings
   lines << (chinese ? QString::fromUtf8("寻呼机未被写入。")
                     : QStringLiteral("Nothing was written to the pager."));
   return lines.join(QLatin1Char('\n'));
+}
+
+// Where the settings a page edits lie in the settings document: the start of their paths.
+std::string documentPrefix(int page) {
+  switch (page) {
+    case kAddressPage:
+      return "address.";
+    case kFunctionPage:
+      return "function.";
+    case kFirstKeySetPage - 2:
+    case kFirstKeySetPage - 1:
+      return "messageHeads.";
+    default:
+      return "keySets[" + std::to_string(page - kFirstKeySetPage) + "]";
+  }
 }
 
 }  // namespace
@@ -161,8 +179,8 @@ void COndrelDlg::createPages() {
   pages_[0] = new CAddress(settings_.address, language, tabControl_);
   pages_[1] = new CSpf(
       settings_.function, [] { pendingShortcut = kShortcutRefreshAddressPage; }, tabControl_);
-  pages_[2] = new CCanMessage(settings_.messageHeads, language, tabControl_);
-  pages_[3] = new CCanMessage2(settings_.messageHeads, language, tabControl_);
+  pages_[2] = new CCanMessage(settings_.messageHeads, settings_.function, tabControl_);
+  pages_[3] = new CCanMessage2(settings_.messageHeads, settings_.function, tabControl_);
   for (int k = 0; k < kKeySetCount; ++k)
     pages_[static_cast<std::size_t>(kFirstKeySetPage + k)] =
         new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)], language, tabControl_);
@@ -240,6 +258,45 @@ void COndrelDlg::refuseWrite(IdentityOverflow overflow) {
       this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
 }
 
+COndrelDlg::SettingPlace COndrelDlg::placeOf(const std::string& path) {
+  for (int i = 0; i < kPageCount; ++i) {
+    const std::string prefix = documentPrefix(i);
+    if (!path.starts_with(prefix)) continue;
+    TemplatePage* page = pages_[static_cast<std::size_t>(i)];
+    page->ensureControls();
+    const QString within = QString::fromStdString(path.substr(prefix.size()));
+    if (QWidget* control = page->controlEditing(within)) {
+      return {i, control, tabControl_->tabBar()->tabText(i) + QStringLiteral(" › ") + page->fieldCaption(within)};
+    }
+  }
+  return {-1, nullptr, QString::fromStdString(path)};
+}
+
+bool COndrelDlg::refusesSettings(bool writing) {
+  const std::vector<SettingProblem> problems = checkSettings(settings_);
+  if (problems.empty()) return false;
+  // In the order of the tabs, and of the fields on each page.
+  std::vector<std::pair<SettingPlace, const SettingProblem*>> placed;
+  for (const SettingProblem& problem : problems) placed.emplace_back(placeOf(problem.path), &problem);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    return static_cast<unsigned>(a.first.page) < static_cast<unsigned>(b.first.page);
+  });
+  QStringList lines;
+  for (const auto& [place, problem] : placed)
+    lines << place.caption + (chineseCaptions_ ? QStringLiteral("：") : QStringLiteral(": ")) +
+                 problemText(*problem, chineseCaptions_);
+  const SettingPlace& first = placed.front().first;
+  if (first.page >= 0) {
+    tabControl_->tabBar()->setCurrentIndex(first.page);
+    first.control->setFocus(Qt::OtherFocusReason);
+  }
+  // As the file dialogs, the box opens once the timer's tick that may have asked for it is over.
+  const QString text = settingsRefusal(lines, writing, chineseCaptions_);
+  QMetaObject::invokeMethod(
+      this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
+  return true;
+}
+
 void COndrelDlg::showAbout() {
   CAboutDlg about(this);
   about.exec();
@@ -247,9 +304,11 @@ void COndrelDlg::showAbout() {
 
 void COndrelDlg::saveImageFile() {
   if (transferBusy()) return;
+  // What could not be saved is refused before a name is asked for.
+  storeAllPages();
+  if (refusesSettings(false)) return;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::save, workDirectory_);
   if (path.isEmpty()) return;
-  storeAllPages();
   encodeImage(settings_, image_, localTime_);
   const FileResult result = pager::saveImageFile(image_, path.toStdString());
   if (!result.ok) showFileFailure(result.message);
@@ -281,6 +340,7 @@ void COndrelDlg::startWrite() {
     refuseWrite(overflow);
     return;
   }
+  if (refusesSettings(true)) return;
   beginTransfer();
   transfers_->startWrite();
 }

@@ -110,6 +110,18 @@ class COndrelDlg : public QDialog {
   void setEditingEnabled(bool enabled);
   void showFileFailure(const std::string& message);
   void refuseWrite(IdentityOverflow overflow);
+  // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
+  // settings check's problems, listed in one box, the page of the first shown and its field
+  // given the focus.
+  bool refusesSettings(bool writing);
+  // The first page and the control that edit the setting at `path`, and what the window calls
+  // them; no page when none does.
+  struct SettingPlace {
+    int page = -1;
+    QWidget* control = nullptr;
+    QString caption;
+  };
+  SettingPlace placeOf(const std::string& path);
   bool takesFunctionKeysFrom(QObject* watched) const;
 
   const LocalTimeSource& localTime_;

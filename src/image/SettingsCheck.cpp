@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <concepts>
-#include <string_view>
 
 #include "image/FunctionBlock.h"
 #include "image/HexText.h"
@@ -173,6 +172,14 @@ class SettingsChecker {
 
 std::vector<SettingProblem> checkSettings(const PagerSettings& settings, const CodePage& codePage) {
   return SettingsChecker(settings, codePage).run();
+}
+
+std::size_t headTextBytesKept(std::string_view bytes, std::uint8_t language) {
+  HeadText text{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), text.size()), text.begin());
+  const std::string_view written = headTextBytes(text);
+  const HeadTextReadBack read = headTextReadBack(text, language);
+  return firstDifference(bytes.substr(0, written.size()), headTextBytes(read.text));
 }
 
 std::string describeProblem(const SettingProblem& problem) { return problem.path + ": " + problem.message; }

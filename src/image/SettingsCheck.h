@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/CodePage.h"
@@ -39,6 +40,10 @@ struct SettingProblem {
 // Every problem of `settings`, in the order of the field schema; none when they may be written.
 // `codePage` only renders texts in the messages.
 std::vector<SettingProblem> checkSettings(const PagerSettings& settings, const CodePage& codePage = {});
+
+// How many of the first bytes of a message-head text a pager gives back as written under
+// `language`; all of them when it keeps the whole text. Bytes past a slot are never kept.
+std::size_t headTextBytesKept(std::string_view bytes, std::uint8_t language);
 
 // "function.frequency: expected four digits, found \"135\"".
 std::string describeProblem(const SettingProblem& problem);

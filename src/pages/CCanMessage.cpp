@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include "image/SettingsCheck.h"
+
 namespace pager {
 
 namespace {
@@ -12,16 +14,21 @@ QString entryPath(const char* field, int entry) { return QStringLiteral("%1[%2]"
 
 }  // namespace
 
-CCanMessage::CCanMessage(MessageHeadSettings& settings, std::uint8_t language, QWidget* parent)
-    : CCanMessage(134, 0, settings, language, parent) {}
+CCanMessage::CCanMessage(MessageHeadSettings& settings, const FunctionSettings& function, QWidget* parent)
+    : CCanMessage(134, 0, settings, function, parent) {}
 
-CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings, std::uint8_t language,
-                         QWidget* parent)
+CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings,
+                         const FunctionSettings& function, QWidget* parent)
     : SettingsPage(
-          templateId, [&settings](std::string_view path) { return resolveSetting(settings, path); }, language,
-          parent),
+          templateId, [&settings](std::string_view path) { return resolveSetting(settings, path); },
+          function.language, parent),
       settings_(settings),
+      function_(function),
       firstEntry_(firstEntry) {}
+
+std::size_t CCanMessage::headTextBytesKept(std::string_view bytes) const {
+  return pager::headTextBytesKept(bytes, function_.language);
+}
 
 void CCanMessage::controlsBuilt() {
   SettingsPage::controlsBuilt();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "image/FunctionSettings.h"
 #include "image/MessageHeadSettings.h"
 #include "pages/SettingsPage.h"
 
@@ -14,14 +15,17 @@ namespace pager {
 
 class CCanMessage : public SettingsPage {
  public:
-  CCanMessage(MessageHeadSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
+  // The captions follow the pager language `function` holds now; the texts are limited by the
+  // packing of the one it holds as they are typed.
+  CCanMessage(MessageHeadSettings& settings, const FunctionSettings& function, QWidget* parent = nullptr);
 
  protected:
-  CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings, std::uint8_t language,
+  CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings, const FunctionSettings& function,
               QWidget* parent);
 
   void controlsBuilt() override;
   void refreshPage() override;
+  std::size_t headTextBytesKept(std::string_view bytes) const override;
 
  private:
   struct Entry {
@@ -33,6 +37,7 @@ class CCanMessage : public SettingsPage {
   static void setUsable(const Entry& entry, bool usable);
 
   MessageHeadSettings& settings_;
+  const FunctionSettings& function_;
   int firstEntry_;
   std::vector<Entry> entries_;
 };

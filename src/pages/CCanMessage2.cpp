@@ -2,7 +2,7 @@
 
 namespace pager {
 
-CCanMessage2::CCanMessage2(MessageHeadSettings& settings, std::uint8_t language, QWidget* parent)
-    : CCanMessage(140, 16, settings, language, parent) {}
+CCanMessage2::CCanMessage2(MessageHeadSettings& settings, const FunctionSettings& function, QWidget* parent)
+    : CCanMessage(140, 16, settings, function, parent) {}
 
 }  // namespace pager

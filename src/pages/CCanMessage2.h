@@ -7,7 +7,7 @@ namespace pager {
 
 class CCanMessage2 : public CCanMessage {
  public:
-  CCanMessage2(MessageHeadSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
+  CCanMessage2(MessageHeadSettings& settings, const FunctionSettings& function, QWidget* parent = nullptr);
 };
 
 }  // namespace pager

@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "pages/SettingValidators.h"
-
 namespace pager {
 
 namespace {
@@ -11,7 +9,7 @@ namespace {
 constexpr QStringView kHexCharacters = u"0123456789abcdefABCDEF";
 
 // Printable ASCII other than a hex digit is dropped silently; control characters (Backspace,
-// the copy, cut and paste combinations) and characters beyond ASCII go through.
+// the copy, cut and paste combinations) and characters beyond ASCII go on to the validator.
 bool isRefused(const QString& typed) {
   if (typed.isEmpty()) return false;
   const char16_t code = typed.front().unicode();
@@ -20,9 +18,7 @@ bool isRefused(const QString& typed) {
 
 }  // namespace
 
-CLimitInputEdit::CLimitInputEdit(QWidget* parent) : QLineEdit(parent) {
-  setValidator(new UpperCaseValidator(this));
-}
+CLimitInputEdit::CLimitInputEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void CLimitInputEdit::keyPressEvent(QKeyEvent* event) {
   // The editing keys and the shortcuts (copy, cut, paste, undo) keep their meaning whatever text
@@ -34,11 +30,6 @@ void CLimitInputEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
-}
-
-void CLimitInputEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  setMaxLength(kTextLimit);
 }
 
 }  // namespace pager

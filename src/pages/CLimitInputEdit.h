@@ -1,7 +1,8 @@
 #pragma once
-// The ID field of the key-set pages: hexadecimal digits only as they are typed, shown and kept
-// in upper case, at most four characters once the field has had the focus. Text the page sets
-// is never cut, and a paste is not filtered, only limited.
+// The ID field of the key-set pages. Typed printable ASCII other than a hexadecimal digit is
+// dropped at once, without a hint; the rest of the rule (four hexadecimal digits in capitals,
+// however the text arrives: typed, committed by an input method, pasted or dropped) is the
+// validator the page gives the field for its setting. Text the page sets is never cut.
 
 #include <QLineEdit>
 
@@ -11,11 +12,8 @@ class CLimitInputEdit : public QLineEdit {
  public:
   explicit CLimitInputEdit(QWidget* parent = nullptr);
 
-  static constexpr int kTextLimit = 4;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace pager

@@ -28,6 +28,30 @@ QString InputHints::outOfRange(const NumberSpec& range) const {
                   : QStringLiteral("%1 to %2 only").arg(range.min).arg(range.max);
 }
 
+QString InputHints::notKeptByPager(std::size_t kept) const {
+  return chinese_ ? QString::fromUtf8("按所选语言，寻呼机只能保存此信息的前%1个字节").arg(kept)
+                  : QStringLiteral("In the chosen language the pager keeps only the first %1 bytes of this text")
+                        .arg(kept);
+}
+
+QString InputHints::fixedForm(FixedForm form) const {
+  switch (form) {
+    case FixedForm::frequency:
+      return chinese_ ? QString::fromUtf8("频率格式为 ddd.dddd，021.4000 至 999.9999 MHz")
+                      : QStringLiteral("A frequency ddd.dddd, 021.4000 to 999.9999 MHz");
+    case FixedForm::keySetId:
+      return chinese_ ? QString::fromUtf8("最多四位十六进制数字（0-9、A-F）")
+                      : QStringLiteral("Up to four hexadecimal digits (0-9, A-F)");
+    case FixedForm::fourDigits:
+      return chinese_ ? QString::fromUtf8("须为四位数字") : QStringLiteral("Four digits");
+    case FixedForm::serialNumber:
+      return chinese_ ? QString::fromUtf8("最多十位数字") : QStringLiteral("Up to ten digits");
+    case FixedForm::none:
+      break;
+  }
+  return {};
+}
+
 void showInputHint(QWidget* field, const QString& text) {
   QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }

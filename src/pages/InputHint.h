@@ -20,6 +20,10 @@ class InputHints {
   QString notInCodePage(const QString& character) const;
   QString digitsOnly() const;
   QString outOfRange(const NumberSpec& range) const;
+  // The pager gives back only the first `kept` bytes of the text in its language.
+  QString notKeptByPager(std::size_t kept) const;
+  // What a text of `form` looks like.
+  QString fixedForm(FixedForm form) const;
 
  private:
   bool chinese_;

@@ -8,6 +8,7 @@
 
 #include "pages/ControlValue.h"
 #include "pages/DialogTemplate.h"
+#include "pages/LimitedTextEdit.h"
 #include "pages/SettingValidators.h"
 #include "pages/TemplateBuilder.h"
 
@@ -132,21 +133,27 @@ void SettingBindings::linkRadios() {
   }
 }
 
-void SettingBindings::attach(const ControlTable& controls, const InputHints& hints) {
+void SettingBindings::attach(const ControlTable& controls, const InputHints& hints,
+                             const TypedBytesLimit::KeptBytes& headTextKept) {
   for (Binding& binding : bindings_) {
     binding.control = controls.widgets().at(binding.index);
-    if (auto* text = qobject_cast<QPlainTextEdit*>(binding.control); text && binding.kind == Kind::headText) {
-      new TypedBytesLimit(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes, hints, text);
+    if (auto* text = dynamic_cast<LimitedTextEdit*>(binding.control); text && binding.kind == Kind::headText) {
+      text->setInsertionRule(
+          TypedBytesLimit(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes, headTextKept, hints, text));
       continue;
     }
     auto* edit = qobject_cast<QLineEdit*>(binding.control);
     // A control the page made itself may bring its own rules.
     if (!edit || edit->validator()) continue;
-    if (binding.kind == Kind::decimal)
+    if (binding.kind == Kind::decimal) {
       edit->setValidator(new DecimalValidator(std::get<NumberSpec>(binding.target.limit), hints, edit));
-    else if (binding.kind == Kind::text)
-      edit->setValidator(new CodePageValidator(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes,
-                                               binding.entry->digitsOnly, hints, edit));
+    } else if (binding.kind == Kind::text) {
+      const TextSpec& spec = std::get<TextSpec>(binding.target.limit);
+      if (spec.form != FixedForm::none)
+        edit->setValidator(new FixedFormValidator(spec.form, hints, edit));
+      else
+        edit->setValidator(new CodePageValidator(codePage_, spec.maxBytes, binding.entry->digitsOnly, hints, edit));
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "image/CodePage.h"
 #include "image/SettingPath.h"
 #include "pages/InputHint.h"
+#include "pages/SettingValidators.h"
 
 class QAbstractButton;
 class QWidget;
@@ -44,8 +45,10 @@ class SettingBindings {
   SettingBindings& operator=(const SettingBindings&) = delete;
 
   // Ties the bindings to the page's controls, once they are built, and gives the bound edits
-  // their input rules.
-  void attach(const ControlTable& controls, const InputHints& hints);
+  // their input rules; a message-head text also stays within what `headTextKept` says the pager
+  // keeps of it.
+  void attach(const ControlTable& controls, const InputHints& hints,
+              const TypedBytesLimit::KeptBytes& headTextKept = {});
 
   // Settings into the controls, and back, in the template's orders.
   void refresh();

@@ -1,8 +1,7 @@
 #include "pages/SettingValidators.h"
 
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
 #include <algorithm>
 
@@ -51,45 +50,55 @@ QValidator::State CodePageValidator::validate(QString& input, int&) const {
   return Acceptable;
 }
 
-TypedBytesLimit::TypedBytesLimit(CodePage codePage, std::size_t maxBytes, InputHints hints,
+TypedBytesLimit::TypedBytesLimit(CodePage codePage, std::size_t maxBytes, KeptBytes keptBytes, InputHints hints,
                                  QPlainTextEdit* field)
-    : QObject(field), codePage_(std::move(codePage)), maxBytes_(maxBytes), hints_(hints), field_(field) {
-  field->installEventFilter(this);
+    : codePage_(std::move(codePage)),
+      maxBytes_(maxBytes),
+      keptBytes_(std::move(keptBytes)),
+      hints_(hints),
+      field_(field) {}
+
+TextConversion TypedBytesLimit::bytes(QString text) const {
+  text.replace(QChar::ParagraphSeparator, u'\n').replace(u'\n', QStringLiteral("\r\n"));
+  return codePage_.fromUtf8(text.toStdString());
 }
 
-bool TypedBytesLimit::eventFilter(QObject*, QEvent* event) {
-  QString typed;
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-      typed = QStringLiteral("\n");
-    else if (!key->text().isEmpty() && key->text().front().unicode() >= 0x20 &&
-             key->text().front() != QChar(0x7F))
-      typed = key->text();
-  } else if (event->type() == QEvent::InputMethod) {
-    typed = static_cast<QInputMethodEvent*>(event)->commitString();
-  }
-  // Refused keys end here; the rest, editing keys and shortcuts included, go on to the field.
-  return !typed.isEmpty() && !admits(typed);
-}
-
-bool TypedBytesLimit::admits(const QString& typed) const {
-  const auto bytes = [this](QString text) {
-    text.replace(QChar::ParagraphSeparator, u'\n').replace(u'\n', QStringLiteral("\r\n"));
-    return codePage_.fromUtf8(text.toStdString());
-  };
-  const TextConversion added = bytes(typed);
-  if (!added.ok()) {
+bool TypedBytesLimit::operator()(const QString& typed) const {
+  if (!bytes(typed).ok()) {
     showInputHint(field_, hints_.notInCodePage(typed));
     return false;
   }
-  const TextConversion whole = bytes(field_->toPlainText());
-  const TextConversion replaced = bytes(field_->textCursor().selectedText());
-  if (whole.text.size() - replaced.text.size() + added.text.size() > maxBytes_) {
+  const QTextCursor cursor = field_->textCursor();
+  const QString whole = field_->toPlainText();
+  const QString result =
+      whole.left(cursor.selectionStart()) + typed + whole.mid(cursor.selectionEnd());
+  const TextConversion resultBytes = bytes(result);
+  if (!resultBytes.ok()) return true;  // what the field held before; the store keeps what it can
+  if (resultBytes.text.size() > maxBytes_) {
     showInputHint(field_, hints_.tooManyBytes(maxBytes_));
     return false;
   }
+  if (keptBytes_) {
+    const std::size_t kept = keptBytes_(resultBytes.text);
+    if (kept < resultBytes.text.size()) {
+      showInputHint(field_, hints_.notKeptByPager(kept));
+      return false;
+    }
+  }
   return true;
+}
+
+FixedFormValidator::FixedFormValidator(FixedForm form, InputHints hints, QWidget* field)
+    : QValidator(field), form_(form), hints_(hints), field_(field) {}
+
+QValidator::State FixedFormValidator::validate(QString& input, int&) const {
+  // The forms are made of ASCII, so a character is a byte.
+  if (form_ == FixedForm::keySetId) input = input.toUpper();
+  const std::string text = input.toStdString();
+  if (fixedFormText(form_, text)) return Acceptable;
+  if (startsFixedForm(form_, text)) return Intermediate;
+  showInputHint(field_, hints_.fixedForm(form_));
+  return Invalid;
 }
 
 DecimalValidator::DecimalValidator(NumberSpec range, InputHints hints, QWidget* field)

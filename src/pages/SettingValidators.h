@@ -6,6 +6,8 @@
 
 #include <QValidator>
 #include <cstddef>
+#include <functional>
+#include <string_view>
 
 #include "image/CodePage.h"
 #include "image/SettingsFields.h"
@@ -37,25 +39,42 @@ class CodePageValidator final : public QValidator {
   QWidget* field_;
 };
 
-// A multi-line field's counterpart of CodePageValidator, as a filter on what is typed into it:
-// typing stops at `maxBytes` (a line break counts as CR LF, as the image holds it), and a
-// character the code page cannot hold is refused. A paste is let through; what it brings beyond
-// the limit is not stored.
-class TypedBytesLimit final : public QObject {
+// A multi-line field's counterpart of CodePageValidator, as the rule of a LimitedTextEdit: the
+// text stays within `maxBytes` (a line break counts as CR LF, as the image holds it), made of
+// characters the code page holds, and within what `keptBytes` says the pager gives back of it
+// as written (the packing of a message-head text under the pager language).
+class TypedBytesLimit {
  public:
-  TypedBytesLimit(CodePage codePage, std::size_t maxBytes, InputHints hints, QPlainTextEdit* field);
+  using KeptBytes = std::function<std::size_t(std::string_view bytes)>;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  TypedBytesLimit(CodePage codePage, std::size_t maxBytes, KeptBytes keptBytes, InputHints hints,
+                  QPlainTextEdit* field);
+
+  // Whether `typed` may replace the field's selection.
+  bool operator()(const QString& typed) const;
 
  private:
-  // Whether `typed` may replace the selection.
-  bool admits(const QString& typed) const;
+  TextConversion bytes(QString text) const;
 
   CodePage codePage_;
   std::size_t maxBytes_;
+  KeptBytes keptBytes_;
   InputHints hints_;
   QPlainTextEdit* field_;
+};
+
+// A text setting of a fixed form (FixedFormText.h): what cannot become a text in the form is
+// refused while it is typed; a start of one is let stand, for the settings check to report if
+// it is left so.
+class FixedFormValidator final : public QValidator {
+ public:
+  FixedFormValidator(FixedForm form, InputHints hints, QWidget* field);
+  State validate(QString& input, int& position) const override;
+
+ private:
+  FixedForm form_;
+  InputHints hints_;
+  QWidget* field_;
 };
 
 class DecimalValidator final : public QValidator {

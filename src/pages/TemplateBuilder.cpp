@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "pages/CLimitInputEdit.h"
+#include "pages/LimitedTextEdit.h"
 #include "pages/DialogUnits.h"
 #include "pages/SettingValidators.h"
 
@@ -70,7 +71,7 @@ QWidget* makeEdit(const ControlSpec& entry, QWidget* parent) {
 }
 
 QWidget* makeMultiLineEdit(QWidget* parent) {
-  auto* edit = new QPlainTextEdit(parent);
+  auto* edit = new LimitedTextEdit(parent);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setTabChangesFocus(true);
   return edit;

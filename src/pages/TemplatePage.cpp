@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pages/DialogTemplate.h"
+#include "pages/FieldCaption.h"
 
 namespace pager {
 
@@ -29,15 +30,28 @@ void TemplatePage::ensureControls() {
   refreshControls();
 }
 
-QWidget* TemplatePage::controlEditing(const QString& path) const {
+std::optional<std::size_t> TemplatePage::indexEditing(const QString& path) const {
   const std::vector<ControlSpec>& entries = template_->controls;
   const auto found =
       std::find_if(entries.begin(), entries.end(), [&](const ControlSpec& c) { return c.setting == path; });
-  if (found == entries.end() || !built_) return nullptr;
-  return controls_.widgets().at(static_cast<std::size_t>(found - entries.begin()));
+  if (found == entries.end() || !built_) return std::nullopt;
+  return static_cast<std::size_t>(found - entries.begin());
 }
 
-void TemplatePage::controlsBuilt() { bindings_.attach(controls_, InputHints(chineseCaptions())); }
+QWidget* TemplatePage::controlEditing(const QString& path) const {
+  const std::optional<std::size_t> index = indexEditing(path);
+  return index ? controls_.widgets().at(*index) : nullptr;
+}
+
+QString TemplatePage::fieldCaption(const QString& path) const {
+  const std::optional<std::size_t> index = indexEditing(path);
+  return index ? pager::fieldCaption(*template_, controls_, *index) : QString();
+}
+
+void TemplatePage::controlsBuilt() {
+  bindings_.attach(controls_, InputHints(chineseCaptions()),
+                   [this](std::string_view bytes) { return headTextBytesKept(bytes); });
+}
 
 void TemplatePage::initDialog() {
   if (build_ == Build::atOnce) ensureControls();

@@ -5,7 +5,10 @@
 // control edits, so the copying needs no code of the page's own.
 
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "pages/SettingBindings.h"
 #include "pages/TemplateBuilder.h"
@@ -49,6 +52,8 @@ class TemplatePage : public QWidget {
   }
   // The control that edits the setting at `path`, or nullptr.
   QWidget* controlEditing(const QString& path) const;
+  // What the page calls that control (see FieldCaption.h); empty when there is none.
+  QString fieldCaption(const QString& path) const;
 
  protected:
   bool chineseCaptions() const { return language_ == 0; }
@@ -62,6 +67,9 @@ class TemplatePage : public QWidget {
   // The widget of a control the builder does not make itself (see ControlFactory).
   virtual QWidget* makeControl(const ControlSpec&, QWidget*) { return nullptr; }
   virtual void storePage() {}
+  // How many of the first bytes of a message-head text the pager keeps as written; the fields
+  // of such texts take no more.
+  virtual std::size_t headTextBytesKept(std::string_view bytes) const { return bytes.size(); }
   virtual void refreshPage() {}
 
   void showEvent(QShowEvent* event) override;
@@ -69,6 +77,9 @@ class TemplatePage : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The template's index of the control that edits `path`, once the controls are made.
+  std::optional<std::size_t> indexEditing(const QString& path) const;
+
   const DialogTemplate* template_;
   Build build_;
   std::uint8_t language_;

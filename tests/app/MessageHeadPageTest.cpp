@@ -19,7 +19,8 @@ constexpr std::size_t kEntry = 21;
 class MessageHeadPage : public ::testing::Test {
  protected:
   void start() {
-    page_ = std::make_unique<CCanMessage2>(settings_, 2);
+    function_.language = 2;
+    page_ = std::make_unique<CCanMessage2>(settings_, function_);
     page_->initDialog();
     page_->show();
     QApplication::setActiveWindow(page_.get());
@@ -27,6 +28,7 @@ class MessageHeadPage : public ::testing::Test {
   QPlainTextEdit* text() const { return page_->control<QPlainTextEdit>(kText); }
 
   MessageHeadSettings settings_;
+  FunctionSettings function_;
   std::unique_ptr<CCanMessage2> page_;
 };
 

@@ -48,6 +48,10 @@ void setControl(QWidget* control, const ControlSpec& entry, int n, const std::ma
     edit->setFocus();
     if (entry.setting.startsWith("address["))
       type(edit, QString::number((n * 104729 + 7919) % 2097152));
+    else if (entry.setting == "frequency")
+      type(edit, QStringLiteral("%1.%2").arg(100 + n).arg(n, 4, 10, QLatin1Char('0')));
+    else if (entry.setting == "serialNumber")
+      type(edit, QStringLiteral("20260%1").arg(n, 5, 10, QLatin1Char('0')));
     else if (entry.digitsOnly)
       type(edit, "9876543210");
     else  // typing stops where the setting's bytes end

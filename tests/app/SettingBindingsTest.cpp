@@ -35,7 +35,9 @@ const QByteArray kForm = R"({
     { "id": 28, "kind": "radio", "rect": [70, 48, 60, 10], "en": "On", "value": 1, "setting": "function.onOffTimeEnable" },
     { "id": 29, "kind": "list", "rect": [70, 60, 60, 80], "items": ["1", "2", "3"], "offset": 1,
       "setting": "function.saveMessageTotal" },
-    { "id": 30, "kind": "edit", "rect": [140, 4, 60, 14] }
+    { "id": 30, "kind": "edit", "rect": [140, 4, 60, 14] },
+    { "id": 31, "kind": "edit", "rect": [140, 20, 60, 14], "setting": "function.frequency" },
+    { "id": 32, "kind": "hex", "rect": [140, 36, 60, 14], "setting": "keySets[1][2].id" }
   ]
 })";
 
@@ -151,8 +153,14 @@ TEST_F(Bindings, FieldsRefuseWhatTheirSettingCannotHold) {
       // A double-byte character never goes in half.
       {23, QString(19, 'a') + QString::fromUtf8("字"), QString(19, 'a'), "At most 20 bytes"},
       {23, QString::fromUtf8("ab😀c"), "abc", QString::fromUtf8("“😀” cannot be stored in the pager")},
-      {26, "12a3", "123", "Digits only"},
-      {26, "123456", "1234", "At most 4 bytes"},
+      {26, "12a3", "123", "Four digits"},
+      {26, "123456", "1234", "Four digits"},
+      // Only what can still become a frequency from 021.4000 on: no third digit after "15", no
+      // "01" either.
+      {31, "15x2,825", "152", "A frequency ddd.dddd, 021.4000 to 999.9999 MHz"},
+      {31, "019", "09", "A frequency ddd.dddd"},
+      {31, "021.4000", "021.4000", ""},
+      {32, QString::fromUtf8("1a字b"), "1AB", "Up to four hexadecimal digits (0-9, A-F)"},
       {25, "2097152", "209715", "A receive address has 21 bits: 0 to 2097151"},
       {25, "9999999", "999999", "A receive address has 21 bits"},
       {25, "2097151", "2097151", ""},
@@ -169,6 +177,8 @@ TEST_F(Bindings, FieldsRefuseWhatTheirSettingCannotHold) {
   bindings_.store();
   EXPECT_EQ(settings_.function.logoText, "abc");
   EXPECT_EQ(settings_.address.address[1], 2097151U);
+  EXPECT_EQ(settings_.function.frequency, "021.4000");
+  EXPECT_EQ(settings_.keySets.tables[1].rows[2].id, "1AB");
 }
 
 // A message-head text stops taking keys at its 128 bytes, a line break counting as CR LF.

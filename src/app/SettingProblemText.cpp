@@ -1,0 +1,61 @@
+#include "app/SettingProblemText.h"
+
+namespace pager {
+
+namespace {
+
+QString chineseFormName(FixedForm form) {
+  switch (form) {
+    case FixedForm::frequency:
+      return QString::fromUtf8("频率 ddd.dddd（021.4000 至 999.9999 MHz）");
+    case FixedForm::keySetId:
+      return QString::fromUtf8("最多四位十六进制数字");
+    case FixedForm::fourDigits:
+      return QString::fromUtf8("四位数字");
+    case FixedForm::serialNumber:
+      return QString::fromUtf8("最多十位数字");
+    case FixedForm::none:
+      break;
+  }
+  return {};
+}
+
+QString chineseProblemText(const SettingProblem& p) {
+  switch (p.kind) {
+    case ProblemKind::outOfRange:
+      return QString::fromUtf8("%1 超出范围 %2..%3").arg(p.number).arg(p.range.min).arg(p.range.max);
+    case ProblemKind::tooLong:
+      return QString::fromUtf8("%1 字节，最多 %2 字节").arg(p.bytes).arg(p.limit);
+    case ProblemKind::notInForm:
+      return QString::fromUtf8("应为%1，现为 %2").arg(chineseFormName(p.form), QString::fromStdString(p.found));
+    case ProblemKind::cutByPacking:
+      return QString::fromUtf8("%1 字节，按语言 %2 寻呼机只保存前 %3 字节").arg(p.bytes).arg(p.language).arg(p.limit);
+    case ProblemKind::changedByPacking:
+      return QString::fromUtf8("按语言 %1 寻呼机从第 %2 字节起读回的内容与写入的不同").arg(p.language).arg(p.bytes);
+  }
+  return {};
+}
+
+}  // namespace
+
+QString problemText(const SettingProblem& problem, bool chinese) {
+  return chinese ? chineseProblemText(problem) : QString::fromStdString(problem.message);
+}
+
+QString settingsRefusal(const QStringList& problems, bool writing, bool chinese) {
+  QStringList lines;
+  if (chinese) {
+    lines << (writing ? QString::fromUtf8("设置有误，无法写码：") : QString::fromUtf8("设置有误，无法保存："));
+  } else {
+    lines << (writing ? QStringLiteral("These settings cannot be written to a pager:")
+                      : QStringLiteral("These settings cannot be saved:"));
+  }
+  lines << problems;
+  if (chinese)
+    lines << (writing ? QString::fromUtf8("寻呼机未被写入。") : QString::fromUtf8("未保存任何文件。"));
+  else
+    lines << (writing ? QStringLiteral("Nothing was written to the pager.") : QStringLiteral("Nothing was saved."));
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace pager
