@@ -12,8 +12,14 @@ namespace pager {
 
 namespace {
 
+// A drop-down list's rectangle holds its open list; closed, it is as high as an edit.
+constexpr int kClosedListHeight = 14;
+
 int right(const DialogRect& r) { return r.x + r.width; }
 int bottom(const DialogRect& r) { return r.y + r.height; }
+int shownBottom(const ControlSpec& c) {
+  return c.rect.y + (c.kind == ControlKind::list ? std::min(c.rect.height, kClosedListHeight) : c.rect.height);
+}
 
 bool contains(const DialogRect& outer, const DialogRect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && right(inner) <= right(outer) && bottom(inner) <= bottom(outer);
@@ -46,11 +52,11 @@ class CaptionFinder {
     std::vector<std::size_t> above;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
       const ControlSpec& c = controls_[i];
-      if (!c.hidden && &c != &field_ && bottom(c.rect) <= field_.rect.y && sharesColumn(c.rect, field_.rect))
+      if (!c.hidden && &c != &field_ && shownBottom(c) <= field_.rect.y && sharesColumn(c.rect, field_.rect))
         above.push_back(i);
     }
     std::sort(above.begin(), above.end(),
-              [this](std::size_t a, std::size_t b) { return bottom(controls_[a].rect) > bottom(controls_[b].rect); });
+              [this](std::size_t a, std::size_t b) { return shownBottom(controls_[a]) > shownBottom(controls_[b]); });
     for (const std::size_t i : above) {
       if (controls_[i].kind == ControlKind::label) return i;
       if (controls_[i].kind != field_.kind) break;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QToolTip>
 
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
@@ -63,6 +65,35 @@ TEST_F(MessageHeadPage, RefreshShowsAFullSlotWholeAndEnablesWhatIsEnabled) {
   HeadText full;
   full.fill('x');
   EXPECT_EQ(settings_.headText[kEntry], full);
+}
+
+// A text takes no more than its packing keeps under the pager language the function page holds
+// now: typed, committed or pasted. A change of language limits what is typed from then on.
+TEST_F(MessageHeadPage, TextTakesWhatItsPackingKeepsForTheLanguageNow) {
+  start();
+  function_.language = 0;  // as the function page sets it when Chinese is picked
+  testing::press(*page_, kEnable);
+  text()->setFocus();
+  const QString pair = QString::fromUtf8("A中");  // five packed bytes for three
+  for (int i = 0; i < 30; ++i) testing::type(text(), pair);
+  EXPECT_EQ(text()->toPlainText(), pair.repeated(25) + "A");  // 76 bytes
+  EXPECT_TRUE(QToolTip::text().startsWith("In the chosen language the pager keeps only the first 76 bytes"))
+      << QToolTip::text().toStdString();
+  // GBK 81 40: packed, its first byte ends the text.
+  text()->clear();
+  testing::type(text(), QString::fromUtf8("ab丂"));
+  EXPECT_EQ(text()->toPlainText(), "ab");
+  QApplication::clipboard()->setText(QString::fromUtf8("中").repeated(64));  // 128 bytes, 126 kept
+  text()->selectAll();
+  QTest::keyClick(text(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text()->toPlainText(), "ab");
+
+  function_.language = 2;  // copied as it is: all 128 bytes
+  text()->selectAll();
+  QTest::keyClick(text(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text()->toPlainText(), QString::fromUtf8("中").repeated(64));
+  page_->storeSettings();
+  EXPECT_EQ(settings_.headText[kEntry][127], 0xD0);
 }
 
 }  // namespace

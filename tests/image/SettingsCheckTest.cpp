@@ -63,6 +63,17 @@ TEST(SettingsCheckTest, HeadTextsMustFitTheirPackingForTheLanguage) {
   }
 }
 
+// What a head-text field may take: the bytes the pager gives back as written.
+TEST(SettingsCheckTest, HeadTextBytesKeptAreThoseReadBackAsWritten) {
+  const std::string zhong = "\xD6\xD0";
+  EXPECT_EQ(headTextBytesKept(times(zhong, 64), 0), 126U);
+  EXPECT_EQ(headTextBytesKept(times(zhong, 64), 2), 128U);
+  EXPECT_EQ(headTextBytesKept(times("A" + zhong, 30), 1), 76U);
+  EXPECT_EQ(headTextBytesKept("ab\x81\x40", 0), 2U);
+  EXPECT_EQ(headTextBytesKept("ab", 0), 2U);
+  EXPECT_EQ(headTextBytesKept(std::string(130, 'x'), 5), 128U);
+}
+
 TEST(SettingsCheckTest, LogoTextMustComeBackFromItsPlace) {
   const struct {
     std::uint8_t language;

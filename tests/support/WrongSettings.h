@@ -1,6 +1,6 @@
 #pragma once
 // Settings that no pager and no image file may get, each with the one problem the settings check
-// finds in it. pagerctl and the window both run this table, so that neither lets through what
+// finds in it. Each sets the pager language it depends on. pagerctl and the window both run this table, so that neither lets through what
 // the other refuses.
 
 #include <functional>
@@ -54,7 +54,11 @@ inline std::vector<WrongSetting> wrongSettings() {
        "keySets[2][7].id", R"(expected up to four hexadecimal digits, found "ZQ")", false},
       // "A中" forty times: every character changes the packing's shift.
       {"MixedHeadTextPackedForChinese",
-       [](PagerSettings& s) { putHeadText(s, 5, repeated("A\xD6\xD0", 40)); }, "messageHeads.headText[5]",
+       [](PagerSettings& s) {
+         s.function.language = 0;
+         putHeadText(s, 5, repeated("A\xD6\xD0", 40));
+       },
+       "messageHeads.headText[5]",
        "120 bytes, of which the pager keeps only the first 76 under language 0", false},
       {"LongHeadTextPackedForKorean",
        [](PagerSettings& s) {
@@ -64,7 +68,11 @@ inline std::vector<WrongSetting> wrongSettings() {
        "messageHeads.headText[31]", "127 bytes, of which the pager keeps only the first 126 under language 1",
        false},
       // GBK 81 40: its first byte without bit 7 ends a packed text.
-      {"HeadTextCharacterThatPacksToAnEnd", [](PagerSettings& s) { putHeadText(s, 17, "ab\x81\x40"); },
+      {"HeadTextCharacterThatPacksToAnEnd",
+       [](PagerSettings& s) {
+         s.function.language = 0;
+         putHeadText(s, 17, "ab\x81\x40");
+       },
        "messageHeads.headText[17]", "the pager reads it back otherwise from byte 2 on, under language 0", false},
       // A double-byte character whose second byte is below 0x80 comes back from a Korean logo
       // one byte out of step.
