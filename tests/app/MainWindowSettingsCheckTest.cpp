@@ -95,6 +95,25 @@ TEST_P(WindowWrongSetting, WriteRefusesItBeforeTouchingThePager) {
   EXPECT_EQ(library_.flash().toImage(), before);
 }
 
+// Every problem is listed, in the order of the tabs, in the window's language; the first one's
+// page is shown.
+TEST_F(MainWindowTest, TheChineseWindowListsEveryProblemInTabOrder) {
+  start();  // without default.sav the window speaks Chinese
+  window_->settings().function.frequency = "15x2,825";
+  window_->settings().address.address[1] = 3000000;
+  window_->refreshAllPages();
+  ModalWatcher watcher;
+  button(kSaveButton)->click();
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+  EXPECT_EQ(watcher.seen()[0].text,
+            QString::fromUtf8("设置有误，无法保存：\n"
+                              "地址码设置 › 地址码2 › 地址码：3000000 超出范围 0..2097151\n"
+                              "功能设置 › 频率：应为频率 ddd.dddd（021.4000 至 999.9999 MHz），现为 \"15x2,825\"\n"
+                              "未保存任何文件。"));
+  EXPECT_EQ(window_->tabControl()->tabBar()->currentIndex(), kAddressPage);
+  EXPECT_EQ(window_->focusWidget(), window_->page(kAddressPage)->controlEditing("address[1]"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, WindowWrongSetting, ::testing::ValuesIn(test::wrongSettings()),
                          [](const auto& info) { return info.param.name; });
 
