@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, UnreadableDefaultImageIsReportedAtStart) {
   ASSERT_TRUE(QDir(folderPath()).mkdir(kDefaultImageName));
   ModalWatcher watcher;
   start();
-  ASSERT_EQ(watcher.count(), 1U);
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
   EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(watcher.seen()[0].text.contains(kDefaultImageName));
   EXPECT_EQ(window_->settings(), PagerSettings{});
