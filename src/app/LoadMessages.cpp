@@ -14,9 +14,9 @@ QString loadRefusal(const ImageFileResult& result, bool chinese) {
 }
 
 QString foreignImageQuestion(const QString& path, bool chinese) {
-  return (chinese ? QString::fromUtf8("文件“%1”不以SUN9开头，可能不是寻呼机映像。\n仍要打开吗？")
-                  : QStringLiteral("%1 does not begin with SUN9, as a pager image does: it may be no "
-                                   "pager image.\nLoad it all the same?"))
+  return (chinese
+              ? QString::fromUtf8("文件“%1”不以SUN9开头，可能不是寻呼机映像。\n仍要打开吗？")
+              : QStringLiteral("%1 does not begin with SUN9, as every pager image does.\nLoad it anyway?"))
       .arg(path);
 }
 

@@ -12,8 +12,8 @@ namespace pager {
 // language; other failures keep the message of the file layer.
 QString loadRefusal(const ImageFileResult& result, bool chinese);
 
-// Asks whether a file of the image's size that does not begin with "SUN9" is to be loaded all
-// the same.
+// Asks whether a file of the image's size that does not begin with "SUN9" is to be loaded
+// anyway.
 QString foreignImageQuestion(const QString& path, bool chinese);
 
 }  // namespace pager

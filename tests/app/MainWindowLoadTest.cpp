@@ -214,8 +214,7 @@ TEST_P(ForeignImage, AsksWithNoAsTheDefault) {
   EXPECT_EQ(boxes_[0].text,
             GetParam().chinese
                 ? QString::fromUtf8("文件“%1”不以SUN9开头，可能不是寻呼机映像。\n仍要打开吗？").arg(file)
-                : QStringLiteral("%1 does not begin with SUN9, as a pager image does: it may be no pager "
-                                 "image.\nLoad it all the same?")
+                : QStringLiteral("%1 does not begin with SUN9, as every pager image does.\nLoad it anyway?")
                       .arg(file));
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Question);
   EXPECT_EQ(boxes_[0].title, QString::fromUtf8(kWindowTitle));
