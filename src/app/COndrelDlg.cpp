@@ -14,6 +14,7 @@
 #include "app/CMyTab.h"
 #include "app/FunctionKeys.h"
 #include "app/ImageFileDialog.h"
+#include "app/LoadMessages.h"
 #include "app/PageCaptions.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
@@ -169,9 +170,11 @@ void COndrelDlg::buildWindowMenu() {
 }
 
 void COndrelDlg::loadDefaultImage() {
-  const FileResult result = pager::loadDefaultImage(workDirectory_, image_, settings_);
-  // A missing default.sav is the normal first start; one that is there but unreadable is not.
-  if (!result.ok && !result.message.empty()) showFileFailure(result.message);
+  const ImageFileResult result = pager::loadDefaultImage(workDirectory_, image_, settings_);
+  // A missing default.sav is the normal first start; one that is there but unreadable or of
+  // another size is not. The window then starts with the initial settings, and says why once it
+  // is shown, in the language those settings choose.
+  if (!result.ok && !result.message.empty()) defaultImageRefusal_ = result;
 }
 
 void COndrelDlg::createPages() {
@@ -318,12 +321,28 @@ void COndrelDlg::loadImageFile() {
   if (transferBusy()) return;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::load, workDirectory_);
   if (path.isEmpty()) return;
-  const FileResult result = pager::loadImageFile(path.toStdString(), image_, settings_);
+  // Loaded aside first: a file refused, or not wanted after all, leaves image and pages as they were.
+  ConfigImage image = image_;
+  PagerSettings settings = settings_;
+  const ImageFileResult result = pager::loadImageFile(path.toStdString(), image, settings);
   if (!result.ok) {
-    showFileFailure(result.message);
+    showMessage(loadRefusal(result, chineseCaptions_), MessageIcon::error);
     return;
   }
+  if (!image.hasMagic() && !confirmForeignImage(path)) return;
+  image_ = image;
+  settings_ = std::move(settings);
   refreshAllPages();
+}
+
+// Every image the pager and this program write begins with "SUN9"; a file of the right size
+// without it is more likely something else. No is the default, so Enter loads nothing.
+bool COndrelDlg::confirmForeignImage(const QString& path) {
+  QMessageBox box(QMessageBox::Question, windowTitle(), foreignImageQuestion(path, chineseCaptions_),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void COndrelDlg::startRead() {
@@ -343,6 +362,17 @@ void COndrelDlg::startWrite() {
   if (refusesSettings(true)) return;
   beginTransfer();
   transfers_->startWrite();
+}
+
+void COndrelDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // A default.sav that could not be loaded is reported once the window is on the screen, after
+  // the show has been handled, so the box opens over the window and not before it.
+  if (!defaultImageRefusal_) return;
+  const QString text = loadRefusal(*defaultImageRefusal_, chineseCaptions_);
+  defaultImageRefusal_.reset();
+  QMetaObject::invokeMethod(
+      this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
 }
 
 void COndrelDlg::timerEvent(QTimerEvent* event) {

@@ -9,7 +9,9 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "files/ImageFile.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
 #include "pages/TemplateBuilder.h"
@@ -91,12 +93,14 @@ class COndrelDlg : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
   void initDialog();
   void buildWindowMenu();
   void loadDefaultImage();
+  bool confirmForeignImage(const QString& path);
   void createPages();
   void connectButtons();
   void onTimer();
@@ -138,7 +142,8 @@ class COndrelDlg : public QDialog {
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
   bool transferBusy_ = false;
-  bool chineseCaptions_ = false;  // the pager language at start-up was Chinese
+  bool chineseCaptions_ = false;                        // the pager language at start-up was Chinese
+  std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
   QPointer<QWidget> focusBeforeTransfer_;
 };
 

@@ -78,15 +78,13 @@ FileResult readTextInput(const std::string& path, std::string& text) {
 }
 
 FileResult readImageInput(const std::string& path, ConfigImage& image) {
-  if (isStandardStream(path))
-    return readImageFile(STDIN_FILENO, kStandardInputName, image, ImageFileSize::exact);
-  return readImageFile(path, image, ImageFileSize::exact);
+  if (isStandardStream(path)) return readImageFile(STDIN_FILENO, kStandardInputName, image);
+  return readImageFile(path, image);
 }
 
 FileResult loadImageInput(const std::string& path, ConfigImage& image, PagerSettings& settings) {
-  if (isStandardStream(path))
-    return loadImageFile(STDIN_FILENO, kStandardInputName, image, settings, ImageFileSize::exact);
-  return loadImageFile(path, image, settings, ImageFileSize::exact);
+  if (isStandardStream(path)) return loadImageFile(STDIN_FILENO, kStandardInputName, image, settings);
+  return loadImageFile(path, image, settings);
 }
 
 FileSave prepareOutput(const std::string& path) {

@@ -31,42 +31,46 @@ ssize_t readPrefix(int fd, std::span<std::uint8_t> buffer) {
 // What a file of `count` bytes, not the image's size, is told. A regular file that `fd` read from
 // its start (`fromStart`) tells how long it is; a pipe, a device or a file read from where it
 // stood is not read to its end.
-FileResult wrongSize(int fd, const fs::path& name, std::size_t count, bool fromStart) {
-  std::string size = std::to_string(count);
+ImageFileResult wrongSize(int fd, const fs::path& name, std::size_t count, bool fromStart) {
+  WrongImageSize size{name, count, true};
   if (count > kImageSize) {
     struct stat status {};
-    const bool known = fromStart && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    size = known ? std::to_string(status.st_size) : "more than " + std::to_string(kImageSize);
+    size.known = fromStart && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    size.bytes = size.known ? static_cast<std::uintmax_t>(status.st_size) : kImageSize;
   }
-  return {false, name.string() + ": " + size + " bytes, not a pager image (" + std::to_string(kImageSize) +
-                     " bytes)"};
+  const std::string bytes =
+      size.known ? std::to_string(size.bytes) : "more than " + std::to_string(kImageSize);
+  return {{false, name.string() + ": " + bytes + " bytes, not a pager image (" + std::to_string(kImageSize) +
+                      " bytes)"},
+          size};
 }
 
-// Reads an open file into the image as `size` says; on failure the image is unchanged.
-FileResult readOpenImage(int fd, const fs::path& name, ConfigImage& image, ImageFileSize size,
-                         bool fromStart) {
+ImageFileResult imageFileResult(FileResult result) { return {std::move(result), std::nullopt}; }
+
+// Reads an open file into the image; on failure the image is unchanged.
+ImageFileResult readOpenImage(int fd, const fs::path& name, ConfigImage& image, bool fromStart) {
   // One byte more than the image holds, so that a longer file shows. The bytes are read here
   // first, so that a read error halfway leaves the image as it was.
   std::array<std::uint8_t, kImageSize + 1> head;
   const ssize_t count = readPrefix(fd, head);
-  if (count < 0) return fileFailure("read", name, errno);
+  if (count < 0) return imageFileResult(fileFailure("read", name, errno));
   const auto bytes = static_cast<std::size_t>(count);
-  if (size == ImageFileSize::exact && bytes != kImageSize) return wrongSize(fd, name, bytes, fromStart);
-  std::copy_n(head.begin(), std::min(bytes, kImageSize), image.bytes.begin());
-  return fileSuccess();
+  if (bytes != kImageSize) return wrongSize(fd, name, bytes, fromStart);
+  std::copy_n(head.begin(), kImageSize, image.bytes.begin());
+  return imageFileResult(fileSuccess());
 }
 
 // readImageFile; `missing` tells a file that does not exist from one that cannot be read.
-FileResult readImageAt(const fs::path& path, ConfigImage& image, ImageFileSize size, bool& missing) {
+ImageFileResult readImageAt(const fs::path& path, ConfigImage& image, bool& missing) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   missing = fd < 0 && errno == ENOENT;
-  if (fd < 0) return fileFailure("read", path, errno);
-  FileResult result = readOpenImage(fd, path, image, size, true);
+  if (fd < 0) return imageFileResult(fileFailure("read", path, errno));
+  ImageFileResult result = readOpenImage(fd, path, image, true);
   ::close(fd);
   return result;
 }
 
-FileResult decodeLoaded(FileResult result, const ConfigImage& image, PagerSettings& settings) {
+ImageFileResult decodeLoaded(ImageFileResult result, const ConfigImage& image, PagerSettings& settings) {
   if (!result.ok) return result;
   decodeSettings(image, settings);
   decodeKeySets(image, settings.keySets);
@@ -79,29 +83,27 @@ FileResult saveImageFile(const ConfigImage& image, const fs::path& path) {
   return writeFileAtomically(path, image.bytes);
 }
 
-FileResult readImageFile(const fs::path& path, ConfigImage& image, ImageFileSize size) {
+ImageFileResult readImageFile(const fs::path& path, ConfigImage& image) {
   bool missing = false;
-  return readImageAt(path, image, size, missing);
+  return readImageAt(path, image, missing);
 }
 
-FileResult readImageFile(int fd, const fs::path& name, ConfigImage& image, ImageFileSize size) {
-  return readOpenImage(fd, name, image, size, false);
+ImageFileResult readImageFile(int fd, const fs::path& name, ConfigImage& image) {
+  return readOpenImage(fd, name, image, false);
 }
 
-FileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings,
-                         ImageFileSize size) {
-  return decodeLoaded(readImageFile(path, image, size), image, settings);
+ImageFileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings) {
+  return decodeLoaded(readImageFile(path, image), image, settings);
 }
 
-FileResult loadImageFile(int fd, const fs::path& name, ConfigImage& image, PagerSettings& settings,
-                         ImageFileSize size) {
-  return decodeLoaded(readImageFile(fd, name, image, size), image, settings);
+ImageFileResult loadImageFile(int fd, const fs::path& name, ConfigImage& image, PagerSettings& settings) {
+  return decodeLoaded(readImageFile(fd, name, image), image, settings);
 }
 
-FileResult loadDefaultImage(const fs::path& folder, ConfigImage& image, PagerSettings& settings) {
+ImageFileResult loadDefaultImage(const fs::path& folder, ConfigImage& image, PagerSettings& settings) {
   const fs::path path = folder / kDefaultImageName;
   bool missing = false;
-  FileResult result = readImageAt(path, image, ImageFileSize::upToImage, missing);
+  ImageFileResult result = readImageAt(path, image, missing);
   if (missing) return {};
   if (result.ok) decodeSettings(image, settings);
   return result;

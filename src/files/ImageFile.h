@@ -1,7 +1,9 @@
 #pragma once
 // .sav image files: the 23,552 image bytes, file offset n holding image byte n, nothing else.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "files/FileResult.h"
 #include "image/ConfigImage.h"
@@ -14,35 +16,39 @@ inline constexpr const char* kDefaultImageName = "default.sav";
 // Writes the whole image; an existing file is replaced only once the new one is complete.
 FileResult saveImageFile(const ConfigImage& image, const std::filesystem::path& path);
 
-// How much of a file makes an image.
-enum class ImageFileSize {
-  // The window's LOAD: up to the image's size from the start of the file. A shorter file replaces
-  // only the bytes it holds, a longer one gives only its first bytes.
-  upToImage,
-  // pagerctl: exactly the image's size. A file of any other size, such as a settings document, is
-  // refused with a message naming the file and its size.
-  exact,
+// A file refused for not being the image's size: how many bytes it has. A file not read to its
+// end (a pipe, a device, a file read from where it stood) tells only that it has more than the
+// image, `known` false.
+struct WrongImageSize {
+  std::filesystem::path file;
+  std::uintmax_t bytes = 0;
+  bool known = true;
 };
 
-// Reads the file into the image as `size` says. Nothing checks the content. On failure the image
-// is unchanged.
-FileResult readImageFile(const std::filesystem::path& path, ConfigImage& image,
-                         ImageFileSize size = ImageFileSize::upToImage);
+// A read's outcome. A file of another size than the image's, such as a settings document, is
+// refused with a message naming the file and its size; `wrongSize` tells them apart, for a
+// caller that words the message in its own language.
+struct ImageFileResult : FileResult {
+  std::optional<WrongImageSize> wrongSize;
+};
+
+// Reads a file of exactly the image's size into the image. Nothing checks the content. On
+// failure the image is unchanged.
+ImageFileResult readImageFile(const std::filesystem::path& path, ConfigImage& image);
 
 // readImageFile, then decodeSettings and decodeKeySets. On failure image and settings are unchanged.
-FileResult loadImageFile(const std::filesystem::path& path, ConfigImage& image, PagerSettings& settings,
-                         ImageFileSize size = ImageFileSize::upToImage);
+ImageFileResult loadImageFile(const std::filesystem::path& path, ConfigImage& image, PagerSettings& settings);
 
 // readImageFile and loadImageFile on a file that is already open, such as standard input, read
 // from where it stands and left open; `name` stands for it in a failure message. One longer than
-// the image is read no further: an exact read tells only that it has more bytes than the image.
-FileResult readImageFile(int fd, const std::filesystem::path& name, ConfigImage& image,
-                         ImageFileSize size = ImageFileSize::upToImage);
-FileResult loadImageFile(int fd, const std::filesystem::path& name, ConfigImage& image,
-                         PagerSettings& settings, ImageFileSize size = ImageFileSize::upToImage);
+// the image is read no further.
+ImageFileResult readImageFile(int fd, const std::filesystem::path& name, ConfigImage& image);
+ImageFileResult loadImageFile(int fd, const std::filesystem::path& name, ConfigImage& image,
+                              PagerSettings& settings);
 
 // default.sav in `folder`, read and decoded without the key-set tables (their pages do not exist
 // yet at start-up). A missing file is the normal case: not ok, with an empty message.
-FileResult loadDefaultImage(const std::filesystem::path& folder, ConfigImage& image, PagerSettings& settings);
+ImageFileResult loadDefaultImage(const std::filesystem::path& folder, ConfigImage& image,
+                                 PagerSettings& settings);
 
 }  // namespace pager

@@ -245,7 +245,10 @@ void SettingBindings::showText(Binding& binding, const std::string& bytes, bool 
                             : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (lineBreaksAsCrLf) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   setControlString(binding.control, text);
-  binding.shownText = text;
+  // What the control holds now, not what it was given: a multi-line edit turns U+00A0 into a
+  // space and a lone CR or LF into its own line break, an edit may cut or alter a text. Compared
+  // with the given text, such a text would look edited and lose its bytes when stored.
+  binding.shownText = controlString(binding.control);
   binding.shownBytes = bytes;
 }
 

@@ -67,8 +67,9 @@ class SettingBindings {
     // values none of them has.
     std::vector<const Binding*> otherRadios;
     bool radioFallback = false;
-    // Texts: what was last shown and the bytes it came from, which an unchanged text stores
-    // again as they were, even where they are no text in the code page.
+    // Texts: what the control held right after it was last refreshed and the bytes it came
+    // from, which an unchanged text stores again as they were, even where they are no text in
+    // the code page.
     QString shownText;
     std::string shownBytes;
   };

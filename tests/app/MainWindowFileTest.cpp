@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
 
+#include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
 #include "PageTestSupport.h"
 #include "app/CMyTab.h"
@@ -20,68 +19,14 @@
 namespace pager {
 namespace {
 
+using testing::answerFileDialog;
+using testing::choosing;
+using testing::fileBytes;
+using testing::FileDialogAnswer;
 using testing::MainWindowTest;
 using testing::ModalWatcher;
+using testing::typeFileName;
 using testing::waitUntil;
-
-// What a file dialog showed, and the name it was given.
-struct FileDialogAnswer {
-  QString chosen;  // empty: cancel
-  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-  QString filterLabel;
-  QString nameBox;
-  QString suffix;
-  QString folder;
-  bool confirmsOverwrite = true;
-};
-
-FileDialogAnswer choosing(const QString& path) {
-  FileDialogAnswer answer;
-  answer.chosen = path;
-  return answer;
-}
-
-QLineEdit* nameBox(const QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
-
-// As the technician does it: the name typed over what the box holds, then Enter. The keys go
-// where the keyboard sends them, to the box or, once the name completer has opened its list,
-// to that list, which closes at the first Enter and hands the second to the dialog.
-void typeFileName(QFileDialog& dialog, const QString& name) {
-  QApplication::setActiveWindow(&dialog);
-  QLineEdit* box = nameBox(dialog);
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(static_cast<QWidget*>(nullptr), name);
-  const bool completerOpen = QApplication::activePopupWidget() != nullptr;
-  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
-  if (completerOpen) QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
-}
-
-ModalWatcher::Answer answerFileDialog(FileDialogAnswer& answer) {
-  return [&answer](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (!dialog) {
-      testing::closeModal(modal);
-      return;
-    }
-    answer.mode = dialog->acceptMode();
-    answer.filterLabel = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
-    answer.nameBox = nameBox(*dialog)->text();
-    answer.suffix = dialog->defaultSuffix();
-    answer.folder = dialog->directory().absolutePath();
-    answer.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-    if (answer.chosen.isEmpty()) {
-      dialog->reject();
-      return;
-    }
-    typeFileName(*dialog, answer.chosen);
-  };
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST_F(MainWindowTest, SaveAsksWithTheOldDialogAndAddsTheSuffix) {
   start();
@@ -264,7 +209,7 @@ TEST_F(MainWindowTest, UnreadableDefaultImageIsReportedAtStart) {
   ASSERT_TRUE(QDir(folderPath()).mkdir(kDefaultImageName));
   ModalWatcher watcher;
   start();
-  ASSERT_EQ(watcher.count(), 1U);
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
   EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(watcher.seen()[0].text.contains(kDefaultImageName));
   EXPECT_EQ(window_->settings(), PagerSettings{});

@@ -206,7 +206,10 @@ TEST_F(PagerctlOnline, ProgramsASeriesAdvancingAddressAndSerialNumber) {
   EXPECT_NE(run.err.find("Attach pager 3 of 3"), std::string::npos);
   EXPECT_EQ(run.err.find("pages"), std::string::npos) << "-q silences the progress";
   // The last pager got the values advanced twice; the file stays as it was.
-  const PagerSettings last = settingsOf("pager.sav");
+  PagerFlash flash;
+  ASSERT_EQ(flash.useFile(folder() / "pager.sav"), PagerFlash::FileUse::kept);
+  PagerSettings last;
+  decodeSettings(flash.toImage(), last);
   EXPECT_EQ(last.address.address[0], 1234569u);
   EXPECT_EQ(last.function.serialNumber, "0000000101");
   EXPECT_EQ(settingsOf("in.sav").address.address[0], 1234567u);

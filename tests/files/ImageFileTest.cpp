@@ -123,41 +123,29 @@ TEST_F(ImageFileTest, SaveFailingMidWriteKeepsTheOldFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"a.sav"});
 }
 
-TEST_F(ImageFileTest, ReadTakesAtMostTheImageSizeFromTheStartOfTheFile) {
-  struct Case {
-    const char* name;
-    std::size_t fileSize;
-  };
-  for (const Case& c :
-       {Case{"short", 100}, Case{"exact", kImageSize}, Case{"long", 30000}, Case{"empty", 0}}) {
-    SCOPED_TRACE(c.name);
-    const auto file = pattern(c.fileSize, 0x11);
-    writeBytes(path("in.sav"), file);
-    ConfigImage image;
-    image.bytes.fill(0x5A);
+// Only a file of exactly the image's size is an image: anything else is refused whole, the file
+// and its size named, and image and settings stay as they were.
+TEST_F(ImageFileTest, LoadRefusesAFileOfAnyOtherSize) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{100}, kImageSize - 1,
+                                 kImageSize + 1, std::size_t{30000}}) {
+    SCOPED_TRACE(size);
+    writeBytes(path("in.sav"), pattern(size, 0x11));
+    ConfigImage image = patternImage();
+    PagerSettings settings;
+    settings.function.language = 7;
 
-    ASSERT_TRUE(readImageFile(path("in.sav"), image).ok);
+    const ImageFileResult loaded = loadImageFile(path("in.sav"), image, settings);
 
-    const std::size_t replaced = std::min(c.fileSize, kImageSize);
-    EXPECT_TRUE(
-        std::equal(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(replaced), image.bytes.begin()));
-    EXPECT_TRUE(std::all_of(image.bytes.begin() + static_cast<std::ptrdiff_t>(replaced), image.bytes.end(),
-                            [](std::uint8_t b) { return b == 0x5A; }));
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.message, path("in.sav").string() + ": " + std::to_string(size) +
+                                  " bytes, not a pager image (23552 bytes)");
+    ASSERT_TRUE(loaded.wrongSize);
+    EXPECT_EQ(loaded.wrongSize->file, path("in.sav"));
+    EXPECT_EQ(loaded.wrongSize->bytes, size);
+    EXPECT_TRUE(loaded.wrongSize->known);
+    EXPECT_EQ(image, patternImage());
+    EXPECT_EQ(settings.function.language, 7);
   }
-}
-
-TEST_F(ImageFileTest, LoadDecodesSettingsAndKeySetsOfAShortFile) {
-  writeBytes(path("short.sav"), pattern(100, 0x21));
-  ConfigImage image = patternImage();
-  ConfigImage expected = image;
-  const auto file = pattern(100, 0x21);
-  std::copy(file.begin(), file.end(), expected.bytes.begin());
-  PagerSettings settings;
-
-  ASSERT_TRUE(loadImageFile(path("short.sav"), image, settings).ok);
-
-  EXPECT_EQ(image, expected);
-  EXPECT_EQ(settings, decoded(expected, true));
 }
 
 TEST_F(ImageFileTest, LoadDecodesAFileWithoutTheMagic) {
@@ -188,11 +176,12 @@ TEST_F(ImageFileTest, LoadThatCannotReadLeavesImageAndSettingsUnchanged) {
     PagerSettings settings;
     settings.function.language = 7;
 
-    const FileResult loaded = loadImageFile(path(c.name), image, settings);
+    const ImageFileResult loaded = loadImageFile(path(c.name), image, settings);
 
     EXPECT_FALSE(loaded.ok);
     EXPECT_THAT(loaded.message, HasSubstr(path(c.name).string()));
     EXPECT_THAT(loaded.message, HasSubstr(c.reason));
+    EXPECT_FALSE(loaded.wrongSize);
     EXPECT_EQ(image, patternImage());
     EXPECT_EQ(settings.function.language, 7);
   }
@@ -220,6 +209,21 @@ TEST_F(ImageFileTest, DefaultImageDecodesSettingsButNotKeySets) {
   EXPECT_EQ(image, patternImage());
   EXPECT_EQ(settings, decoded(patternImage(), false));
   EXPECT_EQ(settings.keySets, KeySetSettings{});
+}
+
+TEST_F(ImageFileTest, DefaultImageOfAnotherSizeIsRefusedAndChangesNothing) {
+  writeBytes(path("default.sav"), pattern(100, 0x21));
+  ConfigImage image;
+  PagerSettings settings;
+
+  const ImageFileResult loaded = loadDefaultImage(folder(), image, settings);
+
+  EXPECT_FALSE(loaded.ok);
+  ASSERT_TRUE(loaded.wrongSize);
+  EXPECT_EQ(loaded.wrongSize->file, path("default.sav"));
+  EXPECT_EQ(loaded.wrongSize->bytes, 100U);
+  EXPECT_EQ(image, ConfigImage{});
+  EXPECT_EQ(settings, PagerSettings{});
 }
 
 TEST_F(ImageFileTest, UnreadableDefaultImageIsReported) {
