@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/UnknownVerb.h"
+#include "link/sim/PagerFlash.h"
 #include "version/Version.h"
 
 namespace pager::cli {
@@ -55,6 +56,15 @@ int reportParseError(const CLI::App& app, const CLI::ParseError& error,
   return usageError("no verb given");
 }
 
+// A memory file the simulated pager cannot use is refused before anything is done, rather than
+// found when the first transfer opens the programmer, or a WRITE succeeds into no file at all.
+int checkSimulatorFile(const CommonOptions& common) {
+  if (!common.simulator || common.simulator->empty()) return exitSuccess;
+  const MemoryFileCheck check = checkMemoryFile(*common.simulator);
+  if (check.usable) return exitSuccess;
+  return reportFailure("--simulator=" + *common.simulator + ": " + check.reason);
+}
+
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
@@ -80,6 +90,7 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
     return reportParseError(app, error, {argv, static_cast<std::size_t>(argc)});
   }
   if (help->parsed()) return printHelp(app, helpVerb);
+  if (const int status = checkSimulatorFile(common); status != exitSuccess) return status;
   const auto chosen =
       std::find_if(verbs.begin(), verbs.end(), [](const Verb& v) { return v.command->parsed(); });
   // require_subcommand(1) has made sure that a verb was named.

@@ -367,9 +367,37 @@ TEST_F(PagerctlOnline, AFlashFileAfterASpaceIsRefused) {
   EXPECT_EQ(fileText(folder() / "flash"), "memory");
 }
 
-TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
+// A memory file the simulated pager cannot use is refused before any verb has done anything, so
+// that no WRITE ends well into a memory nobody keeps; checkMemoryFile has every reason.
+TEST_F(PagerctlOnline, ASimulatorFileThatCannotBeUsedIsRefusedAtStart) {
   writeImageFile("in.sav", 1234567, "1");
   { std::ofstream(folder() / "notes.txt") << "not a pager"; }
+  const struct {
+    std::string verb;
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {"write in.sav", "missing/pager.flash", "the folder missing does not exist"},
+      {"write in.sav --count 2", ".", "it is a folder"},
+      {"read -o out.sav", "notes.txt/pager.flash", "notes.txt is a file, not a folder"},
+      {"probe", "notes.txt",
+       "it holds 11 bytes: neither a memory file (135168 bytes) nor a .sav image (23552 bytes)"},
+      {"show in.sav", "missing/pager.flash", "the folder missing does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verb + " " + c.file);
+    const Outcome run = pagerctl(c.verb + " --simulator=" + c.file, "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "pagerctl: --simulator=" + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  }
+  EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "missing"));
+}
+
+TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
+  writeImageFile("in.sav", 1234567, "1");
   const struct {
     const char* what;
     std::string arguments;
@@ -387,9 +415,6 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
        "USB device error,Please reinsert the USB decive !!!\n"},
       {"a short reply", "read -o out.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=short-reply@30", 3,
        "receiving the reply to the 'h' command at 0x081200 failed: 17 of 34 bytes arrived\n"},
-      {"a memory file of another kind", "read -o out.sav --simulator=notes.txt", "", 3,
-       "cannot be opened: the simulated pager's memory file is neither a writable memory file nor a .sav "
-       "image\n"},
       {"a missing image", "write missing.sav --simulator", "", 2, "missing.sav"},
       {"a count of zero", "write in.sav --count 0 --simulator", "", 2, "--count"},
       {"a malformed fault", "read -o out.sav --simulator", "PAGERCTL_SIMULATOR_FAULT=melt", 2, "KIND@PACKET"},
@@ -403,7 +428,6 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
     EXPECT_EQ(run.err.find("Attach pager 2"), std::string::npos) << "a series stops at its first failure";
     EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
   }
-  EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
 }
 
 }  // namespace
