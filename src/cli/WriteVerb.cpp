@@ -34,12 +34,6 @@ bool waitForNextPager(int number, int count) {
   return confirmed;
 }
 
-// What the next pager of the series will get, once the increments have run.
-void reportNextIdentity(const PagerSettings& settings) {
-  std::cout << "next: address=" << settings.address.address[0] << " serial=" << settings.function.serialNumber
-            << std::endl;
-}
-
 // A word as a shell reads it back unchanged.
 std::string shellWord(const std::string& word) {
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
@@ -110,12 +104,29 @@ class Series {
   std::string imageSerial_;
 };
 
-std::string overflowOutcome(IdentityOverflow overflow) {
+// "an address 1 above 2097151": the identities of `overflow`, which no pager takes.
+std::string overflowLimits(IdentityOverflow overflow) {
   std::string limits;
   if (overflow.address) limits = "an address 1 above " + std::to_string(addressNumber.max);
   if (overflow.address && overflow.serialNumber) limits += " or ";
   if (overflow.serialNumber) limits += "a serial number of more than ten digits";
-  return "not written: no pager takes " + limits;
+  return limits;
+}
+
+std::string overflowOutcome(IdentityOverflow overflow) {
+  return "not written: no pager takes " + overflowLimits(overflow);
+}
+
+// What the next pager of the series will get, once the increments have run, as a "next:" line on
+// stdout. An identity no pager can hold is never offered as the next one: stderr says instead that
+// the series has run out.
+void reportNextIdentity(const PagerSettings& settings) {
+  if (const IdentityOverflow overflow = identityOverflow(settings)) {
+    std::cerr << failureLine("the series has run out: no pager takes " + overflowLimits(overflow));
+  } else {
+    std::cout << "next: address=" << settings.address.address[0]
+              << " serial=" << settings.function.serialNumber << std::endl;
+  }
 }
 
 // Pager `number` is not written, the series stopped by an interrupt.

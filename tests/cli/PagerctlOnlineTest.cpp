@@ -275,10 +275,9 @@ std::vector<SeriesEnd> seriesEnds() {
   const std::string goOn = "pagerctl: to go on: pagerctl write ";
   return {
       {"AfterTheLastAddress", "in.sav", "in.sav --inc-address --inc-serial --address 2097150 --count 3", "",
-       2,
-       "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\nnext: address=2097152 "
-       "serial=0000000101\n",
-       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: pager 3 of 3 (address 1 2097152, "
+       2, "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes an address 1 above 2097151\npagerctl: pager 3 of 3 (address 1 2097152, "
        "serial "
        "number 0000000101) not written: no pager takes an address 1 above 2097151\n" +
            goOn +
@@ -286,9 +285,9 @@ std::vector<SeriesEnd> seriesEnds() {
            "--simulator=pager.flash -q\n",
        2097151, "0000000100"},
       {"AfterTheLastSerialNumber", "in.sav", "in.sav --inc-serial --serial 9999999998 --count 3", "", 2,
-       "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\nnext: address=1234567 "
-       "serial=10000000000\n",
-       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: pager 3 of 3 (address 1 1234567, "
+       "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes a serial number of more than ten digits\npagerctl: pager 3 of 3 (address 1 1234567, "
        "serial "
        "number 10000000000) not written: no pager takes a serial number of more than ten digits\n" +
            goOn +
@@ -296,11 +295,24 @@ std::vector<SeriesEnd> seriesEnds() {
        1234567, "9999999999"},
       {"AfterBothLastOnes", "pager one.sav",
        "'pager one.sav' --inc-address --inc-serial --address 2097151 --serial 9999999999 --count 2 --force",
-       "", 2, "Write OK!!!\nnext: address=2097152 serial=10000000000\n",
-       "no pager takes an address 1 above 2097151 or a serial number of more than ten digits\n" + goOn +
+       "", 2, "Write OK!!!\n",
+       "pagerctl: the series has run out: no pager takes an address 1 above 2097151 or a serial number of "
+       "more than ten digits\npagerctl: pager 2 of 2 (address 1 2097152, serial number 10000000000) not "
+       "written: no pager takes an address 1 above 2097151 or a serial number of more than ten digits\n" +
+           goOn +
            "'pager one.sav' --inc-address --inc-serial --force --address ADDRESS --serial SERIAL --count 1 "
            "--simulator=pager.flash -q\n",
        2097151, "9999999999"},
+      // A series whose last pager takes the last identity ends well, with no next one to offer.
+      {"EndsAtTheLastAddress", "in.sav", "in.sav --inc-address --address 2097150 --count 2", "", 0,
+       "Write OK!!!\nnext: address=2097151 serial=0000000099\nWrite OK!!!\n",
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes an address 1 above 2097151\n",
+       2097151, "0000000099"},
+      {"EndsAtTheLastSerialNumber", "in.sav", "in.sav --inc-address --inc-serial --serial 9999999999", "", 0,
+       "Write OK!!!\n",
+       "pagerctl: the series has run out: no pager takes a serial number of more than ten digits\n", 1234567,
+       "9999999999"},
       {"EndOfInput", "in.sav", "in.sav --inc-address --count 4", "", 2,
        "Write OK!!!\nnext: address=1234568 serial=0000000099\nWrite OK!!!\nnext: address=1234569 "
        "serial=0000000099\nWrite OK!!!\nnext: address=1234570 serial=0000000099\n",
