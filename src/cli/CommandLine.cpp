@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/StandardOutput.h"
 #include "cli/UnknownVerb.h"
 #include "link/sim/PagerFlash.h"
 #include "version/Version.h"
@@ -65,9 +66,7 @@ int checkSimulatorFile(const CommonOptions& common) {
   return reportFailure("--simulator=" + *common.simulator + ": " + check.reason);
 }
 
-}  // namespace
-
-int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
+int parseAndRun(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
   CLI::App app{"Builds, inspects and programs pager configuration images.", "pagerctl"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("pagerctl ") + kVersion, "print the version and end");
@@ -95,6 +94,14 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
       std::find_if(verbs.begin(), verbs.end(), [](const Verb& v) { return v.command->parsed(); });
   // require_subcommand(1) has made sure that a verb was named.
   return chosen == verbs.end() ? exitBadInput : chosen->run();
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
+  useCheckedStandardOutput();
+  // The one check of every verb's output, --help's too, once it has all been printed.
+  return statusWithOutput(parseAndRun(argc, argv, groups));
 }
 
 }  // namespace pager::cli

@@ -12,6 +12,7 @@
 
 #include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
+#include "cli/StandardOutput.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
 #include "image/SettingsFields.h"
@@ -119,14 +120,21 @@ std::string overflowOutcome(IdentityOverflow overflow) {
 
 // What the next pager of the series will get, once the increments have run, as a "next:" line on
 // stdout. An identity no pager can hold is never offered as the next one: stderr says instead that
-// the series has run out.
-void reportNextIdentity(const PagerSettings& settings) {
+// the series has run out. False when stdout has failed, this line or one before it.
+bool reportNextIdentity(const PagerSettings& settings) {
   if (const IdentityOverflow overflow = identityOverflow(settings)) {
     std::cerr << failureLine("the series has run out: no pager takes " + overflowLimits(overflow));
   } else {
     std::cout << "next: address=" << settings.address.address[0]
-              << " serial=" << settings.function.serialNumber << std::endl;
+              << " serial=" << settings.function.serialNumber << '\n';
   }
+  return standardOutputWorks();
+}
+
+// Pager `number` is not written: standard output failed while the one before it was reported.
+std::string outputFailedOutcome(int number) {
+  return "not written: standard output failed after pager " + std::to_string(number - 1) +
+         ", the last one written";
 }
 
 // Pager `number` is not written, the series stopped by an interrupt.
@@ -185,7 +193,13 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
     interruption.transferEnded();
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(number, settings, "failed", exitStatusOf(result)));
-    reportNextIdentity(settings);
+    // Whoever reads the next identity off stdout has lost it: the series ends, and goes on from
+    // the pager after the one just written. After the last pager the output's own check reports it.
+    if (!reportNextIdentity(settings) && number < options.count) {
+      reportOutputFailure();
+      return session.finish(
+          series.endsAt(number + 1, settings, outputFailedOutcome(number + 1), exitBadInput));
+    }
   }
   return session.finish(exitSuccess);
 }
