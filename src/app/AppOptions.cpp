@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "link/sim/PagerFlash.h"
+
 namespace pager {
 
 namespace {
@@ -26,6 +28,15 @@ AppOptions parseAppOptions(const QStringList& arguments) {
       options.exitWhenShown = true;
     } else {
       options.error = QStringLiteral("unknown or incomplete option: %1").arg(argument);
+      options.errorIsUsage = true;
+    }
+  }
+  if (options.error.isEmpty() && !options.simulatorMemory.empty()) {
+    const MemoryFileCheck check = checkMemoryFile(options.simulatorMemory);
+    if (!check.usable) {
+      options.error = QStringLiteral("%1=%2: %3")
+                          .arg(kSimulator, QString::fromStdString(options.simulatorMemory.string()),
+                               QString::fromStdString(check.reason));
     }
   }
   return options;
@@ -39,7 +50,8 @@ QString appHelpText() {
       "\n"
       "  --simulator[=FILE]    use a simulated programmer with a pager attached instead of USB;\n"
       "                        with FILE the pager's memory is kept in that file across runs;\n"
-      "                        a .sav image as FILE only starts the pager and is never written\n"
+      "                        a .sav image as FILE only starts the pager and is never written;\n"
+      "                        a FILE that cannot be used is refused before the window opens\n"
       "  --screenshots DIR     render every tab, in English and in Chinese, and the About box\n"
       "                        into PNG files in DIR, then end (does not take the single-copy lock)\n"
       "  --exit-when-shown     start as usual, and end as if EXIT had been pressed as soon as the\n"

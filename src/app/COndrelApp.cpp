@@ -56,7 +56,11 @@ int COndrelApp::initInstance() {
   // Qt has taken its own options out of arguments() by now.
   const AppOptions options = parseAppOptions(arguments().mid(1));
   if (!options.error.isEmpty()) {
-    std::fprintf(stderr, "%s\n%s", qPrintable(options.error), qPrintable(appHelpText()));
+    // A wrong option comes with the help; a file that cannot be used is one line, as pagerctl says it.
+    if (options.errorIsUsage)
+      std::fprintf(stderr, "%s\n%s", qPrintable(options.error), qPrintable(appHelpText()));
+    else
+      std::fprintf(stderr, "pagerprog: %s\n", qPrintable(options.error));
     return 2;
   }
   if (!options.screenshotsFolder.isEmpty())

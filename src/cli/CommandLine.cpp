@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/StandardOutput.h"
 #include "cli/UnknownVerb.h"
+#include "link/sim/PagerFlash.h"
 #include "version/Version.h"
 
 namespace pager::cli {
@@ -55,9 +57,16 @@ int reportParseError(const CLI::App& app, const CLI::ParseError& error,
   return usageError("no verb given");
 }
 
-}  // namespace
+// A memory file the simulated pager cannot use is refused before anything is done, rather than
+// found when the first transfer opens the programmer, or a WRITE succeeds into no file at all.
+int checkSimulatorFile(const CommonOptions& common) {
+  if (!common.simulator || common.simulator->empty()) return exitSuccess;
+  const MemoryFileCheck check = checkMemoryFile(*common.simulator);
+  if (check.usable) return exitSuccess;
+  return reportFailure("--simulator=" + *common.simulator + ": " + check.reason);
+}
 
-int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
+int parseAndRun(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
   CLI::App app{"Builds, inspects and programs pager configuration images.", "pagerctl"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("pagerctl ") + kVersion, "print the version and end");
@@ -80,10 +89,19 @@ int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup>
     return reportParseError(app, error, {argv, static_cast<std::size_t>(argc)});
   }
   if (help->parsed()) return printHelp(app, helpVerb);
+  if (const int status = checkSimulatorFile(common); status != exitSuccess) return status;
   const auto chosen =
       std::find_if(verbs.begin(), verbs.end(), [](const Verb& v) { return v.command->parsed(); });
   // require_subcommand(1) has made sure that a verb was named.
   return chosen == verbs.end() ? exitBadInput : chosen->run();
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
+  useCheckedStandardOutput();
+  // The one check of every verb's output, --help's too, once it has all been printed.
+  return statusWithOutput(parseAndRun(argc, argv, groups));
 }
 
 }  // namespace pager::cli

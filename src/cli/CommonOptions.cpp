@@ -54,7 +54,8 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_flag("--simulator{}", options.simulator,
                "use the simulated programmer instead of USB; FLASH keeps the simulated pager's memory "
                "across runs (without it the pager starts erased), except that a .sav image as FLASH "
-               "only starts the pager and is never written")
+               "only starts the pager and is never written; a FLASH that cannot be used is refused before "
+               "the verb runs")
       ->type_name(std::string(kValueAfterEquals) + "FLASH]");
   app.add_option("--codepage", options.codePage,
                  "code page of the texts (default: " + std::string(kDefaultCodePage) + ")")

@@ -45,14 +45,16 @@ void addWrite(CLI::App& app, const CommonOptions& common, std::vector<Verb>& ver
       "WRITE the settings of an image file into pagers, verifying every page\n"
       "The file is not modified. After each pager, one line on stdout gives the identity the next one\n"
       "gets: \"next: address=A serial=S\". A series stops before a pager whose address 1 or serial\n"
-      "number would run past the last one (2097151, 9999999999). When a series ends early, stderr\n"
-      "names the pager, its address 1 and serial number, and the command that goes on from it.\n"
+      "number would run past the last one (2097151, 9999999999); after a pager whose next identity\n"
+      "would, stderr says instead that the series has run out. When a series ends early, stderr\n"
+      "names the pager, its address 1 and serial number, and the command that goes on from it; so\n"
+      "does a series whose \"next:\" line cannot be printed, from the pager after it.\n"
       "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
       "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
       "written again.\n"
-      "Exit status: 0 all written, 1 a failed verification, 2 bad input or a series stopped (also by\n"
-      "Ctrl-C), 3 a programmer or link failure, 130 (143 for SIGTERM) a WRITE aborted by a second\n"
-      "interrupt.",
+      "Exit status: 0 all written, 1 a failed verification, 2 bad input, a series stopped (also by\n"
+      "Ctrl-C) or standard output that failed, 3 a programmer or link failure, 130 (143 for SIGTERM)\n"
+      "a WRITE aborted by a second interrupt.",
       runWrite, common);
   write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
       ->required()

@@ -13,6 +13,7 @@
 #include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/SettingsProblems.h"
+#include "cli/StandardOutput.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
 #include "image/SettingsFields.h"
@@ -33,12 +34,6 @@ bool waitForNextPager(int number, int count) {
   // pipe, the line is ended here.
   if (!confirmed || isatty(STDIN_FILENO) == 0) std::cerr << '\n';
   return confirmed;
-}
-
-// What the next pager of the series will get, once the increments have run.
-void reportNextIdentity(const PagerSettings& settings) {
-  std::cout << "next: address=" << settings.address.address[0] << " serial=" << settings.function.serialNumber
-            << std::endl;
 }
 
 // A word as a shell reads it back unchanged.
@@ -111,12 +106,36 @@ class Series {
   std::string imageSerial_;
 };
 
-std::string overflowOutcome(IdentityOverflow overflow) {
+// "an address 1 above 2097151": the identities of `overflow`, which no pager takes.
+std::string overflowLimits(IdentityOverflow overflow) {
   std::string limits;
   if (overflow.address) limits = "an address 1 above " + std::to_string(addressNumber.max);
   if (overflow.address && overflow.serialNumber) limits += " or ";
   if (overflow.serialNumber) limits += "a serial number of more than ten digits";
-  return "not written: no pager takes " + limits;
+  return limits;
+}
+
+std::string overflowOutcome(IdentityOverflow overflow) {
+  return "not written: no pager takes " + overflowLimits(overflow);
+}
+
+// What the next pager of the series will get, once the increments have run, as a "next:" line on
+// stdout. An identity no pager can hold is never offered as the next one: stderr says instead that
+// the series has run out. False when stdout has failed, this line or one before it.
+bool reportNextIdentity(const PagerSettings& settings) {
+  if (const IdentityOverflow overflow = identityOverflow(settings)) {
+    std::cerr << failureLine("the series has run out: no pager takes " + overflowLimits(overflow));
+  } else {
+    std::cout << "next: address=" << settings.address.address[0]
+              << " serial=" << settings.function.serialNumber << '\n';
+  }
+  return standardOutputWorks();
+}
+
+// Pager `number` is not written: standard output failed while the one before it was reported.
+std::string outputFailedOutcome(int number) {
+  return "not written: standard output failed after pager " + std::to_string(number - 1) +
+         ", the last one written";
 }
 
 // Pager `number` is not written, the series stopped by an interrupt.
@@ -183,7 +202,13 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
     interruption.transferEnded();
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(number, settings, "failed", exitStatusOf(result)));
-    reportNextIdentity(settings);
+    // Whoever reads the next identity off stdout has lost it: the series ends, and goes on from
+    // the pager after the one just written. After the last pager the output's own check reports it.
+    if (!reportNextIdentity(settings) && number < options.count) {
+      reportOutputFailure();
+      return session.finish(
+          series.endsAt(number + 1, settings, outputFailedOutcome(number + 1), exitBadInput));
+    }
   }
   return session.finish(exitSuccess);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "AppTestSupport.h"
 #include "app/AppOptions.h"
 
@@ -17,9 +19,30 @@ TEST(AppOptions, NoneMeansTheUsbProgrammerAndTheWindow) {
 TEST(AppOptions, SimulatorTakesAnOptionalMemoryFile) {
   EXPECT_TRUE(parseAppOptions({"--simulator"}).simulator);
   EXPECT_TRUE(parseAppOptions({"--simulator"}).simulatorMemory.empty());
-  const AppOptions withFile = parseAppOptions({"--simulator=/tmp/pager.bin"});
+  // A missing file in a folder that exists is made at the first open.
+  const QTemporaryDir folder;
+  const QString file = folder.filePath("pager.bin");
+  const AppOptions withFile = parseAppOptions({"--simulator=" + file});
   EXPECT_TRUE(withFile.simulator);
-  EXPECT_EQ(withFile.simulatorMemory, "/tmp/pager.bin");
+  EXPECT_EQ(withFile.simulatorMemory, file.toStdString());
+  EXPECT_TRUE(withFile.error.isEmpty()) << withFile.error.toStdString();
+}
+
+// One line as pagerctl says it, before any window opens; the help would not tell what is wrong.
+TEST(AppOptions, ASimulatorFileThatCannotBeUsedIsAnErrorWithItsReason) {
+  const QTemporaryDir folder;
+  const struct {
+    QString file;
+    QString reason;
+  } cases[] = {
+      {folder.filePath("missing/pager.bin"), "the folder " + folder.filePath("missing") + " does not exist"},
+      {folder.path(), "it is a folder"},
+  };
+  for (const auto& c : cases) {
+    const AppOptions options = parseAppOptions({"--simulator=" + c.file});
+    EXPECT_EQ(options.error, "--simulator=" + c.file + ": " + c.reason);
+    EXPECT_FALSE(options.errorIsUsage);
+  }
 }
 
 TEST(AppOptions, ExitWhenShownIsAFlag) { EXPECT_TRUE(parseAppOptions({"--exit-when-shown"}).exitWhenShown); }
@@ -32,7 +55,8 @@ TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
 TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
   for (const QStringList& wrong :
        {QStringList{"--screenshots"}, QStringList{"--simulate"}, QStringList{"file.sav"}})
-    EXPECT_FALSE(parseAppOptions(wrong).error.isEmpty()) << wrong.join(' ').toStdString();
+    EXPECT_TRUE(!parseAppOptions(wrong).error.isEmpty() && parseAppOptions(wrong).errorIsUsage)
+        << wrong.join(' ').toStdString();
 }
 
 TEST(AppOptions, HelpNamesEveryOption) {

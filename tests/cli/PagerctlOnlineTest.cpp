@@ -295,10 +295,9 @@ std::vector<SeriesEnd> seriesEnds() {
   const std::string goOn = "pagerctl: to go on: pagerctl write ";
   return {
       {"AfterTheLastAddress", "in.sav", "in.sav --inc-address --inc-serial --address 2097150 --count 3", "",
-       2,
-       "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\nnext: address=2097152 "
-       "serial=0000000101\n",
-       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: pager 3 of 3 (address 1 2097152, "
+       2, "Write OK!!!\nnext: address=2097151 serial=0000000100\nWrite OK!!!\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes an address 1 above 2097151\npagerctl: pager 3 of 3 (address 1 2097152, "
        "serial "
        "number 0000000101) not written: no pager takes an address 1 above 2097151\n" +
            goOn +
@@ -306,9 +305,9 @@ std::vector<SeriesEnd> seriesEnds() {
            "--simulator=pager.flash -q\n",
        2097151, "0000000100"},
       {"AfterTheLastSerialNumber", "in.sav", "in.sav --inc-serial --serial 9999999998 --count 3", "", 2,
-       "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\nnext: address=1234567 "
-       "serial=10000000000\n",
-       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: pager 3 of 3 (address 1 1234567, "
+       "Write OK!!!\nnext: address=1234567 serial=9999999999\nWrite OK!!!\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes a serial number of more than ten digits\npagerctl: pager 3 of 3 (address 1 1234567, "
        "serial "
        "number 10000000000) not written: no pager takes a serial number of more than ten digits\n" +
            goOn +
@@ -316,11 +315,24 @@ std::vector<SeriesEnd> seriesEnds() {
        1234567, "9999999999"},
       {"AfterBothLastOnes", "pager one.sav",
        "'pager one.sav' --inc-address --inc-serial --address 2097151 --serial 9999999999 --count 2 --force",
-       "", 2, "Write OK!!!\nnext: address=2097152 serial=10000000000\n",
-       "no pager takes an address 1 above 2097151 or a serial number of more than ten digits\n" + goOn +
+       "", 2, "Write OK!!!\n",
+       "pagerctl: the series has run out: no pager takes an address 1 above 2097151 or a serial number of "
+       "more than ten digits\npagerctl: pager 2 of 2 (address 1 2097152, serial number 10000000000) not "
+       "written: no pager takes an address 1 above 2097151 or a serial number of more than ten digits\n" +
+           goOn +
            "'pager one.sav' --inc-address --inc-serial --force --address ADDRESS --serial SERIAL --count 1 "
            "--simulator=pager.flash -q\n",
        2097151, "9999999999"},
+      // A series whose last pager takes the last identity ends well, with no next one to offer.
+      {"EndsAtTheLastAddress", "in.sav", "in.sav --inc-address --address 2097150 --count 2", "", 0,
+       "Write OK!!!\nnext: address=2097151 serial=0000000099\nWrite OK!!!\n",
+       "Attach pager 2 of 2 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes an address 1 above 2097151\n",
+       2097151, "0000000099"},
+      {"EndsAtTheLastSerialNumber", "in.sav", "in.sav --inc-address --inc-serial --serial 9999999999", "", 0,
+       "Write OK!!!\n",
+       "pagerctl: the series has run out: no pager takes a serial number of more than ten digits\n", 1234567,
+       "9999999999"},
       {"EndOfInput", "in.sav", "in.sav --inc-address --count 4", "", 2,
        "Write OK!!!\nnext: address=1234568 serial=0000000099\nWrite OK!!!\nnext: address=1234569 "
        "serial=0000000099\nWrite OK!!!\nnext: address=1234570 serial=0000000099\n",
@@ -387,9 +399,37 @@ TEST_F(PagerctlOnline, AFlashFileAfterASpaceIsRefused) {
   EXPECT_EQ(fileText(folder() / "flash"), "memory");
 }
 
-TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
+// A memory file the simulated pager cannot use is refused before any verb has done anything, so
+// that no WRITE ends well into a memory nobody keeps; checkMemoryFile has every reason.
+TEST_F(PagerctlOnline, ASimulatorFileThatCannotBeUsedIsRefusedAtStart) {
   writeImageFile("in.sav", 1234567, "1");
   { std::ofstream(folder() / "notes.txt") << "not a pager"; }
+  const struct {
+    std::string verb;
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {"write in.sav", "missing/pager.flash", "the folder missing does not exist"},
+      {"write in.sav --count 2", ".", "it is a folder"},
+      {"read -o out.sav", "notes.txt/pager.flash", "notes.txt is a file, not a folder"},
+      {"probe", "notes.txt",
+       "it holds 11 bytes: neither a memory file (135168 bytes) nor a .sav image (23552 bytes)"},
+      {"show in.sav", "missing/pager.flash", "the folder missing does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verb + " " + c.file);
+    const Outcome run = pagerctl(c.verb + " --simulator=" + c.file, "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "pagerctl: --simulator=" + c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  }
+  EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "missing"));
+}
+
+TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
+  writeImageFile("in.sav", 1234567, "1");
   const struct {
     const char* what;
     std::string arguments;
@@ -407,9 +447,6 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
        "USB device error,Please reinsert the USB decive !!!\n"},
       {"a short reply", "read -o out.sav --simulator -q", "PAGERCTL_SIMULATOR_FAULT=short-reply@30", 3,
        "receiving the reply to the 'h' command at 0x081200 failed: 17 of 34 bytes arrived\n"},
-      {"a memory file of another kind", "read -o out.sav --simulator=notes.txt", "", 3,
-       "cannot be opened: the simulated pager's memory file is neither a writable memory file nor a .sav "
-       "image\n"},
       {"a missing image", "write missing.sav --simulator", "", 2, "missing.sav"},
       {"a count of zero", "write in.sav --count 0 --simulator", "", 2, "--count"},
       {"a malformed fault", "read -o out.sav --simulator", "PAGERCTL_SIMULATOR_FAULT=melt", 2, "KIND@PACKET"},
@@ -423,7 +460,6 @@ TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
     EXPECT_EQ(run.err.find("Attach pager 2"), std::string::npos) << "a series stops at its first failure";
     EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
   }
-  EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
 }
 
 }  // namespace

@@ -19,14 +19,16 @@ struct PagerctlRun {
 
 // Where pagerctl's standard streams lead; "@name" stands for the path of `name` in the test's folder.
 struct Streams {
-  std::string in;            // the file to read; empty: the test's own standard input
-  std::string out;           // the file to append to; empty: captured in PagerctlRun::out
-  bool terminalOut = false;  // a terminal instead; nothing is captured
+  std::string in;              // the file to read; empty: the test's own standard input
+  std::string out;             // the file to append to; empty: captured in PagerctlRun::out
+  bool terminalOut = false;    // a terminal instead; nothing is captured
+  bool closedPipeOut = false;  // a pipe whose reader has gone: every write fails (EPIPE, SIGPIPE)
 };
 
 inline Streams inputFrom(std::string name) { return {std::move(name), {}, false}; }
 inline Streams outputTo(std::string name) { return {{}, std::move(name), false}; }
 inline Streams outputToTerminal() { return {{}, {}, true}; }
+inline Streams outputToClosedPipe(std::string input = {}) { return {std::move(input), {}, false, true}; }
 
 class PagerctlTest : public TempFolder {
  protected:

@@ -189,6 +189,40 @@ TEST_F(PagerFlashFile, RefusesAnyOtherFileAndKeepsItsMemory) {
   EXPECT_EQ(flash.useFile(folder()), FileUse::refused) << "a folder";
 }
 
+// A program checks the file it was given at its start; what the check finds usable, useFile then
+// takes up and keeps, and what it refuses, useFile would not keep.
+TEST_F(PagerFlashFile, ChecksAFileAsUseFileWouldTakeItUp) {
+  writeBytes(folder() / "flash.bin", std::vector<std::uint8_t>(PagerFlash::kFlashSize, 0x00));
+  writeBytes(folder() / "pager.sav", std::vector<std::uint8_t>(kImageSize, 0x00));
+  writeBytes(folder() / "short.bin", std::vector<std::uint8_t>(5, 0x00));
+  const std::string notAFolder = (folder() / "short.bin").string() + " is a file, not a folder";
+  const struct {
+    std::filesystem::path path;
+    std::string reason;  // empty: usable
+  } cases[] = {
+      {folder() / "new.flash", ""},
+      {folder() / "flash.bin", ""},
+      {folder() / "pager.sav", ""},
+      {folder() / "no-such-folder" / "flash.bin",
+       "the folder " + (folder() / "no-such-folder").string() + " does not exist"},
+      {folder(), "it is a folder"},
+      {folder() / "short.bin" / "flash.bin", notAFolder},
+      {folder() / "short.bin" / "deeper" / "flash.bin", notAFolder},
+      {folder() / "short.bin",
+       "it holds 5 bytes: neither a memory file (135168 bytes) nor a .sav image (23552 bytes)"},
+      {"/dev/null", "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const MemoryFileCheck check = checkMemoryFile(c.path);
+    EXPECT_EQ(check.usable, c.reason.empty());
+    EXPECT_EQ(check.reason, c.reason);
+    PagerFlash flash;
+    const FileUse use = flash.useFile(c.path);
+    EXPECT_EQ(use == FileUse::kept || use == FileUse::imageRead, check.usable);
+  }
+}
+
 TEST_F(PagerFlashFile, RefusesAMemoryFileItCannotWrite) {
   const auto file = folder() / "flash.bin";
   writeBytes(file, std::vector<std::uint8_t>(PagerFlash::kFlashSize, 0x00));

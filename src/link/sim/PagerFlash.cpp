@@ -1,6 +1,11 @@
 #include "link/sim/PagerFlash.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +17,39 @@ namespace pager {
 namespace {
 
 constexpr std::uint8_t kErased = 0xFF;
+
+std::string systemMessage(int error) { return std::generic_category().message(error); }
+
+// Whether `path` opens with `flags`; the system's message when not.
+std::optional<std::string> openProblem(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return systemMessage(errno);
+  ::close(fd);
+  return std::nullopt;
+}
+
+// A missing file, which useFile makes in its folder.
+MemoryFileCheck checkMissingFile(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0 && errno == ENOENT)
+    return {false, "the folder " + folder.string() + " does not exist"};
+  // The file is made beside its name, then renamed to it: the folder must take a new file.
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return {false, "no file can be made in the folder " + folder.string() + ": " + systemMessage(errno)};
+  return {true, {}};
+}
+
+// A path through a file, as if it were a folder: names that file.
+MemoryFileCheck checkPathThroughFile(const std::filesystem::path& path) {
+  for (std::filesystem::path above = path.parent_path(); !above.empty() && above != above.parent_path();
+       above = above.parent_path()) {
+    struct stat status {};
+    if (::stat(above.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+      return {false, above.string() + " is a file, not a folder"};
+  }
+  return {false, systemMessage(ENOTDIR)};
+}
 
 }  // namespace
 
@@ -173,6 +211,29 @@ void PagerFlash::corruptReadBack(std::uint32_t pageAddress, std::size_t offset) 
 
 void PagerFlash::skipErase(std::uint32_t address) {
   skippedSectors_.push_back(address - address % kSectorSize);
+}
+
+MemoryFileCheck checkMemoryFile(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return checkMissingFile(path);
+    if (errno == ENOTDIR) return checkPathThroughFile(path);
+    return {false, systemMessage(errno)};
+  }
+  if (S_ISDIR(status.st_mode)) return {false, "it is a folder"};
+  if (!S_ISREG(status.st_mode)) return {false, "it is not a regular file"};
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  if (size == kImageSize) {
+    if (const auto problem = openProblem(path, O_RDONLY)) return {false, "it cannot be read: " + *problem};
+    return {true, {}};
+  }
+  if (size != PagerFlash::kFlashSize) {
+    return {false, "it holds " + std::to_string(size) + " bytes: neither a memory file (" +
+                       std::to_string(PagerFlash::kFlashSize) + " bytes) nor a .sav image (" +
+                       std::to_string(kImageSize) + " bytes)"};
+  }
+  if (const auto problem = openProblem(path, O_RDWR)) return {false, "it cannot be written: " + *problem};
+  return {true, {}};
 }
 
 }  // namespace pager

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "image/ConfigImage.h"
@@ -98,5 +99,14 @@ class PagerFlash {
   std::vector<Corruption> corruptions_;
   std::vector<std::uint32_t> skippedSectors_;  // first addresses of the sectors an erase leaves
 };
+
+// Whether useFile can take up a file: a memory file it can write, a .sav image it can read, or a
+// missing file it can make (the folder is there and takes a new file). A program checks the file
+// it was given when it starts, so that a pager is never programmed into a memory nobody keeps.
+struct MemoryFileCheck {
+  bool usable = false;
+  std::string reason;  // why not, without the path: "the folder /x does not exist"
+};
+MemoryFileCheck checkMemoryFile(const std::filesystem::path& path);
 
 }  // namespace pager
