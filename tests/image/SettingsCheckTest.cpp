@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
+#include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
 
 namespace pager {
@@ -141,6 +143,39 @@ TEST(SettingsCheckTest, ProblemsCarryWhatAnotherLanguageNeedsToSayThem) {
   EXPECT_EQ(problems[2].bytes, 127U);
   EXPECT_EQ(problems[2].limit, 126U);
   EXPECT_EQ(problems[2].language, 0);
+}
+
+// Whatever the check lets through comes back from the pager as it was written: random texts,
+// rich in shift codes, end bytes and double-byte halves, under every language, through the
+// encoder and the decoders.
+TEST(SettingsCheckTest, WhatItLetsThroughReadsBackAsWritten) {
+  std::mt19937 random(20261217);
+  const std::string alphabet("A 0\x0E\x0F\x10\x01\x04\x05\x7F\x80\x81\x40\xD6\xD0\xB0\xFF\x8E\xA1", 18);
+  const auto text = [&](std::size_t maxLength) {
+    std::string bytes(random() % (maxLength + 1), ' ');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    return bytes;
+  };
+  int letThrough = 0;
+  for (int round = 0; round < 3000; ++round) {
+    PagerSettings settings;
+    settings.function.language = static_cast<std::uint8_t>(random() % 14);
+    settings.function.logoText = text(21);
+    const auto entry = static_cast<std::size_t>(random() % kHeadCount);
+    settings.messageHeads.headText[entry] = headText(text(round % 2 == 0 ? 40 : kHeadTextSize));
+    if (!checkSettings(settings).empty()) continue;
+    ++letThrough;
+    PagerSettings written = settings;
+    ConfigImage image;
+    encodeImage(written, image, FixedLocalTime(LocalTime{}));
+    PagerSettings read;
+    decodeSettings(image, read);
+    std::string logo = std::string(settings.function.logoText.c_str());
+    logo.resize(20, ' ');
+    EXPECT_EQ(read.function.logoText, logo) << "round " << round;
+    EXPECT_EQ(read.messageHeads.headText[entry], settings.messageHeads.headText[entry]) << "round " << round;
+  }
+  EXPECT_GT(letThrough, 100) << "some of the texts should be fine";
 }
 
 }  // namespace
