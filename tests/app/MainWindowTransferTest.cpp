@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTabBar>
@@ -171,6 +172,14 @@ TEST_P(MainWindowSeriesEnd, NextWriteIsRefusedBeforeThePagerIsTouched) {
   ASSERT_TRUE(transferEnded(*window_, watcher, 3))
       << "every WRITE is refused until another identity is typed";
   EXPECT_EQ(library_.flash().toImage(), lastPager);
+  // Nor is the identity saved, for a LOAD and WRITE to program later.
+  QTest::keyClick(window_.get(), Qt::Key_F2);
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 4; }));
+  EXPECT_EQ(watcher.seen()[3].icon, QMessageBox::Critical);
+  EXPECT_TRUE(watcher.seen()[3].text.endsWith(GetParam().startLanguage == 0 ? QString::fromUtf8("未保存任何文件。")
+                                                                            : QStringLiteral("Nothing was saved.")))
+      << watcher.seen()[3].text.toStdString();
+  EXPECT_EQ(QDir(folderPath()).entryList({"*.sav"}, QDir::Files), QStringList{"default.sav"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
