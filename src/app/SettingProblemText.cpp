@@ -50,7 +50,7 @@ QString settingsRefusal(const QStringList& problems, bool writing, bool chinese)
     lines << (writing ? QStringLiteral("These settings cannot be written to a pager:")
                       : QStringLiteral("These settings cannot be saved:"));
   }
-  lines << problems;
+  for (const QString& problem : problems) lines << QStringLiteral("• ") + problem;
   if (chinese)
     lines << (writing ? QString::fromUtf8("寻呼机未被写入。") : QString::fromUtf8("未保存任何文件。"));
   else

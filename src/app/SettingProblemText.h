@@ -12,8 +12,8 @@ namespace pager {
 // What is wrong, without the setting: "2097152 is out of range 0..2097151".
 QString problemText(const SettingProblem& problem, bool chinese);
 
-// The whole refusal of a SAVE (`writing` false) or WRITE: a heading, one line per problem as
-// given, and that nothing was saved or written.
+// The whole refusal of a SAVE (`writing` false) or WRITE: a heading, one bulleted line per
+// problem as given, and that nothing was saved or written.
 QString settingsRefusal(const QStringList& problems, bool writing, bool chinese);
 
 }  // namespace pager

@@ -56,7 +56,7 @@ class WindowWrongSetting : public MainWindowTest, public ::testing::WithParamInt
     clicked->click();
     ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
     EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(watcher.seen()[0].text, heading + "\n" + caption + ": " + QString::fromStdString(GetParam().message) +
+    EXPECT_EQ(watcher.seen()[0].text, heading + "\n• " + caption + ": " + QString::fromStdString(GetParam().message) +
                                           "\n" + ending);
     EXPECT_EQ(window_->tabControl()->tabBar()->currentIndex(), page);
     const std::string& path = GetParam().path;
@@ -107,8 +107,8 @@ TEST_F(MainWindowTest, TheChineseWindowListsEveryProblemInTabOrder) {
   ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
   EXPECT_EQ(watcher.seen()[0].text,
             QString::fromUtf8("设置有误，无法保存：\n"
-                              "地址码设置 › 地址码2 › 地址码：3000000 超出范围 0..2097151\n"
-                              "功能设置 › 频率：应为频率 ddd.dddd（021.4000 至 999.9999 MHz），现为 \"15x2,825\"\n"
+                              "• 地址码设置 › 地址码2 › 地址码：3000000 超出范围 0..2097151\n"
+                              "• 功能设置 › 频率：应为频率 ddd.dddd（021.4000 至 999.9999 MHz），现为 \"15x2,825\"\n"
                               "未保存任何文件。"));
   EXPECT_EQ(window_->tabControl()->tabBar()->currentIndex(), kAddressPage);
   EXPECT_EQ(window_->focusWidget(), window_->page(kAddressPage)->controlEditing("address[1]"));
