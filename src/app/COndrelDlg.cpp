@@ -269,7 +269,8 @@ COndrelDlg::SettingPlace COndrelDlg::placeOf(const std::string& path) {
     page->ensureControls();
     const QString within = QString::fromStdString(path.substr(prefix.size()));
     if (QWidget* control = page->controlEditing(within)) {
-      return {i, control, tabControl_->tabBar()->tabText(i) + QStringLiteral(" › ") + page->fieldCaption(within)};
+      return {i, control,
+              tabControl_->tabBar()->tabText(i) + QStringLiteral(" › ") + page->fieldCaption(within)};
     }
   }
   return {-1, nullptr, QString::fromStdString(path)};

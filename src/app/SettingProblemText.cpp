@@ -27,11 +27,17 @@ QString chineseProblemText(const SettingProblem& p) {
     case ProblemKind::tooLong:
       return QString::fromUtf8("%1 字节，最多 %2 字节").arg(p.bytes).arg(p.limit);
     case ProblemKind::notInForm:
-      return QString::fromUtf8("应为%1，现为 %2").arg(chineseFormName(p.form), QString::fromStdString(p.found));
+      return QString::fromUtf8("应为%1，现为 %2")
+          .arg(chineseFormName(p.form), QString::fromStdString(p.found));
     case ProblemKind::cutByPacking:
-      return QString::fromUtf8("%1 字节，按语言 %2 寻呼机只保存前 %3 字节").arg(p.bytes).arg(p.language).arg(p.limit);
+      return QString::fromUtf8("%1 字节，按语言 %2 寻呼机只保存前 %3 字节")
+          .arg(p.bytes)
+          .arg(p.language)
+          .arg(p.limit);
     case ProblemKind::changedByPacking:
-      return QString::fromUtf8("按语言 %1 寻呼机从第 %2 字节起读回的内容与写入的不同").arg(p.language).arg(p.bytes);
+      return QString::fromUtf8("按语言 %1 寻呼机从第 %2 字节起读回的内容与写入的不同")
+          .arg(p.language)
+          .arg(p.bytes);
   }
   return {};
 }
@@ -45,7 +51,8 @@ QString problemText(const SettingProblem& problem, bool chinese) {
 QString settingsRefusal(const QStringList& problems, bool writing, bool chinese) {
   QStringList lines;
   if (chinese) {
-    lines << (writing ? QString::fromUtf8("设置有误，无法写码：") : QString::fromUtf8("设置有误，无法保存："));
+    lines << (writing ? QString::fromUtf8("设置有误，无法写码：")
+                      : QString::fromUtf8("设置有误，无法保存："));
   } else {
     lines << (writing ? QStringLiteral("These settings cannot be written to a pager:")
                       : QStringLiteral("These settings cannot be saved:"));
@@ -54,7 +61,8 @@ QString settingsRefusal(const QStringList& problems, bool writing, bool chinese)
   if (chinese)
     lines << (writing ? QString::fromUtf8("寻呼机未被写入。") : QString::fromUtf8("未保存任何文件。"));
   else
-    lines << (writing ? QStringLiteral("Nothing was written to the pager.") : QStringLiteral("Nothing was saved."));
+    lines << (writing ? QStringLiteral("Nothing was written to the pager.")
+                      : QStringLiteral("Nothing was saved."));
   return lines.join(QLatin1Char('\n'));
 }
 

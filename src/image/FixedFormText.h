@@ -1,7 +1,7 @@
 #pragma once
 // Texts the pager reads in one fixed form: the receive frequency, a key-set ID, the handwrite
-// password, the serial number. The codec stores whatever bytes such a setting holds; the settings document takes
-// a text for it only in its form.
+// password, the serial number. The codec stores whatever bytes such a setting holds; the settings document
+// takes a text for it only in its form.
 
 #include <optional>
 #include <string>
@@ -10,10 +10,10 @@
 namespace pager {
 
 enum class FixedForm {
-  none,        // any text
-  frequency,   // MHz as ddd.dddd from 021.4000; "" or "00000000" for none
-  keySetId,    // up to four hexadecimal digits, either case
-  fourDigits,  // four decimal digits
+  none,          // any text
+  frequency,     // MHz as ddd.dddd from 021.4000; "" or "00000000" for none
+  keySetId,      // up to four hexadecimal digits, either case
+  fourDigits,    // four decimal digits
   serialNumber,  // up to ten decimal digits
 };
 

@@ -101,9 +101,9 @@ class SettingsChecker {
       return;
     }
     if (bytes.size() > spec.maxBytes) {
-      SettingProblem& problem = add(path, ProblemKind::tooLong,
-                                    std::to_string(bytes.size()) + " bytes, at most " +
-                                        std::to_string(spec.maxBytes));
+      SettingProblem& problem =
+          add(path, ProblemKind::tooLong,
+              std::to_string(bytes.size()) + " bytes, at most " + std::to_string(spec.maxBytes));
       problem.bytes = bytes.size();
       problem.limit = spec.maxBytes;
       return;
@@ -124,15 +124,15 @@ class SettingsChecker {
 
   // A text of `bytes` that the pager should give back as `written` and gives back as `read`;
   // `filled`: its place in the image was full, so that a shorter text is one cut at its end.
-  void readBack(const std::string& path, std::string_view bytes, std::string_view written, std::string_view read,
-                bool filled) {
+  void readBack(const std::string& path, std::string_view bytes, std::string_view written,
+                std::string_view read, bool filled) {
     if (read == written) return;
     const std::string languageName = "under language " + std::to_string(language());
     if (filled && written.starts_with(read) && read.size() < bytes.size()) {
-      SettingProblem& problem = add(path, ProblemKind::cutByPacking,
-                                    std::to_string(bytes.size()) +
-                                        " bytes, of which the pager keeps only the first " +
-                                        std::to_string(read.size()) + " " + languageName);
+      SettingProblem& problem =
+          add(path, ProblemKind::cutByPacking,
+              std::to_string(bytes.size()) + " bytes, of which the pager keeps only the first " +
+                  std::to_string(read.size()) + " " + languageName);
       problem.bytes = bytes.size();
       problem.limit = read.size();
       problem.language = language();

@@ -1,8 +1,8 @@
 #include "pages/FieldCaption.h"
 
 #include <QStringList>
-#include <optional>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "pages/DialogTemplate.h"
@@ -18,11 +18,13 @@ constexpr int kClosedListHeight = 14;
 int right(const DialogRect& r) { return r.x + r.width; }
 int bottom(const DialogRect& r) { return r.y + r.height; }
 int shownBottom(const ControlSpec& c) {
-  return c.rect.y + (c.kind == ControlKind::list ? std::min(c.rect.height, kClosedListHeight) : c.rect.height);
+  return c.rect.y +
+         (c.kind == ControlKind::list ? std::min(c.rect.height, kClosedListHeight) : c.rect.height);
 }
 
 bool contains(const DialogRect& outer, const DialogRect& inner) {
-  return outer.x <= inner.x && outer.y <= inner.y && right(inner) <= right(outer) && bottom(inner) <= bottom(outer);
+  return outer.x <= inner.x && outer.y <= inner.y && right(inner) <= right(outer) &&
+         bottom(inner) <= bottom(outer);
 }
 
 bool sharesColumn(const DialogRect& a, const DialogRect& b) { return a.x < right(b) && b.x < right(a); }
@@ -55,8 +57,9 @@ class CaptionFinder {
       if (!c.hidden && &c != &field_ && shownBottom(c) <= field_.rect.y && sharesColumn(c.rect, field_.rect))
         above.push_back(i);
     }
-    std::sort(above.begin(), above.end(),
-              [this](std::size_t a, std::size_t b) { return shownBottom(controls_[a]) > shownBottom(controls_[b]); });
+    std::sort(above.begin(), above.end(), [this](std::size_t a, std::size_t b) {
+      return shownBottom(controls_[a]) > shownBottom(controls_[b]);
+    });
     for (const std::size_t i : above) {
       if (controls_[i].kind == ControlKind::label) return i;
       if (controls_[i].kind != field_.kind) break;
@@ -69,7 +72,8 @@ class CaptionFinder {
     std::optional<std::size_t> nearest;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
       const DialogRect& r = controls_[i].rect;
-      if (!shown(i, ControlKind::label) || !sharesRow(r, field_.rect) || right(r) > field_.rect.x + kRowLabelOverlap)
+      if (!shown(i, ControlKind::label) || !sharesRow(r, field_.rect) ||
+          right(r) > field_.rect.x + kRowLabelOverlap)
         continue;
       if (!nearest || right(r) > right(controls_[*nearest].rect)) nearest = i;
     }
@@ -78,7 +82,9 @@ class CaptionFinder {
 
  private:
   static int area(const DialogRect& r) { return r.width * r.height; }
-  bool shown(std::size_t i, ControlKind kind) const { return controls_[i].kind == kind && !controls_[i].hidden; }
+  bool shown(std::size_t i, ControlKind kind) const {
+    return controls_[i].kind == kind && !controls_[i].hidden;
+  }
 
   const std::vector<ControlSpec>& controls_;
   const ControlSpec& field_;

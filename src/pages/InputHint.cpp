@@ -29,9 +29,10 @@ QString InputHints::outOfRange(const NumberSpec& range) const {
 }
 
 QString InputHints::notKeptByPager(std::size_t kept) const {
-  return chinese_ ? QString::fromUtf8("按所选语言，寻呼机只能保存此信息的前%1个字节").arg(kept)
-                  : QStringLiteral("In the chosen language the pager keeps only the first %1 bytes of this text")
-                        .arg(kept);
+  return chinese_
+             ? QString::fromUtf8("按所选语言，寻呼机只能保存此信息的前%1个字节").arg(kept)
+             : QStringLiteral("In the chosen language the pager keeps only the first %1 bytes of this text")
+                   .arg(kept);
 }
 
 QString InputHints::fixedForm(FixedForm form) const {

@@ -137,9 +137,10 @@ void SettingBindings::attach(const ControlTable& controls, const InputHints& hin
                              const TypedBytesLimit::KeptBytes& headTextKept) {
   for (Binding& binding : bindings_) {
     binding.control = controls.widgets().at(binding.index);
-    if (auto* text = dynamic_cast<LimitedTextEdit*>(binding.control); text && binding.kind == Kind::headText) {
-      text->setInsertionRule(
-          TypedBytesLimit(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes, headTextKept, hints, text));
+    if (auto* text = dynamic_cast<LimitedTextEdit*>(binding.control);
+        text && binding.kind == Kind::headText) {
+      text->setInsertionRule(TypedBytesLimit(codePage_, std::get<TextSpec>(binding.target.limit).maxBytes,
+                                             headTextKept, hints, text));
       continue;
     }
     auto* edit = qobject_cast<QLineEdit*>(binding.control);
@@ -152,7 +153,8 @@ void SettingBindings::attach(const ControlTable& controls, const InputHints& hin
       if (spec.form != FixedForm::none)
         edit->setValidator(new FixedFormValidator(spec.form, hints, edit));
       else
-        edit->setValidator(new CodePageValidator(codePage_, spec.maxBytes, binding.entry->digitsOnly, hints, edit));
+        edit->setValidator(
+            new CodePageValidator(codePage_, spec.maxBytes, binding.entry->digitsOnly, hints, edit));
     }
   }
 }

@@ -50,8 +50,8 @@ QValidator::State CodePageValidator::validate(QString& input, int&) const {
   return Acceptable;
 }
 
-TypedBytesLimit::TypedBytesLimit(CodePage codePage, std::size_t maxBytes, KeptBytes keptBytes, InputHints hints,
-                                 QPlainTextEdit* field)
+TypedBytesLimit::TypedBytesLimit(CodePage codePage, std::size_t maxBytes, KeptBytes keptBytes,
+                                 InputHints hints, QPlainTextEdit* field)
     : codePage_(std::move(codePage)),
       maxBytes_(maxBytes),
       keptBytes_(std::move(keptBytes)),
@@ -70,8 +70,7 @@ bool TypedBytesLimit::operator()(const QString& typed) const {
   }
   const QTextCursor cursor = field_->textCursor();
   const QString whole = field_->toPlainText();
-  const QString result =
-      whole.left(cursor.selectionStart()) + typed + whole.mid(cursor.selectionEnd());
+  const QString result = whole.left(cursor.selectionStart()) + typed + whole.mid(cursor.selectionEnd());
   const TextConversion resultBytes = bytes(result);
   if (!resultBytes.ok()) return true;  // what the field held before; the store keeps what it can
   if (resultBytes.text.size() > maxBytes_) {

@@ -17,8 +17,8 @@
 #include <algorithm>
 
 #include "pages/CLimitInputEdit.h"
-#include "pages/LimitedTextEdit.h"
 #include "pages/DialogUnits.h"
+#include "pages/LimitedTextEdit.h"
 #include "pages/SettingValidators.h"
 
 namespace pager {

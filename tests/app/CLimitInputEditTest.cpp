@@ -60,11 +60,13 @@ TEST_F(HexField, EditingKeysWorkAndOtherCharactersAreRefusedWithAHint) {
     event.setCommitString(text);
     QApplication::sendEvent(field_, &event);
   };
-  for (const QString& committed : {QString::fromUtf8("字"), QStringLiteral("zq"), QString::fromUtf8("１２")}) {
+  for (const QString& committed :
+       {QString::fromUtf8("字"), QStringLiteral("zq"), QString::fromUtf8("１２")}) {
     QToolTip::showText(QPoint(0, 0), "no hint", &page_);
     commit(committed);
     EXPECT_EQ(field_->text(), "") << committed.toStdString();
-    EXPECT_TRUE(QToolTip::text().startsWith("Up to four hexadecimal digits")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().startsWith("Up to four hexadecimal digits"))
+        << QToolTip::text().toStdString();
   }
   commit(QStringLiteral("c0"));
   EXPECT_EQ(field_->text(), "C0");

@@ -56,8 +56,8 @@ class WindowWrongSetting : public MainWindowTest, public ::testing::WithParamInt
     clicked->click();
     ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
     EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(watcher.seen()[0].text, heading + "\n• " + caption + ": " + QString::fromStdString(GetParam().message) +
-                                          "\n" + ending);
+    EXPECT_EQ(watcher.seen()[0].text,
+              heading + "\n• " + caption + ": " + QString::fromStdString(GetParam().message) + "\n" + ending);
     EXPECT_EQ(window_->tabControl()->tabBar()->currentIndex(), page);
     const std::string& path = GetParam().path;
     // The path within the page's group: "[7].id" of "keySets[2][7].id", "frequency" of
@@ -88,8 +88,8 @@ TEST_P(WindowWrongSetting, WriteRefusesItBeforeTouchingThePager) {
     ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
     EXPECT_TRUE(watcher.seen()[0].text.endsWith("Nothing was written to the pager."));
   } else {
-    expectRefusal(button(kWriteButton), "These settings cannot be written to a pager:",
-                  "Nothing was written to the pager.");
+    expectRefusal(button(kWriteButton),
+                  "These settings cannot be written to a pager:", "Nothing was written to the pager.");
   }
   EXPECT_FALSE(window_->transferBusy());
   EXPECT_EQ(library_.flash().toImage(), before);
@@ -106,10 +106,11 @@ TEST_F(MainWindowTest, TheChineseWindowListsEveryProblemInTabOrder) {
   button(kSaveButton)->click();
   ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
   EXPECT_EQ(watcher.seen()[0].text,
-            QString::fromUtf8("设置有误，无法保存：\n"
-                              "• 地址码设置 › 地址码2 › 地址码：3000000 超出范围 0..2097151\n"
-                              "• 功能设置 › 频率：应为频率 ddd.dddd（021.4000 至 999.9999 MHz），现为 \"15x2,825\"\n"
-                              "未保存任何文件。"));
+            QString::fromUtf8(
+                "设置有误，无法保存：\n"
+                "• 地址码设置 › 地址码2 › 地址码：3000000 超出范围 0..2097151\n"
+                "• 功能设置 › 频率：应为频率 ddd.dddd（021.4000 至 999.9999 MHz），现为 \"15x2,825\"\n"
+                "未保存任何文件。"));
   EXPECT_EQ(window_->tabControl()->tabBar()->currentIndex(), kAddressPage);
   EXPECT_EQ(window_->focusWidget(), window_->page(kAddressPage)->controlEditing("address[1]"));
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTabBar>
@@ -176,8 +176,9 @@ TEST_P(MainWindowSeriesEnd, NextWriteIsRefusedBeforeThePagerIsTouched) {
   QTest::keyClick(window_.get(), Qt::Key_F2);
   ASSERT_TRUE(waitUntil([&] { return watcher.count() == 4; }));
   EXPECT_EQ(watcher.seen()[3].icon, QMessageBox::Critical);
-  EXPECT_TRUE(watcher.seen()[3].text.endsWith(GetParam().startLanguage == 0 ? QString::fromUtf8("未保存任何文件。")
-                                                                            : QStringLiteral("Nothing was saved.")))
+  EXPECT_TRUE(watcher.seen()[3].text.endsWith(GetParam().startLanguage == 0
+                                                  ? QString::fromUtf8("未保存任何文件。")
+                                                  : QStringLiteral("Nothing was saved.")))
       << watcher.seen()[3].text.toStdString();
   EXPECT_EQ(QDir(folderPath()).entryList({"*.sav"}, QDir::Files), QStringList{"default.sav"});
 }

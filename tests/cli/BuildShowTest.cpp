@@ -117,7 +117,8 @@ std::vector<RoundTripCase> roundTripCases() {
       // The hex form gives the bytes as they are; an ID in lower case is shown as hex again,
       // since a string would be stored in capitals.
       {"FixedFormTextsGivenAsBytes",
-       {{"function", {{"frequency", {{"hex", "3135322E38323530"}}}, {"handwritePassword", {{"hex", "31323334"}}}}},
+       {{"function",
+         {{"frequency", {{"hex", "3135322E38323530"}}}, {"handwritePassword", {{"hex", "31323334"}}}}},
         {"keySets", keySetsWith(9, 0, {{"id", {{"hex", "31326162"}}}})}},
        {{"/function/frequency", "152.8250"},
         {"/function/handwritePassword", "1234"},
@@ -442,12 +443,14 @@ TEST_F(BuildShowTest, ErasedImageDoesNotBuildBackFromWhatShowPrints) {
   erased.bytes.fill(0xFF);
   writeImage("erased.sav", erased);
   ASSERT_EQ(run({"show", "@erased.sav"}, outputTo("@erased.json")).status, 0);
-  const PagerctlRun built = run({"build", "-", "--stamp", "keep", "-o", "@rebuilt.sav"}, inputFrom("@erased.json"));
+  const PagerctlRun built =
+      run({"build", "-", "--stamp", "keep", "-o", "@rebuilt.sav"}, inputFrom("@erased.json"));
   EXPECT_EQ(built.status, 2);
   EXPECT_EQ(built.err,
             "pagerctl: -: function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 (MHz), "
             "found {\"hex\": \"FFFFFFFFFFFFFFFF\"}\n"
-            "pagerctl: -: function.serialNumber: expected up to ten digits, found {\"hex\": \"FFFFFFFFFFFFFFFFFFFF\"}\n"
+            "pagerctl: -: function.serialNumber: expected up to ten digits, found {\"hex\": "
+            "\"FFFFFFFFFFFFFFFFFFFF\"}\n"
             "pagerctl: -: function.handwritePassword: expected four digits, found {\"hex\": \"FFFFFFFF\"}\n");
   EXPECT_FALSE(std::filesystem::exists(folder() / "rebuilt.sav"));
 }

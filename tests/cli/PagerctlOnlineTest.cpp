@@ -252,12 +252,14 @@ TEST_F(PagerctlOnline, ForceWritesNoErasedImage) {
   const Outcome run = pagerctl("write erased.sav --force --simulator=pager.flash -q");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "pagerctl: erased.sav: function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 "
-            "(MHz), found {\"hex\": \"FFFFFFFFFFFFFFFF\"}\n"
-            "pagerctl: erased.sav: function.serialNumber: expected up to ten digits, found {\"hex\": "
-            "\"FFFFFFFFFFFFFFFFFFFF\"}\n"
-            "pagerctl: erased.sav: function.handwritePassword: expected four digits, found {\"hex\": \"FFFFFFFF\"}\n");
+  EXPECT_EQ(
+      run.err,
+      "pagerctl: erased.sav: function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 "
+      "(MHz), found {\"hex\": \"FFFFFFFFFFFFFFFF\"}\n"
+      "pagerctl: erased.sav: function.serialNumber: expected up to ten digits, found {\"hex\": "
+      "\"FFFFFFFFFFFFFFFFFFFF\"}\n"
+      "pagerctl: erased.sav: function.handwritePassword: expected four digits, found {\"hex\": "
+      "\"FFFFFFFF\"}\n");
   EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
 }
 

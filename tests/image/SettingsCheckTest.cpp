@@ -41,13 +41,19 @@ TEST(SettingsCheckTest, HeadTextsMustFitTheirPackingForTheLanguage) {
       {0, times("A" + zhong, 40), "120 bytes, of which the pager keeps only the first 76 under language 0"},
       {0, times("A" + zhong, 25), std::nullopt},  // five bytes for every three: 75 packed into 125
       {1, times("A" + zhong, 26), "78 bytes, of which the pager keeps only the first 76 under language 1"},
-      {1, "\xB0" "A", std::nullopt},       // second byte below 0x80: shift 0x10
+      {1,
+       "\xB0"
+       "A",
+       std::nullopt},  // second byte below 0x80: shift 0x10
       {0, "x\x90\x40", "the pager reads it back otherwise from byte 1 on, under language 0"},
       {0, "\x8E\xA1", "the pager reads it back otherwise from byte 0 on, under language 0"},  // 0x0E
       // Other languages copy the bytes: all 128 fit, but shift codes do not come back.
       {2, times("A" + zhong, 42) + "AB", std::nullopt},
       {2, std::string(128, 'A'), std::nullopt},
-      {13, "a\x0F" "b", "the pager reads it back otherwise from byte 1 on, under language 13"},
+      {13,
+       "a\x0F"
+       "b",
+       "the pager reads it back otherwise from byte 1 on, under language 13"},
       {2, "", std::nullopt},
   };
   for (const HeadTextCase& c : cases) {
@@ -85,7 +91,8 @@ TEST(SettingsCheckTest, LogoTextMustComeBackFromItsPlace) {
       {1, "\xC7\xD1\xB1\xDB", std::nullopt},  // both bytes of each character above 0x7F
       {1, "A\xC7\xD1 ", std::nullopt},
       {1, "\x81\x41", "the pager reads it back otherwise from byte 0 on, under language 1"},
-      {1, std::string(19, 'a') + "\xC7", "20 bytes, of which the pager keeps only the first 19 under language 1"},
+      {1, std::string(19, 'a') + "\xC7",
+       "20 bytes, of which the pager keeps only the first 19 under language 1"},
       {0, "\x81\x41", std::nullopt},
       {2, std::string(20, 'L'), std::nullopt},
       {2, std::string(21, 'L'), "21 bytes, at most 20"},
@@ -116,14 +123,16 @@ TEST(SettingsCheckTest, NamesEveryProblemInTheOrderOfTheFields) {
   settings.keySets.tables[0].rows[0].tableName = std::string(43, 'n');
   std::vector<std::string> described;
   for (const SettingProblem& problem : checkSettings(settings)) described.push_back(describeProblem(problem));
-  EXPECT_EQ(described, (std::vector<std::string>{
-                           R"(function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 (MHz), found "abc")",
-                           "function.lcdContrast: -2 is out of range -1..255",
-                           "address.address[3]: 2097152 is out of range 0..2097151",
-                           "messageHeads.enable[0]: 2 is out of range 0..1",
-                           "keySets[0][0].tableName: 43 bytes, at most 42",
-                           R"(keySets[9][39].id: expected up to four hexadecimal digits, found {"hex": "FF"})",
-                       }));
+  EXPECT_EQ(
+      described,
+      (std::vector<std::string>{
+          R"(function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 (MHz), found "abc")",
+          "function.lcdContrast: -2 is out of range -1..255",
+          "address.address[3]: 2097152 is out of range 0..2097151",
+          "messageHeads.enable[0]: 2 is out of range 0..1",
+          "keySets[0][0].tableName: 43 bytes, at most 42",
+          R"(keySets[9][39].id: expected up to four hexadecimal digits, found {"hex": "FF"})",
+      }));
 }
 
 TEST(SettingsCheckTest, ProblemsCarryWhatAnotherLanguageNeedsToSayThem) {

@@ -1,7 +1,7 @@
 #pragma once
 // Settings that no pager and no image file may get, each with the one problem the settings check
-// finds in it. Each sets the pager language it depends on. pagerctl and the window both run this table, so that neither lets through what
-// the other refuses.
+// finds in it. Each sets the pager language it depends on. pagerctl and the window both run this table, so
+// that neither lets through what the other refuses.
 
 #include <functional>
 #include <string>
@@ -58,8 +58,8 @@ inline std::vector<WrongSetting> wrongSettings() {
          s.function.language = 0;
          putHeadText(s, 5, repeated("A\xD6\xD0", 40));
        },
-       "messageHeads.headText[5]",
-       "120 bytes, of which the pager keeps only the first 76 under language 0", false},
+       "messageHeads.headText[5]", "120 bytes, of which the pager keeps only the first 76 under language 0",
+       false},
       {"LongHeadTextPackedForKorean",
        [](PagerSettings& s) {
          s.function.language = 1;
@@ -73,7 +73,8 @@ inline std::vector<WrongSetting> wrongSettings() {
          s.function.language = 0;
          putHeadText(s, 17, "ab\x81\x40");
        },
-       "messageHeads.headText[17]", "the pager reads it back otherwise from byte 2 on, under language 0", false},
+       "messageHeads.headText[17]", "the pager reads it back otherwise from byte 2 on, under language 0",
+       false},
       // A double-byte character whose second byte is below 0x80 comes back from a Korean logo
       // one byte out of step.
       {"KoreanLogoOutOfStep",
