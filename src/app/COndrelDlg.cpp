@@ -277,18 +277,28 @@ COndrelDlg::SettingPlace COndrelDlg::placeOf(const std::string& path) {
 }
 
 bool COndrelDlg::refusesSettings(bool writing) {
-  const std::vector<SettingProblem> problems = checkSettings(settings_);
-  if (problems.empty()) return false;
+  const QString colon = chineseCaptions_ ? QStringLiteral("：") : QStringLiteral(": ");
+  std::vector<std::pair<SettingPlace, QString>> placed;
+  for (const SettingProblem& problem : checkSettings(settings_)) {
+    SettingPlace place = placeOf(problem.path);
+    placed.emplace_back(place, place.caption + colon + problemText(problem, chineseCaptions_));
+  }
+  // Edits the settings do not hold at all (a character the code page has not) are no problem of
+  // the settings, but would be lost just the same.
+  for (int i = 0; i < kPageCount; ++i) {
+    for (const auto& unstorable : pages_[static_cast<std::size_t>(i)]->unstorableTexts()) {
+      SettingPlace place = placeOf(documentPrefix(i) + unstorable.path.toStdString());
+      placed.emplace_back(place,
+                          place.caption + colon + unstorableText(unstorable.character, chineseCaptions_));
+    }
+  }
+  if (placed.empty()) return false;
   // In the order of the tabs, and of the fields on each page.
-  std::vector<std::pair<SettingPlace, const SettingProblem*>> placed;
-  for (const SettingProblem& problem : problems) placed.emplace_back(placeOf(problem.path), &problem);
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
     return static_cast<unsigned>(a.first.page) < static_cast<unsigned>(b.first.page);
   });
   QStringList lines;
-  for (const auto& [place, problem] : placed)
-    lines << place.caption + (chineseCaptions_ ? QStringLiteral("：") : QStringLiteral(": ")) +
-                 problemText(*problem, chineseCaptions_);
+  for (const auto& entry : placed) lines << entry.second;
   const SettingPlace& first = placed.front().first;
   if (first.page >= 0) {
     tabControl_->tabBar()->setCurrentIndex(first.page);

@@ -48,6 +48,11 @@ QString problemText(const SettingProblem& problem, bool chinese) {
   return chinese ? chineseProblemText(problem) : QString::fromStdString(problem.message);
 }
 
+QString unstorableText(const QString& character, bool chinese) {
+  return chinese ? QString::fromUtf8("“%1”无法存入寻呼机").arg(character)
+                 : QString::fromUtf8("“%1” cannot be stored in the pager").arg(character);
+}
+
 QString settingsRefusal(const QStringList& problems, bool writing, bool chinese) {
   QStringList lines;
   if (chinese) {

@@ -165,6 +165,7 @@ void SettingBindings::refresh() {
 }
 
 void SettingBindings::store() {
+  unstorable_.clear();
   for (Binding* binding : storeOrder_)
     if (binding->control) store(*binding);
 }
@@ -202,7 +203,7 @@ void SettingBindings::refresh(Binding& binding) const {
   }
 }
 
-void SettingBindings::store(Binding& binding) const {
+void SettingBindings::store(Binding& binding) {
   const SettingField& field = binding.target.field;
   switch (binding.kind) {
     case Kind::list:
@@ -254,14 +255,20 @@ void SettingBindings::showText(Binding& binding, const std::string& bytes, bool 
   binding.shownBytes = bytes;
 }
 
-std::string SettingBindings::storedText(const Binding& binding, std::size_t maxBytes,
-                                        bool lineBreaksAsCrLf) const {
+std::string SettingBindings::storedText(const Binding& binding, std::size_t maxBytes, bool lineBreaksAsCrLf) {
   QString text = controlString(binding.control);
   if (text == binding.shownText) return binding.shownBytes;
   if (lineBreaksAsCrLf) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   // The edits refuse what their setting cannot hold; a text set otherwise keeps the whole
-  // characters that fit, up to the first one the code page cannot hold.
-  const TextConversion fitted = codePage_.fitToBytes(text.toStdString(), maxBytes);
+  // characters that fit, up to the first one the code page cannot hold. That one is reported:
+  // an edit of a text shown from other bytes may still hold some.
+  const std::string utf8 = text.toStdString();
+  const TextConversion fitted = codePage_.fitToBytes(utf8, maxBytes);
+  if (!fitted.ok()) {
+    const QString rest = QString::fromStdString(utf8.substr(std::min(fitted.faultOffset, utf8.size())));
+    unstorable_.push_back(
+        {binding.entry->setting, rest.left(!rest.isEmpty() && rest[0].isHighSurrogate() ? 2 : 1)});
+  }
   return codePage_.fromUtf8(fitted.text).text;
 }
 

@@ -54,6 +54,14 @@ class SettingBindings {
   void refresh();
   void store();
 
+  // An edited text the last store could not take whole: from `character` on, which the code
+  // page cannot hold, its setting has nothing of it.
+  struct UnstorableText {
+    QString path;  // of the setting, as the template names it
+    QString character;
+  };
+  const std::vector<UnstorableText>& unstorableTexts() const { return unstorable_; }
+
  private:
   enum class Kind { list, check, radio, decimal, text, headText };
 
@@ -77,14 +85,15 @@ class SettingBindings {
   std::vector<Binding*> ordered(const DialogTemplate& dialog, const std::vector<int>& ids, bool everyOne);
   void linkRadios();
   void refresh(Binding& binding) const;
-  void store(Binding& binding) const;
+  void store(Binding& binding);
   void showText(Binding& binding, const std::string& bytes, bool lineBreaksAsCrLf) const;
-  std::string storedText(const Binding& binding, std::size_t maxBytes, bool lineBreaksAsCrLf) const;
+  std::string storedText(const Binding& binding, std::size_t maxBytes, bool lineBreaksAsCrLf);
 
   CodePage codePage_;
   std::vector<Binding> bindings_;  // template order
   std::vector<Binding*> refreshOrder_;
   std::vector<Binding*> storeOrder_;
+  std::vector<UnstorableText> unstorable_;
 };
 
 }  // namespace pager

@@ -58,6 +58,15 @@ TypedBytesLimit::TypedBytesLimit(CodePage codePage, std::size_t maxBytes, KeptBy
       hints_(hints),
       field_(field) {}
 
+QString TypedBytesLimit::firstUnstorable(const QString& text) const {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QString character = text.mid(i, text[i].isHighSurrogate() ? 2 : 1);
+    if (!bytes(character).ok()) return character;
+    i += character.size() - 1;
+  }
+  return {};
+}
+
 TextConversion TypedBytesLimit::bytes(QString text) const {
   text.replace(QChar::ParagraphSeparator, u'\n').replace(u'\n', QStringLiteral("\r\n"));
   return codePage_.fromUtf8(text.toStdString());
@@ -72,7 +81,13 @@ bool TypedBytesLimit::operator()(const QString& typed) const {
   const QString whole = field_->toPlainText();
   const QString result = whole.left(cursor.selectionStart()) + typed + whole.mid(cursor.selectionEnd());
   const TextConversion resultBytes = bytes(result);
-  if (!resultBytes.ok()) return true;  // what the field held before; the store keeps what it can
+  if (!resultBytes.ok()) {
+    // The field already holds what the code page cannot (bytes of another code page, shown one
+    // character per byte): nothing is added until they are gone, so that no edit is cut short
+    // when it is stored.
+    showInputHint(field_, hints_.notInCodePage(firstUnstorable(result)));
+    return false;
+  }
   if (resultBytes.text.size() > maxBytes_) {
     showInputHint(field_, hints_.tooManyBytes(maxBytes_));
     return false;

@@ -55,6 +55,7 @@ class TypedBytesLimit {
 
  private:
   TextConversion bytes(QString text) const;
+  QString firstUnstorable(const QString& text) const;
 
   CodePage codePage_;
   std::size_t maxBytes_;

@@ -54,6 +54,10 @@ class TemplatePage : public QWidget {
   QWidget* controlEditing(const QString& path) const;
   // What the page calls that control (see FieldCaption.h); empty when there is none.
   QString fieldCaption(const QString& path) const;
+  // The edited texts the last storeSettings could not take whole (see SettingBindings).
+  const std::vector<SettingBindings::UnstorableText>& unstorableTexts() const {
+    return bindings_.unstorableTexts();
+  }
 
  protected:
   bool chineseCaptions() const { return language_ == 0; }

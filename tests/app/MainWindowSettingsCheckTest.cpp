@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
+#include <QTextCursor>
 #include <map>
 
 #include "MainWindowFixture.h"
@@ -113,6 +115,33 @@ TEST_F(MainWindowTest, TheChineseWindowListsEveryProblemInTabOrder) {
                 "未保存任何文件。"));
   EXPECT_EQ(window_->tabControl()->tabBar()->currentIndex(), kAddressPage);
   EXPECT_EQ(window_->focusWidget(), window_->page(kAddressPage)->controlEditing("address[1]"));
+}
+
+// A text shown from bytes the code page has no character for, then edited, cannot be stored
+// whole: the window says so instead of saving what is left of it.
+TEST_F(MainWindowTest, AnEditedTextOfOtherBytesIsNotSavedCut) {
+  start();
+  HeadText& text = window_->settings().messageHeads.headText[0];
+  text.fill(0);
+  const std::string bytes = "x\xFFyz";
+  std::copy(bytes.begin(), bytes.end(), text.begin());
+  window_->refreshAllPages();
+  window_->tabControl()->tabBar()->setCurrentIndex(kFirstKeySetPage - 2);
+  auto* field =
+      qobject_cast<QPlainTextEdit*>(window_->page(kFirstKeySetPage - 2)->controlEditing("headText[0]"));
+  ASSERT_NE(field, nullptr);
+  field->setEnabled(true);
+  field->setFocus();
+  field->moveCursor(QTextCursor::End);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  ASSERT_EQ(field->toPlainText(), QString::fromLatin1("x\xFFy"));
+  ModalWatcher watcher;
+  button(kSaveButton)->click();
+  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+  EXPECT_TRUE(watcher.seen()[0].text.contains(QString::fromUtf8("：“\u00FF”无法存入寻呼机")))
+      << watcher.seen()[0].text.toStdString();
+  EXPECT_EQ(window_->focusWidget(), field);
+  EXPECT_EQ(QDir(folderPath()).entryList(QDir::Files), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowWrongSetting, ::testing::ValuesIn(test::wrongSettings()),

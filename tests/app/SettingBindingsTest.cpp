@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolTip>
 #include <QWidget>
 
@@ -218,6 +219,31 @@ TEST_F(Bindings, TextsKeepTheirBytesThroughRefreshAndStore) {
   const HeadText& stored = settings_.messageHeads.headText[3];
   EXPECT_EQ(std::string(stored.begin(), stored.begin() + 4), "a\r\nb");
   EXPECT_EQ(stored.back(), 'b');
+  // Cut between whole characters: a double-byte one that would end past the slot stays out.
+  control<QPlainTextEdit>(24)->setPlainText(QString(127, 'c') + QString::fromUtf8("字"));
+  bindings_.store();
+  EXPECT_EQ(std::string(stored.begin(), stored.end()), std::string(127, 'c') + '\0');
+}
+
+// A text shown from bytes that are no text in the code page takes nothing more until the
+// characters it cannot store are gone, so that no edit of it is cut when it is stored.
+TEST_F(Bindings, AMultiLineTextOfOtherBytesTakesNothingUntilTheyAreGone) {
+  settings_.messageHeads.headText[3][0] = 'x';
+  settings_.messageHeads.headText[3][1] = 0xFF;
+  bindings_.refresh();
+  page_.show();
+  auto* text = control<QPlainTextEdit>(24);
+  text->setEnabled(true);
+  text->setFocus();
+  text->moveCursor(QTextCursor::End);
+  type(24, "y");
+  EXPECT_EQ(text->toPlainText(), QString::fromLatin1("x\xFF"));
+  EXPECT_TRUE(QToolTip::text().contains(QString::fromLatin1("\xFF"))) << QToolTip::text().toStdString();
+  QTest::keyClick(text, Qt::Key_Backspace);
+  type(24, "y");
+  EXPECT_EQ(text->toPlainText(), "xy");
+  bindings_.store();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(settings_.messageHeads.headText[3].data())), "xy");
 }
 
 using BindingsDeathTest = Bindings;

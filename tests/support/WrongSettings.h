@@ -4,6 +4,7 @@
 // that neither lets through what the other refuses.
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct WrongSetting {
   // An image keeps it as it is, so that it reaches pagerctl write too.
   bool keptByImage = false;
 };
+
+// Test names and failures show the case's name, not its bytes.
+inline void PrintTo(const WrongSetting& setting, std::ostream* out) { *out << setting.name; }
 
 inline void putHeadText(PagerSettings& settings, int entry, const std::string& bytes) {
   HeadText& text = settings.messageHeads.headText[static_cast<std::size_t>(entry)];
