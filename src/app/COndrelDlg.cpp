@@ -3,18 +3,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTabBar>
 #include <QThread>
 #include <QTimerEvent>
+#include <QTranslator>
+#include <utility>
 
 #include "app/CAboutDlg.h"
 #include "app/CMyTab.h"
+#include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
 #include "app/ImageFileDialog.h"
-#include "app/LoadMessages.h"
 #include "app/PageCaptions.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
@@ -34,6 +38,7 @@
 #include "pages/CInputKey.h"
 #include "pages/CSpf.h"
 #include "pages/DialogTemplate.h"
+#include "pages/InputHint.h"
 #include "pages/TemplateBuilder.h"
 
 namespace pager {
@@ -47,6 +52,45 @@ constexpr int kStartProgressMaximum = 43;
 bool isPlainKeyPress(const QEvent* event) {
   return event->type() == QEvent::KeyPress &&
          static_cast<const QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+}
+
+// What the user does to the window: it may change what the pages hold.
+bool isUserInput(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString windowCaption() { return QString::fromUtf8(kWindowTitle); }
+
+// Qt's own texts (the buttons of message boxes, the file dialogs) in Chinese, when Debian's
+// translations of Qt are there.
+std::unique_ptr<QTranslator> chineseQtTranslator() {
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return nullptr;
+  qApp->installTranslator(translator.get());
+  return translator;
+}
+
+QString unsavedEditsQuestion(bool chinese) {
+  return chinese ? QString::fromUtf8("设置已修改，尚未保存到文件，也未写入寻呼机。\n关闭前要保存吗？")
+                 : QStringLiteral(
+                       "The settings have changed since they were last loaded, saved, read or "
+                       "written.\nSave them before the window closes?");
+}
+
+QString endAfterTransferHint(bool chinese) {
+  return chinese ? QString::fromUtf8("正在读写寻呼机，结束后窗口将关闭。")
+                 : QStringLiteral("The window closes when the pager's READ or WRITE has ended.");
 }
 
 // Why a WRITE did not start, in the language of the window's captions.
@@ -108,6 +152,7 @@ COndrelDlg::~COndrelDlg() {
   // reports are dropped, and the ones already on their way are let through until it has ended.
   timer_.stop();
   qApp->removeEventFilter(this);
+  if (qtTranslator_) qApp->removeTranslator(qtTranslator_.get());
   bridge_->detach();
   while (transfers_->transferBusy()) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -127,9 +172,8 @@ void COndrelDlg::initDialog() {
   setFixedSize(size());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  buildWindowMenu();
   setWindowIcon(programIcon());
-  setWindowTitle(QString::fromUtf8(kWindowTitle));
+  setWindowTitle(windowCaption());
   // The worker's last act: hand everything back to the window, on the window's thread. Once
   // the window is gone the call is dropped.
   transfers_ = std::make_unique<TransferRunner>(
@@ -137,14 +181,18 @@ void COndrelDlg::initDialog() {
       [this] { QMetaObject::invokeMethod(this, &COndrelDlg::endTransfer, Qt::QueuedConnection); });
   loadDefaultImage();
   chineseCaptions_ = settings_.function.language == 0;
+  if (chineseCaptions_) qtTranslator_ = chineseQtTranslator();
+  buildWindowMenu();
   createPages();
   decodeKeySets(image_, settings_.keySets);
   if (!link_->openProgrammer(kProgrammerSerial)) setTransferButtons(false);
   progressBar_->setRange(0, kStartProgressMaximum);
   if (chineseCaptions_) applyChineseCaptions(controls_, main);
   refreshAllPages();
+  markSaved();
   connectButtons();
   qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &COndrelDlg::askEndOfSession);
   timer_.start(kTimerPeriodMs, this);
 }
 
@@ -152,10 +200,12 @@ void COndrelDlg::buildWindowMenu() {
   // Linux window managers keep the title bar's window menu to themselves, so the window offers
   // its own: a right click anywhere on the window (or the menu key) opens it.
   setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* minimize = new QAction(QStringLiteral("Mi&nimize"), this);
+  auto* minimize =
+      new QAction(chineseCaptions_ ? QString::fromUtf8("最小化(&N)") : QStringLiteral("Mi&nimize"), this);
   connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
   // A window manager takes Alt+F4 itself; without one the window answers it.
-  auto* close = new QAction(QStringLiteral("&Close"), this);
+  auto* close =
+      new QAction(chineseCaptions_ ? QString::fromUtf8("关闭(&C)") : QStringLiteral("&Close"), this);
   close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(close, &QAction::triggered, this, &QWidget::close);
   auto* separator = new QAction(this);
@@ -213,6 +263,47 @@ void COndrelDlg::storeAllPages() {
     if (page) page->storeSettings();
 }
 
+void COndrelDlg::markSaved() {
+  savedSettings_ = settingsShown();
+  showUnsavedEdits();
+}
+
+PagerSettings COndrelDlg::settingsShown() {
+  // Only asked, the pages leave the settings as they are: what they would store is taken
+  // aside. It can differ from what they were shown (a value a list does not have is stored as
+  // no selection), which is no edit of the user's.
+  const PagerSettings held = settings_;
+  storeAllPages();
+  PagerSettings shown = std::exchange(settings_, held);
+  return shown;
+}
+
+bool COndrelDlg::hasUnsavedEdits() {
+  // The settings belong to a running transfer, and the pages cannot be edited meanwhile.
+  if (transferBusy()) return false;
+  return settingsShown() != savedSettings_;
+}
+
+void COndrelDlg::showUnsavedEdits() {
+  setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption());
+}
+
+bool COndrelDlg::mayEnd() {
+  if (!hasUnsavedEdits()) return true;
+  QMessageBox box(QMessageBox::Warning, windowCaption(), unsavedEditsQuestion(chineseCaptions_),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return saveImageFile();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void COndrelDlg::setTransferButtons(bool enabled) {
   mainButton(*this, kReadButton)->setEnabled(enabled);
   mainButton(*this, kWriteButton)->setEnabled(enabled);
@@ -231,6 +322,13 @@ void COndrelDlg::endTransfer() {
     focusBeforeTransfer_->setFocus(Qt::OtherFocusReason);
   focusBeforeTransfer_ = nullptr;
   transferBusy_ = false;
+  // A READ that passed its check and a verified WRITE leave the settings in a pager.
+  if (transfers_->lastResult() == TransferResult::ok) markSaved();
+  if (endAfterTransfer_) {
+    const bool accepted = *endAfterTransfer_;
+    endAfterTransfer_.reset();
+    end(accepted);
+  }
 }
 
 void COndrelDlg::setEditingEnabled(bool enabled) {
@@ -244,12 +342,12 @@ void COndrelDlg::setEditingEnabled(bool enabled) {
 
 void COndrelDlg::showMessage(const QString& text, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::error ? QMessageBox::Critical : QMessageBox::Information,
-                  windowTitle(), text, QMessageBox::Ok, this);
+                  windowCaption(), text, QMessageBox::Ok, this);
   box.exec();
 }
 
-void COndrelDlg::showFileFailure(const std::string& message) {
-  showMessage(QString::fromStdString(message), MessageIcon::error);
+void COndrelDlg::showFileFailure(const FileResult& result) {
+  showMessage(fileFailureText(result, chineseCaptions_), MessageIcon::error);
 }
 
 // The increments have run past the last address 1 or serial number: the pager is not touched.
@@ -316,16 +414,21 @@ void COndrelDlg::showAbout() {
   about.exec();
 }
 
-void COndrelDlg::saveImageFile() {
-  if (transferBusy()) return;
+bool COndrelDlg::saveImageFile() {
+  if (transferBusy()) return false;
   // What could not be saved is refused before a name is asked for.
   storeAllPages();
-  if (refusesSettings(false)) return;
+  if (refusesSettings(false)) return false;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::save, workDirectory_);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   encodeImage(settings_, image_, localTime_);
   const FileResult result = pager::saveImageFile(image_, path.toStdString());
-  if (!result.ok) showFileFailure(result.message);
+  if (!result.ok) {
+    showFileFailure(result);
+    return false;
+  }
+  markSaved();
+  return true;
 }
 
 void COndrelDlg::loadImageFile() {
@@ -344,6 +447,7 @@ void COndrelDlg::loadImageFile() {
   image_ = image;
   settings_ = std::move(settings);
   refreshAllPages();
+  markSaved();
 }
 
 // Every image the pager and this program write begins with "SUN9"; a file of the right size
@@ -400,6 +504,10 @@ void COndrelDlg::onTimer() {
     runShortcut(code);
   }
   if (!link_->isOpen() && link_->openProgrammer(kProgrammerSerial)) setTransferButtons(true);
+  if (userInput_ && !transferBusy()) {
+    userInput_ = false;
+    showUnsavedEdits();
+  }
 }
 
 void COndrelDlg::runShortcut(std::uint8_t code) {
@@ -442,20 +550,43 @@ bool COndrelDlg::eventFilter(QObject* watched, QEvent* event) {
   // Watches every key on its way to the focused control, and lets it go on.
   if (isPlainKeyPress(event) && takesFunctionKeysFrom(watched))
     mapFunctionKey(static_cast<QKeyEvent*>(event)->key());
+  if (isUserInput(event) && takesFunctionKeysFrom(watched)) userInput_ = true;
   return QDialog::eventFilter(watched, event);
 }
 
-// The worker owns the image, the settings and the device until it ends.
-void COndrelDlg::accept() {
-  if (transferBusy()) return;
+void COndrelDlg::accept() { end(true); }
+
+void COndrelDlg::reject() { end(false); }
+
+void COndrelDlg::end(bool accepted) {
+  // The worker owns the image, the settings and the device until it ends: the window ends
+  // after it, and says so.
+  if (transferBusy()) {
+    endAfterTransfer_ = accepted;
+    showInputHint(mainButton(*this, kExitButton), endAfterTransferHint(chineseCaptions_));
+    return;
+  }
+  if (!mayEnd()) return;
   closeDown();
-  QDialog::accept();
+  if (accepted)
+    QDialog::accept();
+  else
+    QDialog::reject();
 }
 
-void COndrelDlg::reject() {
-  if (transferBusy()) return;
-  closeDown();
-  QDialog::reject();
+// Logging out of the desktop ends the window too: it asks as EXIT does, when it may, and
+// holds the session back while a transfer runs.
+void COndrelDlg::askEndOfSession(QSessionManager& manager) {
+  if (!transferBusy() && !hasUnsavedEdits()) return;
+  if (!manager.allowsInteraction()) return;
+  const bool mayGoOn = !transferBusy() && mayEnd();
+  manager.release();
+  if (!mayGoOn) {
+    manager.cancel();
+    return;
+  }
+  // Saved or discarded: the session's closing of the window asks no more.
+  markSaved();
 }
 
 void COndrelDlg::closeDown() {

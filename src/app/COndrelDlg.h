@@ -18,6 +18,8 @@
 
 class QPushButton;
 class QProgressBar;
+class QSessionManager;
+class QTranslator;
 
 namespace pager {
 
@@ -62,8 +64,8 @@ class COndrelDlg : public QDialog {
              std::filesystem::path workDirectory, QWidget* parent = nullptr);
   ~COndrelDlg() override;
 
-  // Commands of the buttons and the function keys.
-  void saveImageFile();
+  // Commands of the buttons and the function keys. SAVE tells whether the file was written.
+  bool saveImageFile();
   void loadImageFile();
   void startRead();
   void startWrite();
@@ -75,10 +77,17 @@ class COndrelDlg : public QDialog {
   void showMessage(const QString& text, MessageIcon icon);
   void showAbout();
 
-  // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first, and neither closes
-  // the window while a transfer runs.
+  // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first. With unsaved edits
+  // they ask first whether to save them; while a transfer runs they close the window once it
+  // has ended.
   void accept() override;
   void reject() override;
+  // Whether the pages hold edits that are in no file and no pager: settings changed since the
+  // start, the last LOAD, SAVE, successful READ or verified WRITE.
+  bool hasUnsavedEdits();
+  // Whether the window may end: without unsaved edits at once; with them, once the user has
+  // saved or discarded them.
+  bool mayEnd();
 
   // From the start of a READ or WRITE until the window has taken the image, the settings and the
   // keyboard focus back from it.
@@ -106,13 +115,22 @@ class COndrelDlg : public QDialog {
   void onTimer();
   void runShortcut(std::uint8_t code);
   void storeAllPages();
+  // The settings are those of a file or a pager from now on.
+  void markSaved();
+  // What the pages would store, without storing it.
+  PagerSettings settingsShown();
+  // The caption shows an asterisk while there are unsaved edits.
+  void showUnsavedEdits();
+  // Ends the window as accept() (`accepted`) or reject() would, once the user agrees.
+  void end(bool accepted);
+  void askEndOfSession(QSessionManager& manager);
   void closeDown();
   // A transfer keeps SAVE, LOAD and the pages to itself while it runs, and leaves the keyboard
   // focus where it found it.
   void beginTransfer();
   void endTransfer();
   void setEditingEnabled(bool enabled);
-  void showFileFailure(const std::string& message);
+  void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
   // settings check's problems, listed in one box, the page of the first shown and its field
@@ -142,7 +160,11 @@ class COndrelDlg : public QDialog {
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
   bool transferBusy_ = false;
-  bool chineseCaptions_ = false;                        // the pager language at start-up was Chinese
+  PagerSettings savedSettings_;                // as the last file or pager holds them
+  bool userInput_ = false;                     // the user has worked on the window since the last tick
+  std::optional<bool> endAfterTransfer_;       // asked to end during a transfer: accepted or not
+  std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own texts, in Chinese
+  bool chineseCaptions_ = false;               // the pager language at start-up was Chinese
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
   QPointer<QWidget> focusBeforeTransfer_;
 };

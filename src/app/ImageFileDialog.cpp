@@ -1,7 +1,10 @@
 #include "app/ImageFileDialog.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeView>
+#include <algorithm>
 
 namespace pager {
 
@@ -11,6 +14,9 @@ namespace {
 const QString kSaveFilter = QStringLiteral("Save Eeprom Data Files(*.sav)  ");
 const QString kOpenFilter = QStringLiteral("Open Eeprom data Files(*.sav) ");
 const QString kImagePattern = QStringLiteral("*.sav");
+// Wide enough for a name beside the size, type and date columns.
+constexpr int kWidth = 800;
+constexpr int kHeight = 460;
 
 bool isPattern(const QString& name) {
   return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) ||
@@ -30,6 +36,7 @@ ImageFileDialog::ImageFileDialog(QWidget* parent, Purpose purpose, const QString
   setNameFilter(filterLabel_);
   keepFilterLabel();
   selectFile(kImagePattern);
+  showWholeColumns();
 }
 
 QString ImageFileDialog::ask(QWidget* parent, Purpose purpose, const std::filesystem::path& folder) {
@@ -59,6 +66,19 @@ void ImageFileDialog::showMatching(const QString& typed) {
   setNameFilters(filters);
   keepFilterLabel();
   selectNameFilter(filters.last());
+}
+
+// The list's size, type and date columns take what their texts need, in any language, and the
+// name the rest: nothing is cut to "23....KiB".
+void ImageFileDialog::showWholeColumns() {
+  auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  resize(std::max(width(), kWidth), std::max(height(), kHeight));
 }
 
 // QFileDialog tidies the spaces out of a filter's label; put the label back as written.

@@ -24,6 +24,7 @@ class ImageFileDialog final : public QFileDialog {
 
   void showMatching(const QString& pattern);
   void keepFilterLabel();
+  void showWholeColumns();
 
   QString filterLabel_;
 };

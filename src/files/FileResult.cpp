@@ -5,7 +5,9 @@
 namespace pager {
 
 FileResult fileFailure(std::string_view action, const std::filesystem::path& path, int error) {
-  return fileFailure(action, path, std::generic_category().message(error));
+  FileResult result = fileFailure(action, path, std::generic_category().message(error));
+  result.error = error;
+  return result;
 }
 
 FileResult fileFailure(std::string_view action, const std::filesystem::path& path, std::string_view reason) {
@@ -15,7 +17,7 @@ FileResult fileFailure(std::string_view action, const std::filesystem::path& pat
   message += path.string();
   message += "\": ";
   message += reason;
-  return {false, std::move(message)};
+  return {false, std::move(message), std::string(action), path, 0, std::string(reason)};
 }
 
 }  // namespace pager

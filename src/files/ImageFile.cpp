@@ -40,9 +40,11 @@ ImageFileResult wrongSize(int fd, const fs::path& name, std::size_t count, bool 
   }
   const std::string bytes =
       size.known ? std::to_string(size.bytes) : "more than " + std::to_string(kImageSize);
-  return {{false, name.string() + ": " + bytes + " bytes, not a pager image (" + std::to_string(kImageSize) +
-                      " bytes)"},
-          size};
+  ImageFileResult refused;
+  refused.message =
+      name.string() + ": " + bytes + " bytes, not a pager image (" + std::to_string(kImageSize) + " bytes)";
+  refused.wrongSize = size;
+  return refused;
 }
 
 ImageFileResult imageFileResult(FileResult result) { return {std::move(result), std::nullopt}; }

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeView>
 
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
@@ -170,13 +172,15 @@ INSTANTIATE_TEST_SUITE_P(Languages, PagesEndToEnd, ::testing::Values(2, 0),
 struct FailingFileCase {
   MainControl button;
   const char* name;
+  const char* text;  // what the Chinese window says; %1 stands for the file
 };
 void PrintTo(const FailingFileCase& c, std::ostream* out) { *out << c.name; }
 
 class FailingFile : public MainWindowTest, public ::testing::WithParamInterface<FailingFileCase> {};
 
+// In the window's language, the system's reason included.
 TEST_P(FailingFile, ShowsAnErrorNamingTheFile) {
-  start();
+  start();  // without default.sav the window speaks Chinese
   FileDialogAnswer answer = choosing(path(GetParam().name));
   ModalWatcher watcher(answerFileDialog(answer));
   button(GetParam().button)->click();
@@ -185,15 +189,47 @@ TEST_P(FailingFile, ShowsAnErrorNamingTheFile) {
   EXPECT_EQ(error.icon, QMessageBox::Critical);
   EXPECT_EQ(error.title, QString::fromUtf8(kWindowTitle));
   EXPECT_EQ(error.owner, window_.get());
-  EXPECT_TRUE(error.text.contains(QFileInfo(GetParam().name).fileName())) << error.text.toStdString();
+  EXPECT_EQ(error.text, QString::fromUtf8(GetParam().text).arg(path(GetParam().name)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FailingFile,
-                         ::testing::Values(FailingFileCase{kSaveButton, "no-such-folder/pager.sav"},
-                                           FailingFileCase{kLoadButton, "absent.sav"}),
-                         [](const auto& info) {
-                           return std::string(info.param.button == kSaveButton ? "save" : "load");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailingFile,
+    ::testing::Values(FailingFileCase{kSaveButton, "no-such-folder/pager.sav",
+                                      "无法写入文件“%1”：没有那个文件或目录"},
+                      FailingFileCase{kLoadButton, "absent.sav", "无法读取文件“%1”：没有那个文件或目录"}),
+    [](const auto& info) { return std::string(info.param.button == kSaveButton ? "save" : "load"); });
+
+// The Chinese window's file dialogs speak Chinese, and show every column whole.
+TEST_F(MainWindowTest, TheChineseFileDialogIsChineseAndShowsWholeColumns) {
+  QFile listed(path("pager1.sav"));
+  ASSERT_TRUE(listed.open(QIODevice::WriteOnly));
+  listed.write(QByteArray(kImageSize, '\0'));
+  listed.close();
+  start();
+  QString title;
+  int cutColumns = -1;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    if (!waitUntil([&] { return list->model()->rowCount(list->rootIndex()) > 0; })) {
+      dialog->reject();
+      return;
+    }
+    cutColumns = 0;
+    for (int column = 1; column < list->header()->count(); ++column)
+      if (list->header()->sectionSize(column) <
+          static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
+        ++cutColumns;
+    if (list->header()->length() > list->viewport()->width()) ++cutColumns;
+    dialog->reject();
+  });
+  button(kSaveButton)->click();
+  ASSERT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(title, QString::fromUtf8("另存为"));
+  EXPECT_EQ(cutColumns, 0);
+}
 
 TEST_F(MainWindowTest, FailedLoadLeavesImageAndSettingsAlone) {
   start();

@@ -138,6 +138,9 @@ TEST_F(MainWindowTest, WindowMenuEndsWithTheAboutItem) {
   ASSERT_GE(actions.size(), 2);
   EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
   EXPECT_EQ(actions.back()->text(), "About TL5520(&A)...");
+  // Without default.sav the window speaks Chinese.
+  EXPECT_EQ(actions[0]->text(), QString::fromUtf8("最小化(&N)"));
+  EXPECT_EQ(actions[1]->text(), QString::fromUtf8("关闭(&C)"));
   EXPECT_EQ(window_->contextMenuPolicy(), Qt::ActionsContextMenu);
 
   ModalWatcher watcher;

@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) 
   EXPECT_EQ(watcher.count(), 1U);
 }
 
-TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
+TEST_F(MainWindowTest, SaveLoadAndEditsWaitForTheTransfer) {
   start(realPauses_);
   int fileDialogs = 0;
   ModalWatcher watcher([&](QWidget* modal) {
@@ -248,8 +248,6 @@ TEST_F(MainWindowTest, SaveLoadEditsAndClosingWaitForTheTransfer) {
   window_->loadImageFile();
   QTest::keyClick(window_.get(), Qt::Key_F3);
   QTest::qWait(3 * kTimerPeriodMs);
-  window_->close();
-  EXPECT_TRUE(window_->isVisible());
   ASSERT_TRUE(window_->transferBusy()) << "the transfer ended before the checks were done";
   EXPECT_EQ(fileDialogs, 0);
 
