@@ -8,38 +8,26 @@ namespace {
 
 // What the system says of the errors a file operation meets in practice; the rest keep its
 // English words.
+struct ChineseReason {
+  int error;
+  const char* text;
+};
+constexpr ChineseReason kChineseReasons[] = {
+    {ENOENT, "没有那个文件或目录"}, {EACCES, "权限不够"},
+    {EPERM, "不允许的操作"},        {ENOSPC, "设备上没有空间"},
+    {EDQUOT, "超出磁盘限额"},       {EROFS, "只读文件系统"},
+    {EISDIR, "是一个目录"},         {ENOTDIR, "路径中有一部分不是目录"},
+    {ENAMETOOLONG, "文件名过长"},   {ELOOP, "符号链接层数过多"},
+    {EIO, "输入/输出错误"},
+};
+// The file layer's own reason: a special file where a file was to be written.
+constexpr const char* kNotWritableKind = "not a regular file, a character device or a pipe";
+
 QString chineseReason(const FileResult& result) {
-  switch (result.error) {
-    case ENOENT:
-      return QString::fromUtf8("没有那个文件或目录");
-    case EACCES:
-      return QString::fromUtf8("权限不够");
-    case EPERM:
-      return QString::fromUtf8("不允许的操作");
-    case ENOSPC:
-      return QString::fromUtf8("设备上没有空间");
-    case EDQUOT:
-      return QString::fromUtf8("超出磁盘限额");
-    case EROFS:
-      return QString::fromUtf8("只读文件系统");
-    case EISDIR:
-      return QString::fromUtf8("是一个目录");
-    case ENOTDIR:
-      return QString::fromUtf8("路径中有一部分不是目录");
-    case ENAMETOOLONG:
-      return QString::fromUtf8("文件名过长");
-    case ELOOP:
-      return QString::fromUtf8("符号链接层数过多");
-    case EIO:
-      return QString::fromUtf8("输入/输出错误");
-    case 0:
-      // The file layer's own reason: a special file where a file was to be written.
-      if (result.reason == "not a regular file, a character device or a pipe")
-        return QString::fromUtf8("不是普通文件、字符设备或管道");
-      break;
-    default:
-      break;
-  }
+  for (const ChineseReason& known : kChineseReasons)
+    if (known.error == result.error) return QString::fromUtf8(known.text);
+  if (result.error == 0 && result.reason == kNotWritableKind)
+    return QString::fromUtf8("不是普通文件、字符设备或管道");
   return QString::fromStdString(result.reason);
 }
 

@@ -20,17 +20,19 @@ FileDialogAnswer choosing(const QString& path) {
   return answer;
 }
 
-// The keys go where the keyboard sends them, to the box or, once the name completer has opened
-// its list, to that list, which closes at the first Enter and hands the second to the dialog.
+// The keys go to the name box itself: the dialog may not be the active window yet when they are
+// sent. Enter goes where the keyboard sends it, to the box or, once the name completer has
+// opened its list, to that list, which closes at the first Enter and hands the next to the box.
 void typeFileName(QFileDialog& dialog, const QString& name) {
   QApplication::setActiveWindow(&dialog);
   QLineEdit* box = nameBox(dialog);
   box->setFocus();
   box->selectAll();
-  QTest::keyClicks(static_cast<QWidget*>(nullptr), name);
-  const bool completerOpen = QApplication::activePopupWidget() != nullptr;
-  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
-  if (completerOpen) QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+  QTest::keyClicks(box, name);
+  for (int enter = 0; enter < 2 && dialog.isVisible(); ++enter) {
+    QWidget* list = QApplication::activePopupWidget();
+    QTest::keyClick(list ? list : box, Qt::Key_Return);
+  }
 }
 
 ModalWatcher::Answer answerFileDialog(FileDialogAnswer& answer, ModalWatcher::Answer other) {

@@ -207,28 +207,33 @@ TEST_F(MainWindowTest, TheChineseFileDialogIsChineseAndShowsWholeColumns) {
   listed.close();
   start();
   QString title;
-  int cutColumns = -1;
+  std::string cut = "no file listed";
   ModalWatcher watcher([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
     title = dialog->windowTitle();
     auto* list = dialog->findChild<QTreeView*>("treeView");
-    if (!waitUntil([&] { return list->model()->rowCount(list->rootIndex()) > 0; })) {
-      dialog->reject();
-      return;
-    }
-    cutColumns = 0;
-    for (int column = 1; column < list->header()->count(); ++column)
-      if (list->header()->sectionSize(column) <
-          static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
-        ++cutColumns;
-    if (list->header()->length() > list->viewport()->width()) ++cutColumns;
+    // The columns that are narrower than their texts, once the folder is listed and laid out.
+    const auto cutColumns = [list] {
+      if (list->model()->rowCount(list->rootIndex()) == 0) return std::string("no file listed");
+      std::string cut;
+      const QHeaderView* header = list->header();
+      for (int column = 1; column < header->count(); ++column) {
+        const int needed = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column);
+        if (header->sectionSize(column) < needed)
+          cut += "column " + std::to_string(column) + ": " + std::to_string(header->sectionSize(column)) +
+                 " of " + std::to_string(needed) + "; ";
+      }
+      if (header->length() > list->viewport()->width()) cut += "wider than the list";
+      return cut;
+    };
+    waitUntil([&] { return cutColumns().empty(); }, 2000);
+    cut = cutColumns();
     dialog->reject();
   });
   button(kSaveButton)->click();
   ASSERT_EQ(watcher.count(), 1U);
   EXPECT_EQ(title, QString::fromUtf8("另存为"));
-  EXPECT_EQ(cutColumns, 0);
+  EXPECT_EQ(cut, "");
 }
 
 TEST_F(MainWindowTest, FailedLoadLeavesImageAndSettingsAlone) {

@@ -1,11 +1,53 @@
 #include "MainWindowFixture.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
 
+#include "app/CMyTab.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 
 namespace pager::testing {
+
+std::string endingName(Ending ending) {
+  switch (ending) {
+    case Ending::exitButton:
+      return "ExitButton";
+    case Ending::enterOnExit:
+      return "EnterOnExit";
+    case Ending::escape:
+      return "Escape";
+    case Ending::closeBox:
+      return "CloseBox";
+    case Ending::altF4:
+      break;
+  }
+  return "AltF4";
+}
+
+void endWindow(COndrelDlg& window, Ending ending) {
+  switch (ending) {
+    case Ending::exitButton:
+      mainButton(window, kExitButton)->click();
+      break;
+    case Ending::enterOnExit:
+      // EXIT is the window's default command; Enter outside the pages' fields reaches it.
+      QTest::keyClick(window.tabControl()->tabBar(), Qt::Key_Return);
+      break;
+    case Ending::escape:
+      QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape);
+      break;
+    case Ending::closeBox:
+      window.close();
+      break;
+    case Ending::altF4:
+      // Answered by the window itself when no window manager takes the key; it is no READ.
+      QApplication::setActiveWindow(&window);
+      QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier);
+      break;
+  }
+}
 
 bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages) {
   constexpr int kTransferTimeoutMs = 60000;

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <atomic>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "app/COndrelDlg.h"
@@ -30,6 +32,15 @@ class PollCountingLibrary final : public test::ForwardingLibrary {
  private:
   std::atomic<int> polls_{0};
 };
+
+// The ways a technician ends the window.
+enum class Ending { exitButton, enterOnExit, escape, closeBox, altF4 };
+inline constexpr Ending kEndings[] = {Ending::exitButton, Ending::enterOnExit, Ending::escape,
+                                      Ending::closeBox, Ending::altF4};
+std::string endingName(Ending ending);
+inline void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
+// Ends `window` as the technician would, `ending` that way.
+void endWindow(COndrelDlg& window, Ending ending);
 
 // Waits until the transfer has ended and `messages` boxes have been shown; what the worker
 // posted before it ended has been carried out when this returns.

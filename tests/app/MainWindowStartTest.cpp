@@ -23,6 +23,7 @@
 namespace pager {
 namespace {
 
+using testing::Ending;
 using testing::MainWindowTest;
 using testing::ModalWatcher;
 using testing::waitUntil;
@@ -318,59 +319,20 @@ TEST_F(MainWindowTest, EveryPageBuildsFromItsTemplate) {
   }
 }
 
-enum class Ending { exitButton, enterOutsideButtons, escape, closeBox, altF4 };
-std::string endingName(Ending ending) {
-  switch (ending) {
-    case Ending::exitButton:
-      return "exitButton";
-    case Ending::enterOutsideButtons:
-      return "enterOutsideButtons";
-    case Ending::escape:
-      return "escape";
-    case Ending::closeBox:
-      return "closeBox";
-    case Ending::altF4:
-      break;
-  }
-  return "altF4";
-}
-void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
-
 class WindowEnd : public MainWindowTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(WindowEnd, ClosesDownAndEndsTheWindow) {
   start();
-  switch (GetParam()) {
-    case Ending::exitButton:
-      button(kExitButton)->click();
-      break;
-    case Ending::enterOutsideButtons:
-      // EXIT is the window's default command.
-      QTest::keyClick(window_->tabControl()->tabBar(), Qt::Key_Return);
-      break;
-    case Ending::escape:
-      QTest::keyClick(window_.get(), Qt::Key_Escape);
-      break;
-    case Ending::closeBox:
-      window_->close();
-      break;
-    case Ending::altF4:
-      // Answered by the window itself when no window manager takes the key; it is no READ.
-      QApplication::setActiveWindow(window_.get());
-      QTest::keyClick(window_.get(), Qt::Key_F4, Qt::AltModifier);
-      break;
-  }
+  testing::endWindow(*window_, GetParam());
   EXPECT_EQ(pendingShortcut, kNoShortcut);
   EXPECT_FALSE(window_->isVisible());
   for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(window_->page(i), nullptr);
-  const bool exit = GetParam() == Ending::exitButton || GetParam() == Ending::enterOutsideButtons;
+  const bool exit = GetParam() == Ending::exitButton || GetParam() == Ending::enterOnExit;
   EXPECT_EQ(window_->result(), exit ? QDialog::Accepted : QDialog::Rejected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, WindowEnd,
-                         ::testing::Values(Ending::exitButton, Ending::enterOutsideButtons, Ending::escape,
-                                           Ending::closeBox, Ending::altF4),
-                         [](const auto& info) { return endingName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Endings, WindowEnd, ::testing::ValuesIn(testing::kEndings),
+                         [](const auto& info) { return testing::endingName(info.param); });
 
 }  // namespace
 }  // namespace pager

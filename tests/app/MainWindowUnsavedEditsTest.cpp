@@ -15,16 +15,17 @@
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
 #include "app/CMyTab.h"
-#include "pages/TemplatePage.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "link/WritePager.h"
+#include "pages/TemplatePage.h"
 #include "support/GatedPauses.h"
 
 namespace pager {
 namespace {
 
 using testing::choosing;
+using testing::Ending;
 using testing::FileDialogAnswer;
 using testing::MainWindowTest;
 using testing::ModalWatcher;
@@ -35,7 +36,6 @@ const QString kQuestion = QStringLiteral(
     "The settings have changed since they were last loaded, saved, read or written.\nSave them before the "
     "window closes?");
 
-enum class Ending { exitButton, enterOnExit, escape, closeBox, altF4 };
 enum class Edits { none, answeredSave, answeredDiscard, answeredCancel };
 
 struct EndCase {
@@ -44,9 +44,8 @@ struct EndCase {
 };
 
 std::string caseName(const EndCase& c) {
-  static const char* const endings[] = {"ExitButton", "EnterOnExit", "Escape", "CloseBox", "AltF4"};
   static const char* const edits[] = {"WithoutEdits", "Save", "Discard", "Cancel"};
-  return std::string(endings[static_cast<int>(c.ending)]) + edits[static_cast<int>(c.edits)];
+  return testing::endingName(c.ending) + edits[static_cast<int>(c.edits)];
 }
 void PrintTo(const EndCase& c, std::ostream* out) { *out << caseName(c); }
 
@@ -82,27 +81,7 @@ class UnsavedEdits : public MainWindowTest {
     QTest::qWait(2 * kTimerPeriodMs);
   }
 
-  void end(Ending ending) {
-    switch (ending) {
-      case Ending::exitButton:
-        button(kExitButton)->click();
-        break;
-      case Ending::enterOnExit:
-        // EXIT is the window's default command.
-        QTest::keyClick(window_->tabControl()->tabBar(), Qt::Key_Return);
-        break;
-      case Ending::escape:
-        QTest::keyClick(window_->focusWidget() ? window_->focusWidget() : window_.get(), Qt::Key_Escape);
-        break;
-      case Ending::closeBox:
-        window_->close();
-        break;
-      case Ending::altF4:
-        QApplication::setActiveWindow(window_.get());
-        QTest::keyClick(window_.get(), Qt::Key_F4, Qt::AltModifier);
-        break;
-    }
-  }
+  void end(Ending ending) { testing::endWindow(*window_, ending); }
 
   std::uint32_t savedAddress(const QString& file) {
     ConfigImage image;
@@ -153,7 +132,7 @@ TEST_P(EndingTheWindow, AsksOnlyWhenThereAreUnsavedEdits) {
   switch (edits) {
     case Edits::answeredSave:
       EXPECT_FALSE(window_->isVisible());
-      ASSERT_TRUE(files.contains("kept.sav"));
+      ASSERT_TRUE(files.contains("kept.sav")) << files.join(",").toStdString();
       EXPECT_EQ(savedAddress("kept.sav"), 123456U);
       break;
     case Edits::answeredDiscard:
