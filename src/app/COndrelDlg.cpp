@@ -524,10 +524,12 @@ void COndrelDlg::runShortcut(std::uint8_t code) {
       startRead();
       break;
     case kShortcutRefreshAddressPage:
-      // The address settings belong to a running WRITE until it ends; refresh after it.
+      // The address settings belong to a running WRITE until it ends; refresh after it. What was
+      // typed into the page goes into them first, so that the refresh keeps it.
       if (transferBusy()) {
         if (pendingShortcut == kNoShortcut) pendingShortcut = code;
       } else if (pages_[kAddressPage]) {
+        pages_[kAddressPage]->storeSettings();
         pages_[kAddressPage]->refreshControls();
       }
       break;

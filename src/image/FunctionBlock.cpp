@@ -429,7 +429,7 @@ void swapCharacterPairs(LogoWork& work) {
 // The logo's place in the image, from a work area.
 LogoWork logoPlace(const std::string& logoText, std::uint8_t language) {
   LogoWork work{};
-  writeText(std::span(work).first(kLogoTextSize), logoText, ' ');
+  writeText(std::span(work).first(kLogoTextSize), logoText, kLogoTextPad);
   if (language == kKorean) swapCharacterPairs(work);
   return work;
 }

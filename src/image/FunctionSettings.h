@@ -11,6 +11,9 @@ namespace pager {
 // Four-digit default of handwritePassword and privatePassword, a build setting.
 inline constexpr const char* kDefaultPassword = PAGERPROG_DEFAULT_PASSWORD;
 
+// The image fills the rest of the logo's 20 bytes with spaces.
+inline constexpr char kLogoTextPad = ' ';
+
 struct FunctionSettings {
   std::uint8_t language = 0;
   std::string frequency;

@@ -109,9 +109,8 @@ class SettingsChecker {
       return;
     }
     if (&text == &settings_.function.logoText) {
-      // The pager pads the logo with spaces.
       std::string written(bytes);
-      written.resize(spec.maxBytes, ' ');
+      written.resize(spec.maxBytes, spec.pad);
       readBack(path, bytes, written, logoTextReadBack(text, language()), true);
     }
   }

@@ -25,6 +25,10 @@ struct NumberSpec {
 struct TextSpec {
   std::size_t maxBytes;
   FixedForm form = FixedForm::none;  // the one form a text must have, see FixedFormText.h
+  // A byte that shows as nothing and that the image fills the rest of the text's place with (the
+  // logo's spaces): a decoded text ends in as many as its place has room for, though nobody typed
+  // them. Not the frequency's "0": those zeros are digits of the frequency.
+  char pad = 0;
 };
 
 inline constexpr NumberSpec byteNumber{0, 255};
@@ -47,7 +51,7 @@ void visitFields(F& f, V& v) {
   v("frequencyMode", f.frequencyMode, byteNumber);
   v("baudRate", f.baudRate, byteNumber);
   v("polarity", f.polarity, byteNumber);
-  v("logoText", f.logoText, TextSpec{20});
+  v("logoText", f.logoText, TextSpec{20, FixedForm::none, kLogoTextPad});
   v("serialNumber", f.serialNumber, TextSpec{10, FixedForm::serialNumber});
   v("serialNumberInc", f.serialNumberInc, checkNumber);
   v("handwritePassword", f.handwritePassword, TextSpec{4, FixedForm::fourDigits});

@@ -241,11 +241,18 @@ void SettingBindings::store(Binding& binding) {
 }
 
 void SettingBindings::showText(Binding& binding, const std::string& bytes, bool lineBreaksAsCrLf) const {
+  // A text shows without the padding the image adds, so that its field takes characters up to
+  // its limit; unchanged, it still stores its bytes with the padding.
+  std::string_view typed = bytes;
+  if (const char pad = std::get<TextSpec>(binding.target.limit).pad; pad != 0) {
+    const std::size_t last = typed.find_last_not_of(pad);
+    typed = last == std::string_view::npos ? std::string_view() : typed.substr(0, last + 1);
+  }
   // Bytes that are no text in the code page still show, one character per byte, rather than not
   // at all.
-  const TextConversion shown = codePage_.toUtf8(bytes);
+  const TextConversion shown = codePage_.toUtf8(typed);
   QString text = shown.ok() ? QString::fromStdString(shown.text)
-                            : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                            : QString::fromLatin1(typed.data(), static_cast<qsizetype>(typed.size()));
   if (lineBreaksAsCrLf) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   setControlString(binding.control, text);
   // What the control holds now, not what it was given: a multi-line edit turns U+00A0 into a

@@ -8,7 +8,8 @@
 // - radio buttons bound to one setting each stand for their value; the last of them also stands
 //   for every value none of the others has;
 // - an edit shows a number in decimal (an empty field stores 0) or a code-page text within its
-//   setting's bytes; a multi-line edit shows a message-head text slot, line breaks as CR LF.
+//   setting's bytes, without the padding the image adds (see TextSpec); a multi-line edit shows
+//   a message-head text slot, line breaks as CR LF.
 // Paths are resolved when the page is made: a path that names no setting, or a setting the
 // control cannot show, stops the program with the template, the control and the path named.
 

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
+#include "image/CodePage.h"
+#include "image/FunctionBlock.h"
 #include "pages/CSpf.h"
 #include "pages/ControlValue.h"
+#include "support/TestTime.h"
 
 namespace pager {
 namespace {
@@ -122,6 +126,41 @@ TEST_F(FunctionPage, UnknownValuesShowNoSelection) {
   page_->storeSettings();
   EXPECT_EQ(settings_.language, 255);
   EXPECT_EQ(settings_.saveMessageTotal, 0);
+}
+
+// The image pads the logo with spaces to its 20 bytes. After a refresh from it the field shows
+// the logo without them and takes characters up to the limit; untouched, the logo keeps the
+// bytes it came with; edited, it goes into the image padded again.
+TEST_F(FunctionPage, LogoFromAnImageShowsWithoutItsPadding) {
+  const QString welcome = QString::fromUtf8("欢迎使用 ACME");
+  const std::string logo = CodePage().fromUtf8(welcome.toStdString()).text;  // 13 bytes
+  const std::string padded = logo + std::string(7, ' ');
+  ConfigImage image;
+  const auto throughImage = [&] {
+    encodeFunctionSettings(settings_, image, test::kTestStamp);
+    decodeFunctionSettings(image, settings_);
+  };
+  settings_.language = 0;
+  settings_.logoText = logo;
+  throughImage();
+  ASSERT_EQ(settings_.logoText, padded);
+  start(0);
+  auto* field = page_->control<QLineEdit>(1036);
+  EXPECT_EQ(field->text(), welcome);
+  page_->storeSettings();
+  EXPECT_EQ(settings_.logoText, padded);
+
+  field->setFocus();
+  field->end(false);
+  testing::type(field, "12345678");
+  EXPECT_EQ(field->text(), welcome + "1234567");
+  EXPECT_TRUE(QToolTip::text().startsWith(QString::fromUtf8("此处最多20个字节")))
+      << QToolTip::text().toStdString();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  page_->storeSettings();
+  EXPECT_EQ(settings_.logoText, logo + "12");
+  throughImage();
+  EXPECT_EQ(settings_.logoText, logo + "12" + std::string(5, ' '));
 }
 
 TEST_F(FunctionPage, HandwritePasswordTakesDigitsOnly) {

@@ -297,18 +297,22 @@ TEST_F(MainWindowTest, EnterInsideAPageDoesNotExit) {
   }
 }
 
-// Picking a language asks the timer to show the address page again.
-TEST_F(MainWindowTest, LanguagePickRefreshesTheAddressPageAtTheNextTick) {
+// Picking a language asks the timer to show the address page again, which first stores what was
+// typed there: the leading zeros of the typed address go, the address stays.
+TEST_F(MainWindowTest, LanguagePickRefreshesTheAddressPageAtTheNextTickKeepingWhatWasTyped) {
   start();
   QApplication::setActiveWindow(window_.get());
   auto* address = window_->page(kAddressPage)->control<QLineEdit>(1020);
-  address->setText("555");  // typed, not stored
+  address->clear();
+  address->setFocus();
+  QTest::keyClicks(address, "0123456");
   window_->tabControl()->tabBar()->setCurrentIndex(kFunctionPage);
-  testing::pick(*window_->page(kFunctionPage), 1030, 5);
+  testing::pick(*window_->page(kFunctionPage), 1030, 1);  // Korea
   EXPECT_EQ(pendingShortcut, kShortcutRefreshAddressPage);
-  EXPECT_EQ(window_->settings().function.language, 5);
-  ASSERT_TRUE(waitUntil([&] { return address->text() == "0"; }));
-  EXPECT_EQ(pendingShortcut, kNoShortcut);
+  EXPECT_EQ(window_->settings().function.language, 1);
+  ASSERT_TRUE(waitUntil([&] { return pendingShortcut == kNoShortcut; }));
+  EXPECT_EQ(address->text(), QString("123456"));
+  EXPECT_EQ(window_->settings().address.address[0], 123456U);
 }
 
 TEST_F(MainWindowTest, EveryPageBuildsFromItsTemplate) {

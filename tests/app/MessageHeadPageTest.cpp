@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QToolTip>
+#include <algorithm>
+#include <set>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
@@ -94,6 +100,87 @@ TEST_F(MessageHeadPage, TextTakesWhatItsPackingKeepsForTheLanguageNow) {
   EXPECT_EQ(text()->toPlainText(), QString::fromUtf8("中").repeated(64));
   page_->storeSettings();
   EXPECT_EQ(settings_.headText[kEntry][127], 0xD0);
+}
+
+// The controls drawn inside one tone box of a page.
+struct ToneBox {
+  QString caption;
+  QCheckBox* enable = nullptr;
+  QComboBox* music = nullptr;
+  QPlainTextEdit* text = nullptr;
+};
+
+template <class W>
+W* shownInside(const QWidget& page, const QRect& area) {
+  W* found = nullptr;
+  for (W* control : page.findChildren<W*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isHidden() || !area.contains(control->geometry())) continue;
+    EXPECT_EQ(found, nullptr) << "two in one box";
+    found = control;
+  }
+  return found;
+}
+
+// The boxes that hold no other box: the tone boxes, not the address boxes around them.
+std::vector<ToneBox> toneBoxes(const QWidget& page) {
+  const QList<QGroupBox*> boxes = page.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+  std::vector<ToneBox> tones;
+  for (const QGroupBox* box : boxes) {
+    const QRect area = box->geometry();
+    if (std::any_of(boxes.begin(), boxes.end(),
+                    [&](const QGroupBox* other) { return other != box && area.contains(other->geometry()); }))
+      continue;
+    tones.push_back({box->title(), shownInside<QCheckBox>(page, area), shownInside<QComboBox>(page, area),
+                     shownInside<QPlainTextEdit>(page, area)});
+  }
+  return tones;
+}
+
+int enabledTexts(const QWidget& page) {
+  const QList<QPlainTextEdit*> texts = page.findChildren<QPlainTextEdit*>(Qt::FindDirectChildrenOnly);
+  return static_cast<int>(std::count_if(texts.begin(), texts.end(), [](auto* t) { return t->isEnabled(); }));
+}
+
+// Each tone box holds the "Enable" box, the melody and the text of one message head: ticking
+// "Enable" ungreys the text beside it, and what the box's controls are given goes to one head.
+TEST(MessageHeadBoxes, EachBoxEditsOneHeadWithAllItsControls) {
+  for (const int firstEntry : {0, 16}) {
+    MessageHeadSettings settings;
+    FunctionSettings function;
+    function.language = 2;
+    const std::unique_ptr<CCanMessage> page = firstEntry == 0
+                                                  ? std::make_unique<CCanMessage>(settings, function)
+                                                  : std::make_unique<CCanMessage2>(settings, function);
+    page->initDialog();
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const std::vector<ToneBox> boxes = toneBoxes(*page);
+    ASSERT_EQ(boxes.size(), 16U);
+    std::set<std::size_t> heads;
+    for (const ToneBox& box : boxes) {
+      SCOPED_TRACE(QStringLiteral("first head %1, box %2").arg(firstEntry).arg(box.caption).toStdString());
+      ASSERT_TRUE(box.enable && box.music && box.text);
+      settings = MessageHeadSettings();
+      page->refreshControls();
+      QTest::keyClick(box.enable, Qt::Key_Space);
+      EXPECT_TRUE(box.text->isEnabled());
+      EXPECT_EQ(enabledTexts(*page), 1);
+      testing::pick(*page, box.music->objectName().toInt(), 9);
+      box.text->setFocus();
+      testing::type(box.text, "x");
+      page->storeSettings();
+
+      const auto enabled = std::find(settings.enable.begin(), settings.enable.end(), 1);
+      ASSERT_NE(enabled, settings.enable.end());
+      EXPECT_EQ(std::count(enabled + 1, settings.enable.end(), 1), 0);
+      const auto head = static_cast<std::size_t>(enabled - settings.enable.begin());
+      EXPECT_EQ(settings.music[head], 9);
+      EXPECT_EQ(settings.headText[head][0], 'x');
+      heads.insert(head);
+    }
+    EXPECT_EQ(heads.size(), 16U);
+    EXPECT_EQ(static_cast<int>(*heads.begin()), firstEntry);
+  }
 }
 
 }  // namespace
