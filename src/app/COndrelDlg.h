@@ -90,6 +90,9 @@ class COndrelDlg : public QDialog {
   PagerSettings& settings() { return settings_; }
   const std::filesystem::path& workDirectory() const { return workDirectory_; }
   const ControlTable& controls() const { return controls_; }
+  // Whether the captions, and the window's own messages, are Chinese: the pager language at
+  // start-up was.
+  bool chineseCaptions() const { return chineseCaptions_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,7 +145,7 @@ class COndrelDlg : public QDialog {
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
   bool transferBusy_ = false;
-  bool chineseCaptions_ = false;                        // the pager language at start-up was Chinese
+  bool chineseCaptions_ = false;
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
   QPointer<QWidget> focusBeforeTransfer_;
 };
