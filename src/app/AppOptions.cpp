@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "link/sim/PagerFlash.h"
+#include "link/sim/SimulatorFaults.h"
 
 namespace pager {
 
@@ -16,10 +17,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
     if (argument == kSimulator) {
-      options.simulator = true;
+      options.devices.simulator = true;
     } else if (argument.startsWith(kSimulator + QLatin1Char('='))) {
-      options.simulator = true;
-      options.simulatorMemory = argument.mid(kSimulator.size() + 1).toStdString();
+      options.devices.simulator = true;
+      options.devices.memoryFile = argument.mid(kSimulator.size() + 1).toStdString();
     } else if (argument == kScreenshots && i + 1 < arguments.size()) {
       options.screenshotsFolder = arguments[++i];
     } else if (argument.startsWith(kScreenshots + QLatin1Char('='))) {
@@ -31,14 +32,20 @@ AppOptions parseAppOptions(const QStringList& arguments) {
       options.errorIsUsage = true;
     }
   }
-  if (options.error.isEmpty() && !options.simulatorMemory.empty()) {
-    const MemoryFileCheck check = checkMemoryFile(options.simulatorMemory);
+  if (!options.error.isEmpty() || !options.devices.simulator) return options;
+  const std::filesystem::path& memoryFile = options.devices.memoryFile;
+  if (!memoryFile.empty()) {
+    const MemoryFileCheck check = checkMemoryFile(memoryFile);
     if (!check.usable) {
       options.error = QStringLiteral("%1=%2: %3")
-                          .arg(kSimulator, QString::fromStdString(options.simulatorMemory.string()),
+                          .arg(kSimulator, QString::fromStdString(memoryFile.string()),
                                QString::fromStdString(check.reason));
+      return options;
     }
   }
+  SimulatorFaults requested = simulatorFaultsFromEnvironment();
+  options.devices.faults = std::move(requested.faults);
+  options.error = QString::fromStdString(requested.problem);
   return options;
 }
 
@@ -51,7 +58,11 @@ QString appHelpText() {
       "  --simulator[=FILE]    use a simulated programmer with a pager attached instead of USB;\n"
       "                        with FILE the pager's memory is kept in that file across runs;\n"
       "                        a .sav image as FILE only starts the pager and is never written;\n"
-      "                        a FILE that cannot be used is refused before the window opens\n"
+      "                        a FILE that cannot be used is refused before the window opens;\n"
+      "                        PAGERCTL_SIMULATOR_FAULT=KIND@PACKET in the environment makes it\n"
+      "                        fail once, as in pagerctl: at the first packet numbered PACKET\n"
+      "                        or later (from 0) that KIND can strike, KIND being failed-write,\n"
+      "                        failed-read, timeout, short-reply, unplug (for good) or wrong-byte\n"
       "  --screenshots DIR     render every tab, in English and in Chinese, and the About box\n"
       "                        into PNG files in DIR, then end (does not take the single-copy lock)\n"
       "  --exit-when-shown     start as usual, and end as if EXIT had been pressed as soon as the\n"

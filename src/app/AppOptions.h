@@ -3,22 +3,23 @@
 
 #include <QString>
 #include <QStringList>
-#include <filesystem>
+
+#include "link/DeviceLibraryFactory.h"
 
 namespace pager {
 
 struct AppOptions {
-  bool simulator = false;                 // the simulated programmer instead of USB
-  std::filesystem::path simulatorMemory;  // where the simulated pager keeps its memory; empty: nowhere
-  QString screenshotsFolder;              // render every tab into this folder and end
-  bool exitWhenShown = false;             // end as soon as the window has been painted once
-  QString error;                          // not empty when the command line is wrong
-  bool errorIsUsage = false;              // the error is in the options' form: the help follows it
+  DeviceLibraryOptions devices;  // USB, or --simulator[=FILE] with the faults the environment asks for
+  QString screenshotsFolder;     // render every tab into this folder and end
+  bool exitWhenShown = false;    // end as soon as the window has been painted once
+  QString error;                 // not empty when the command line is wrong
+  bool errorIsUsage = false;     // the error is in the options' form: the help follows it
 };
 
 // `arguments` without the program name and without Qt's own options; --help and --version are
 // answered before this, without a display. A --simulator=FILE the simulated pager cannot use
-// (checkMemoryFile) is an error "--simulator=FILE: <reason>", found before any window opens.
+// (checkMemoryFile) is an error "--simulator=FILE: <reason>", and so is, in pagerctl's words, a
+// PAGERCTL_SIMULATOR_FAULT with --simulator that names no fault; both before any window opens.
 AppOptions parseAppOptions(const QStringList& arguments);
 
 QString appHelpText();

@@ -40,7 +40,7 @@ class ExitWhenShown final : public QObject {
 };
 
 std::unique_ptr<DeviceLibrary> deviceLibrary(const AppOptions& options) {
-  return makeDeviceLibrary({options.simulator, options.simulatorMemory, {}}).library;
+  return makeDeviceLibrary(options.devices).library;
 }
 
 }  // namespace

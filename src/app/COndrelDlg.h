@@ -99,6 +99,9 @@ class COndrelDlg : public QDialog {
   PagerSettings& settings() { return settings_; }
   const std::filesystem::path& workDirectory() const { return workDirectory_; }
   const ControlTable& controls() const { return controls_; }
+  // Whether the captions, and the window's own messages, are Chinese: the pager language at
+  // start-up was.
+  bool chineseCaptions() const { return chineseCaptions_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "app/COndrelDlg.h"
+#include "app/ReadErrorText.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
@@ -32,7 +33,11 @@ void TransferBridge::linkFailed(const PacketFailure&) {
 
 void TransferBridge::showMessage(std::string_view text, MessageIcon icon) {
   const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  wait([this, message, icon] { window_.showMessage(message, icon); });
+  const bool readError = text == kReadErrorMessage;
+  wait([this, message, readError, icon] {
+    // A READ that fails its check says why, as pagerctl does, in the window's language.
+    window_.showMessage(readError ? readErrorText(window_.chineseCaptions()) : message, icon);
+  });
 }
 
 void TransferBridge::setProgressRange(int lowest, int highest) {

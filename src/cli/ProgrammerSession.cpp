@@ -1,31 +1,20 @@
 #include "cli/ProgrammerSession.h"
 
-#include <cstdlib>
-
 #include "cli/Verb.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "link/sim/SimulatorFaults.h"
 
 namespace pager::cli {
 
 namespace {
 
-// Lets a demonstration or a test provoke a packet failure on the simulated programmer.
-constexpr const char* kFaultVariable = "PAGERCTL_SIMULATOR_FAULT";
-
-// The simulated programmer with the fault asked for, or USB; `problem` tells why a fault asked
+// The simulated programmer with the faults asked for, or USB; `problem` tells why a fault asked
 // for cannot be injected.
 DeviceLibraryOptions libraryOptions(const CommonOptions& common, std::string& problem) {
   if (!common.simulator) return {};
-  DeviceLibraryOptions options{true, *common.simulator, {}};
-  const char* request = std::getenv(kFaultVariable);
-  if (request == nullptr) return options;
-  if (const auto fault = parseScheduledFault(request)) {
-    options.faults.push_back(*fault);
-  } else {
-    problem = std::string(kFaultVariable) + ": \"" + request +
-              "\" is not KIND@PACKET (failed-write, failed-read, timeout, short-reply, unplug or wrong-byte)";
-  }
-  return options;
+  SimulatorFaults requested = simulatorFaultsFromEnvironment();
+  problem = std::move(requested.problem);
+  return {true, *common.simulator, std::move(requested.faults)};
 }
 
 }  // namespace

@@ -33,10 +33,7 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   session.observer().nameTransfer("READ");
   const TransferResult result = readPager(job);
   // The pager answered, but its image is no configuration.
-  if (result == TransferResult::checkFailed)
-    reportFailure(
-        "the pager holds no configuration: its image does not begin with \"SUN9\" (a blank or "
-        "erased pager)");
+  if (result == TransferResult::checkFailed) reportFailure(kNoConfigurationReason);
   if (result != TransferResult::ok) return session.finish(exitStatusOf(result));
   const std::string dump = readDumpText(image);
   const std::span<const std::uint8_t> contents[] = {

@@ -16,6 +16,9 @@ enum class MessageIcon { information, error };
 
 inline constexpr std::string_view kReadOkMessage = "Read OK!!!";
 inline constexpr std::string_view kReadErrorMessage = "Read Error!!!";
+// Why a READ ends with kReadErrorMessage, for whoever wants to say more than the message.
+inline constexpr std::string_view kNoConfigurationReason =
+    "the pager holds no configuration: its image does not begin with \"SUN9\" (a blank or erased pager)";
 inline constexpr std::string_view kWriteOkMessage = "Write OK!!!";
 inline constexpr std::string_view kWriteErrorMessage = "Write Error!!!";
 inline constexpr std::string_view kLinkFailureMessage = "USB device error,Please reinsert the USB decive !!!";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/AppOptions.h"
@@ -10,21 +11,21 @@ namespace {
 
 TEST(AppOptions, NoneMeansTheUsbProgrammerAndTheWindow) {
   const AppOptions options = parseAppOptions({});
-  EXPECT_FALSE(options.simulator);
+  EXPECT_FALSE(options.devices.simulator);
   EXPECT_TRUE(options.screenshotsFolder.isEmpty());
   EXPECT_FALSE(options.exitWhenShown);
   EXPECT_TRUE(options.error.isEmpty());
 }
 
 TEST(AppOptions, SimulatorTakesAnOptionalMemoryFile) {
-  EXPECT_TRUE(parseAppOptions({"--simulator"}).simulator);
-  EXPECT_TRUE(parseAppOptions({"--simulator"}).simulatorMemory.empty());
+  EXPECT_TRUE(parseAppOptions({"--simulator"}).devices.simulator);
+  EXPECT_TRUE(parseAppOptions({"--simulator"}).devices.memoryFile.empty());
   // A missing file in a folder that exists is made at the first open.
   const QTemporaryDir folder;
   const QString file = folder.filePath("pager.bin");
   const AppOptions withFile = parseAppOptions({"--simulator=" + file});
-  EXPECT_TRUE(withFile.simulator);
-  EXPECT_EQ(withFile.simulatorMemory, file.toStdString());
+  EXPECT_TRUE(withFile.devices.simulator);
+  EXPECT_EQ(withFile.devices.memoryFile, file.toStdString());
   EXPECT_TRUE(withFile.error.isEmpty()) << withFile.error.toStdString();
 }
 
@@ -45,6 +46,38 @@ TEST(AppOptions, ASimulatorFileThatCannotBeUsedIsAnErrorWithItsReason) {
   }
 }
 
+// The simulator takes its faults from the environment as pagerctl's does; USB takes none.
+TEST(AppOptions, SimulatorFaultsComeFromTheEnvironment) {
+  const QTemporaryDir folder;
+  const struct {
+    QStringList arguments;
+    const char* variable;
+    std::vector<ScheduledFault> faults;
+    QString error;
+  } cases[] = {
+      {{"--simulator"}, "unplug@120", {{LinkFault::unplug, 120}}, {}},
+      {{"--simulator=" + folder.filePath("pager.bin")}, "short-reply@0", {{LinkFault::shortReply, 0}}, {}},
+      {{}, "unplug@120", {}, {}},
+      {{"--simulator"},
+       "unplug",
+       {},
+       "PAGERCTL_SIMULATOR_FAULT: \"unplug\" is not KIND@PACKET (failed-write, failed-read, timeout, "
+       "short-reply, unplug or wrong-byte)"},
+  };
+  for (const auto& c : cases) {
+    const testing::SimulatorFaultVariable variable(c.variable);
+    const AppOptions options = parseAppOptions(c.arguments);
+    SCOPED_TRACE(c.arguments.join(' ').toStdString() + " with " + c.variable);
+    ASSERT_EQ(options.devices.faults.size(), c.faults.size());
+    for (std::size_t i = 0; i < c.faults.size(); ++i) {
+      EXPECT_EQ(options.devices.faults[i].fault, c.faults[i].fault);
+      EXPECT_EQ(options.devices.faults[i].packet, c.faults[i].packet);
+    }
+    EXPECT_EQ(options.error, c.error);
+    EXPECT_FALSE(options.errorIsUsage);
+  }
+}
+
 TEST(AppOptions, ExitWhenShownIsAFlag) { EXPECT_TRUE(parseAppOptions({"--exit-when-shown"}).exitWhenShown); }
 
 TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
@@ -59,8 +92,9 @@ TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
         << wrong.join(' ').toStdString();
 }
 
-TEST(AppOptions, HelpNamesEveryOption) {
-  for (const char* option : {"--simulator", "--screenshots", "--exit-when-shown", "--help", "--version"})
+TEST(AppOptions, HelpNamesEveryOptionAndTheFaultVariable) {
+  for (const char* option : {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--screenshots", "--exit-when-shown",
+                             "--help", "--version"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
 

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <cstdlib>
+
+#include "link/sim/SimulatorFaults.h"
 
 namespace pager::testing {
 
@@ -48,5 +51,11 @@ void ModalWatcher::check() {
   answer_(modal);
   current_ = nullptr;
 }
+
+SimulatorFaultVariable::SimulatorFaultVariable(const char* value) {
+  ::setenv(kSimulatorFaultVariable, value, 1);
+}
+
+SimulatorFaultVariable::~SimulatorFaultVariable() { ::unsetenv(kSimulatorFaultVariable); }
 
 }  // namespace pager::testing

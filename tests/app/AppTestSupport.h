@@ -54,6 +54,15 @@ class ModalWatcher {
 
 void closeModal(QWidget* modal);
 
+// PAGERCTL_SIMULATOR_FAULT set to `value` for as long as this lives.
+class SimulatorFaultVariable {
+ public:
+  explicit SimulatorFaultVariable(const char* value);
+  ~SimulatorFaultVariable();
+  SimulatorFaultVariable(const SimulatorFaultVariable&) = delete;
+  SimulatorFaultVariable& operator=(const SimulatorFaultVariable&) = delete;
+};
+
 // Every test starts the window in its own, empty folder (not the process's current one).
 class StartFolder : public ::testing::Test {
  protected:

@@ -51,11 +51,13 @@ class MainWindowTest : public StartFolder {
   void TearDown() override { window_.reset(); }
 
   // The window stamps with the tests' fixed time; its transfers keep `pauses`, without them
-  // unless a test asks for real ones.
-  void start(Pauses& pauses) {
-    window_ = std::make_unique<COndrelDlg>(polled_, test::kTestLocalTime, pauses, folderPath().toStdString());
+  // unless a test asks for real ones. It talks to `library`, the simulated one unless a test
+  // brings its own.
+  void start(DeviceLibrary& library, Pauses& pauses) {
+    window_ = std::make_unique<COndrelDlg>(library, test::kTestLocalTime, pauses, folderPath().toStdString());
     window_->show();
   }
+  void start(Pauses& pauses) { start(polled_, pauses); }
   void start() { start(recordedPauses_); }
 
   // A default.sav in the start folder holding `settings`.

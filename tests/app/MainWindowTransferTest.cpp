@@ -195,16 +195,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 "序列号（10000000000）超过10位，请输入新的序列号。\n寻呼机未被写入。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, ReadOfABlankPagerEndsWithReadError) {
+// "Read Error!!!" says why, as pagerctl read does, in the language of the window's captions.
+struct BlankPagerRead {
+  const char* name;
+  std::uint8_t startLanguage;
+  std::string_view message;
+};
+
+void PrintTo(const BlankPagerRead& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowBlankPagerRead : public MainWindowTest,
+                                 public ::testing::WithParamInterface<BlankPagerRead> {};
+
+TEST_P(MainWindowBlankPagerRead, EndsWithReadErrorAndItsReason) {
+  writeDefaultImage(GetParam().startLanguage);
   start();
+  const PagerSettings before = window_->settings();
   ModalWatcher watcher;
   button(kReadButton)->click();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
-  expectWindowMessage(watcher.seen()[0], kReadErrorMessage, QMessageBox::Critical, window_.get());
+  expectWindowMessage(watcher.seen()[0], GetParam().message, QMessageBox::Critical, window_.get());
   EXPECT_EQ(window_->progressBar()->value(), 0);
-  EXPECT_EQ(window_->settings(), PagerSettings{});
+  EXPECT_EQ(window_->settings(), before);
   EXPECT_FALSE(QFileInfo::exists(path(kReadDumpName)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MainWindowBlankPagerRead,
+    ::testing::Values(
+        BlankPagerRead{"English", 2,
+                       "Read Error!!!\nThe pager holds no configuration: its image does not begin "
+                       "with \"SUN9\" (a blank or erased pager)"},
+        BlankPagerRead{"Chinese", 0,
+                       "Read Error!!!\n寻呼机中没有配置：读出的映像不以“SUN9”开头（空白或已擦除的"
+                       "寻呼机）"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) {
   start();

@@ -72,6 +72,9 @@ DeviceStatus SimulatedLibrary::close(DeviceHandle handle) {
   if (device == nullptr) return kSimInvalidHandle;
   device->open = false;
   handles_.erase(handle);
+  // Replies a failed transfer left behind do not reach the next one, after the window's timer
+  // has opened the programmer again.
+  if (device->config.hasPager) flash_.clearReplies();
   return kDeviceSuccess;
 }
 
