@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "cli/SettingsDocument.h"
@@ -26,6 +27,22 @@ std::string memberPath(const std::string& path, std::string_view name) {
 
 std::string elementPath(const std::string& path, std::size_t index) {
   return path + "[" + std::to_string(index) + "]";
+}
+
+// A value as a message may quote it: a short one whole, a long text by its start, an array or
+// an object by its kind (they may be nested deeper than a dump can go).
+constexpr std::size_t kQuotedLength = 40;
+
+std::string shortened(std::string_view text) {
+  return text.size() <= kQuotedLength ? std::string(text)
+                                      : std::string(text.substr(0, kQuotedLength)) + "...";
+}
+
+std::string typeName(const Json& value);
+
+std::string quoted(const Json& value) {
+  if (value.is_structured()) return typeName(value);
+  return shortened(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 [[noreturn]] void fault(const std::string& path, const std::string& what) {
@@ -77,7 +94,7 @@ class DocumentReader {
     const std::vector<std::string_view>& names = fieldNames<R>();
     for (const auto& [key, member] : value.items()) {
       if (std::find(names.begin(), names.end(), key) == names.end())
-        fault(memberPath(path, key), "unknown key");
+        fault(memberPath(path, shortened(key)), "unknown key");
     }
     auto field = [&](const char* name, auto& member, auto... limit) {
       const auto found = value.find(name);
@@ -94,7 +111,7 @@ class DocumentReader {
                                                     : value.get<std::int64_t>() >= limit.min &&
                                                           value.get<std::int64_t>() <= limit.max;
     if (!inRange) {
-      fault(path, value.dump() + " is out of range " + std::to_string(limit.min) + ".." +
+      fault(path, quoted(value) + " is out of range " + std::to_string(limit.min) + ".." +
                       std::to_string(limit.max));
     }
     number = static_cast<T>(value.get<std::int64_t>());
@@ -157,11 +174,45 @@ std::string withoutExceptionId(std::string_view message) {
   return std::string(end == std::string_view::npos ? message : message.substr(end + 2));
 }
 
+// The document, refusing an object that names one key twice: which of the two would count is
+// anybody's guess.
+Json parseWithoutDuplicates(std::string_view json) {
+  struct Object {
+    std::set<std::string> keys;
+    std::string lastKey;
+  };
+  std::vector<Object> objects;
+  auto callback = [&objects](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        objects.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+        objects.pop_back();
+        break;
+      case Json::parse_event_t::key: {
+        Object& object = objects.back();
+        object.lastKey = parsed.get_ref<const std::string&>();
+        if (!object.keys.insert(object.lastKey).second) {
+          std::string path;
+          for (const Object& outer : objects) path = memberPath(path, shortened(outer.lastKey));
+          fault(path, "the key is given twice");
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return true;
+  };
+  return Json::parse(json, callback);
+}
+
 void readFormat(const Json& document) {
   const auto format = document.find("format");
   if (format == document.end()) return;
   if (!format->is_string() || format->get_ref<const std::string&>() != kDocumentFormat) {
-    fault("format", "expected \"" + std::string(kDocumentFormat) + "\", found " + format->dump());
+    fault("format", "expected \"" + std::string(kDocumentFormat) + "\", found " + quoted(*format));
   }
 }
 
@@ -171,7 +222,7 @@ std::optional<EncodeStamp> readStamp(const Json& document) {
   if (found == document.end()) return std::nullopt;
   if (found->is_string()) {
     const std::optional<LocalTime> time = parseStamp(found->get_ref<const std::string&>());
-    if (!time) fault("stamp", "expected " + std::string(kStampFormHelp) + ", found " + found->dump());
+    if (!time) fault("stamp", "expected " + std::string(kStampFormHelp) + ", found " + quoted(*found));
     return stampAt(*time);
   }
   const std::string bytes = hexBytes(*found, "stamp", "a stamp");
@@ -189,9 +240,12 @@ DocumentResult readSettingsDocument(std::string_view json, const CodePage& codeP
                                     std::optional<EncodeStamp>& stamp) {
   Json document;
   try {
-    document = Json::parse(json);
-  } catch (const Json::parse_error& e) {
+    document = parseWithoutDuplicates(json);
+  } catch (const Json::exception& e) {
+    // Syntax, and numbers past what a double holds.
     return {false, "not a JSON document: " + withoutExceptionId(e.what())};
+  } catch (const DocumentFault& f) {
+    return {false, f.message};
   }
   try {
     expect(document.is_object(), document, "", "a settings document (a JSON object)");

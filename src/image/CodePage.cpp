@@ -97,6 +97,20 @@ std::size_t utf8CharLength(std::string_view text, char32_t& codePoint) {
   return codePoint < lead->smallest || surrogate || codePoint > 0x10FFFF ? 0 : lead->length;
 }
 
+bool wellFormedUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t codePoint = 0;
+    const std::size_t length = utf8CharLength(text.substr(pos), codePoint);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
+// Every printable ASCII character, and the line breaks.
+constexpr std::string_view kAsciiProbe =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\r\n";
+
 std::string unmappableMessage(std::string_view character, char32_t codePoint, const std::string& name) {
   return "the character \"" + std::string(character) + "\" (U+" + hexDigits(codePoint, 4) +
          ") cannot be written in code page " + name;
@@ -155,7 +169,12 @@ CodePageLookup CodePage::find(std::string_view name) {
   const Converter in(kUtf8, checked);
   const Converter out(checked, kUtf8);
   if (!in.valid() || !out.valid()) return {std::nullopt, "unknown code page \"" + checked + "\""};
-  return {CodePage(std::move(checked)), {}};
+  // The image's fixed texts and a text's end are ASCII bytes: a code page must keep them so.
+  const CodePage codePage(std::move(checked));
+  const TextConversion ascii = codePage.fromUtf8(kAsciiProbe);
+  if (!ascii.ok() || ascii.text != kAsciiProbe)
+    return {std::nullopt, "code page \"" + codePage.name() + "\" does not keep ASCII as single bytes"};
+  return {codePage, {}};
 }
 
 TextConversion CodePage::toUtf8(std::string_view bytes) const {
@@ -179,6 +198,8 @@ TextConversion CodePage::toUtf8(std::string_view bytes) const {
     const auto offset = std::min(static_cast<std::size_t>(differs - bytes.begin()), bytes.size() - 1);
     return failure(TextFault::invalidBytes, offset, badByteMessage(bytes, offset, notText), std::move(utf8));
   }
+  // Some converters pass on what is no UTF-8 (values past U+10FFFF, surrogates): no text either.
+  if (!wellFormedUtf8(utf8)) return failure(TextFault::invalidBytes, 0, "the bytes are not " + notText);
   return success(std::move(utf8));
 }
 

@@ -408,6 +408,16 @@ TEST_F(BuildShowTest, CodePageOptionChoosesTheTextBytes) {
   EXPECT_TRUE(show("out.sav")["function"]["logoText"].contains("hex"));
 }
 
+// Bytes a code page's converter turns into what is no UTF-8 (a value past U+10FFFF) are shown in
+// their hex form, never written into the document as they came.
+TEST_F(BuildShowTest, BytesThatDecodeToNoUtf8AreShownAsHex) {
+  writeText("doc.json", R"({"function": {"language": 2, "logoText": {"hex": "41F4908080"}}})");
+  ASSERT_EQ(run({"build", "@doc.json", "-o", "@out.sav"}).status, 0);
+  const auto logo = show("out.sav", {"--codepage", "UTF-8"})["function"]["logoText"];
+  ASSERT_TRUE(logo.contains("hex")) << logo.dump();
+  EXPECT_TRUE(logo["hex"].get<std::string>().starts_with("41F4908080"));
+}
+
 TEST_F(BuildShowTest, HexFormShowsEveryTextAsBytesAndBuildsTheSameImage) {
   const std::string example = PAGERPROG_SOURCE_DIR "/examples/chinese-pager.json";
   ASSERT_EQ(run({"build", example, "-o", "@first.sav", "--stamp", "2026-03-07T14:05"}).status, 0);

@@ -62,6 +62,26 @@ TEST(CodePageTest, DefaultIsCp936AndNamesAreChecked) {
   }
 }
 
+// A code page must write ASCII as single bytes, as the image's fixed texts are.
+TEST(CodePageTest, RefusesCodePagesOfWiderUnits) {
+  for (const char* name : {"UCS-4", "UCS-4LE", "UCS-4BE", "WCHAR_T", "UTF-16", "UCS-2"}) {
+    SCOPED_TRACE(name);
+    const CodePageLookup wide = CodePage::find(name);
+    EXPECT_FALSE(wide.codePage.has_value());
+    EXPECT_THAT(wide.message, HasSubstr("does not keep ASCII as single bytes"));
+  }
+  EXPECT_TRUE(CodePage::find("UTF-8").codePage.has_value());
+}
+
+// What a converter passes on that is no UTF-8 (here a value past U+10FFFF) is no text.
+TEST(CodePageTest, BytesThatDecodeToNoUtf8AreNoText) {
+  const CodePage utf8 = *CodePage::find("UTF-8").codePage;
+  const TextConversion result = utf8.toUtf8("ab\xF4\x90\x80\x80");
+  EXPECT_EQ(result.fault, TextFault::invalidBytes);
+  EXPECT_EQ(result.text, "");
+  EXPECT_TRUE(utf8.toUtf8("ab\xF4\x8F\xBF\xBF").ok());
+}
+
 TEST(CodePageTest, RefusesCharactersTheCodePageCannotHold) {
   const TextConversion result = cp936.fromUtf8("ab😀c");
 

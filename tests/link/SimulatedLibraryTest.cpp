@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,29 @@ TEST(ScheduledFault, ReadsAKindAndAPacket) {
   for (const char* bad : {"unplug", "unplug@", "unplug@x", "unplug@-1", "unplug@1x", "melt@3", "@3", ""}) {
     EXPECT_FALSE(parseScheduledFault(bad)) << bad;
   }
+}
+
+// A short reply carries the first bytes of the reply, never more than was asked for.
+TEST(SimulatedShortReply, CarriesTheStartOfTheReply) {
+  SimulatedLibrary library;
+  std::uint32_t count = 0;
+  ASSERT_EQ(library.deviceCount(count), kDeviceSuccess);
+  DeviceHandle handle{};
+  ASSERT_EQ(library.open(0, handle), kDeviceSuccess);
+  for (std::uint32_t asked : {4U, std::uint32_t{kPacketSize}}) {
+    SCOPED_TRACE(asked);
+    ProgrammerPacket command{};
+    command[0] = 0x55;  // any packet: the programmer answers each one
+    std::uint32_t transferred = 0;
+    ASSERT_EQ(library.write(handle, command.data(), kPacketSize, transferred), kDeviceSuccess);
+    library.injectFault(LinkFault::shortReply, 0);
+    std::array<std::uint8_t, kPacketSize> buffer{};
+    buffer.fill(0xEE);
+    EXPECT_EQ(library.read(handle, buffer.data(), asked, transferred), kDeviceSuccess);
+    EXPECT_EQ(transferred, std::min<std::uint32_t>(asked, kPacketSize / 2));
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xEE), kPacketSize - transferred);
+  }
+  EXPECT_EQ(library.close(handle), kDeviceSuccess);
 }
 
 // Passes every call on, until the library is about to get packet `killAt` (reads and writes

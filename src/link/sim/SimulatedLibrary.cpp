@@ -85,7 +85,14 @@ DeviceStatus SimulatedLibrary::read(DeviceHandle handle, std::uint8_t* buffer, s
   Device* device = deviceOf(handle);
   if (device == nullptr) return kSimInvalidHandle;
   const auto fault = faultFor(false);
-  if (fault && fault != LinkFault::wrongByte) return strike(*fault, handle, false, transferred);
+  if (fault == LinkFault::shortReply) {
+    // The first bytes of the reply: half a packet, or less when less was asked for.
+    const ProgrammerPacket reply = flash_.takeReply();
+    transferred = std::min(size, kShortReplySize);
+    std::copy_n(reply.begin(), transferred, buffer);
+    return kDeviceSuccess;
+  }
+  if (fault && fault != LinkFault::wrongByte) return strike(*fault, handle, false);
   if (!device->config.hasPager || !flash_.hasReply()) return kSimReadTimedOut;
   ProgrammerPacket reply = flash_.takeReply();
   if (fault) reply[kPacketDataOffset] ^= 0xFF;  // the wrong byte, altered on the way
@@ -100,7 +107,7 @@ DeviceStatus SimulatedLibrary::write(DeviceHandle handle, const std::uint8_t* bu
   transferred = 0;
   Device* device = deviceOf(handle);
   if (device == nullptr) return kSimInvalidHandle;
-  if (const auto fault = faultFor(true)) return strike(*fault, handle, true, transferred);
+  if (const auto fault = faultFor(true)) return strike(*fault, handle, true);
   if (size != kPacketSize) return kSimWriteError;  // the programmer takes whole packets only
   transferred = size;
   if (!device->config.hasPager) return kDeviceSuccess;
@@ -119,8 +126,7 @@ std::optional<LinkFault> SimulatedLibrary::faultFor(bool isWrite) {
   return faults_.take(packets_++, isWrite);
 }
 
-DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool isWrite,
-                                      std::uint32_t& transferred) {
+DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool isWrite) {
   switch (fault) {
     case LinkFault::failedWrite:
       return kSimWriteError;
@@ -128,16 +134,12 @@ DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool
       return kSimReadError;
     case LinkFault::timeout:
       return isWrite ? kSimWriteTimedOut : kSimReadTimedOut;
-    case LinkFault::shortReply: {
-      flash_.takeReply();
-      transferred = kShortReplySize;
-      return kDeviceSuccess;
-    }
     case LinkFault::unplug:
       detach(handles_.at(handle));
       return kSimDeviceNotFound;
+    case LinkFault::shortReply:
     case LinkFault::wrongByte:
-      break;  // not a failure: read() delivers the reply with its wrong byte
+      break;  // read() delivers these replies itself
   }
   return kSimInvalidParameter;
 }

@@ -81,7 +81,7 @@ class SimulatedLibrary final : public DeviceLibrary {
   std::vector<std::size_t> attachedDevices() const;
   Device* deviceOf(DeviceHandle handle);
   std::optional<LinkFault> faultFor(bool isWrite);
-  DeviceStatus strike(LinkFault fault, DeviceHandle handle, bool isWrite, std::uint32_t& transferred);
+  DeviceStatus strike(LinkFault fault, DeviceHandle handle, bool isWrite);
   void detach(std::size_t device);
   bool loadMemory();
 
