@@ -87,30 +87,30 @@ class SettingsChecker {
     problem.range = range;
   }
 
-  void check(const std::string& text, const std::string& path, TextSpec spec) {
+  void check(const std::string& text, const std::string& path, TextSpec limit) {
     // As the image holds it: up to the first zero byte.
     const std::string_view bytes(text.c_str());
-    if (spec.form != FixedForm::none) {
-      if (!fixedFormText(spec.form, bytes)) {
+    if (limit.form != FixedForm::none) {
+      if (!fixedFormText(limit.form, bytes)) {
         const std::string found = rendered(bytes);
         SettingProblem& problem =
-            add(path, ProblemKind::notInForm, "expected " + fixedFormName(spec.form) + ", found " + found);
-        problem.form = spec.form;
+            add(path, ProblemKind::notInForm, "expected " + fixedFormName(limit.form) + ", found " + found);
+        problem.form = limit.form;
         problem.found = found;
       }
       return;
     }
-    if (bytes.size() > spec.maxBytes) {
+    if (bytes.size() > limit.maxBytes) {
       SettingProblem& problem =
           add(path, ProblemKind::tooLong,
-              std::to_string(bytes.size()) + " bytes, at most " + std::to_string(spec.maxBytes));
+              std::to_string(bytes.size()) + " bytes, at most " + std::to_string(limit.maxBytes));
       problem.bytes = bytes.size();
-      problem.limit = spec.maxBytes;
+      problem.limit = limit.maxBytes;
       return;
     }
     if (&text == &settings_.function.logoText) {
       std::string written(bytes);
-      written.resize(spec.maxBytes, spec.pad);
+      written.resize(limit.maxBytes, limit.pad);
       readBack(path, bytes, written, logoTextReadBack(text, language()), true);
     }
   }
