@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "app/COndrelDlg.h"
+#include "app/MainWindow.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/LocalTime.h"
@@ -42,7 +42,7 @@ struct Window {
   SimulatedLibrary library;
   SystemLocalTime localTime;
   SleepingPauses pauses;
-  COndrelDlg dialog{library, localTime, pauses, folder.path().toStdString()};
+  MainWindow dialog{library, localTime, pauses, folder.path().toStdString()};
 
   void buildEveryPage() {
     for (int index = 0; index < kPageCount; ++index) dialog.page(index)->ensureControls();

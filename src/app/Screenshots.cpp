@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/CAboutDlg.h"
-#include "app/CMyTab.h"
-#include "app/COndrelDlg.h"
+#include "app/AboutBox.h"
+#include "app/MainWindow.h"
+#include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/KeySetBlock.h"
@@ -52,14 +52,14 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     return false;
   bool ok = true;
   {
-    COndrelDlg window(library, localTime, pauses, start.path().toStdString());
+    MainWindow window(library, localTime, pauses, start.path().toStdString());
     window.show();
     for (int tab = 0; tab < kPageCount; ++tab) {
       window.tabControl()->tabBar()->setCurrentIndex(tab);
       ok &= save(window, folder,
                  QStringLiteral("%1-tab%2.png").arg(language.name).arg(tab + 1, 2, 10, QLatin1Char('0')));
     }
-    CAboutDlg about(&window);
+    AboutBox about(&window);
     about.show();
     ok &= save(about, folder, QStringLiteral("%1-about.png").arg(language.name));
   }

@@ -1,5 +1,7 @@
 #include "app/SettingProblemText.h"
 
+#include "app/Captions.h"
+
 namespace pager {
 
 namespace {
@@ -49,25 +51,13 @@ QString problemText(const SettingProblem& problem, bool chinese) {
 }
 
 QString unstorableText(const QString& character, bool chinese) {
-  return chinese ? QString::fromUtf8("“%1”无法存入寻呼机").arg(character)
-                 : QString::fromUtf8("“%1” cannot be stored in the pager").arg(character);
+  return windowText("unstorable", chinese).arg(character);
 }
 
 QString settingsRefusal(const QStringList& problems, bool writing, bool chinese) {
-  QStringList lines;
-  if (chinese) {
-    lines << (writing ? QString::fromUtf8("设置有误，无法写码：")
-                      : QString::fromUtf8("设置有误，无法保存："));
-  } else {
-    lines << (writing ? QStringLiteral("These settings cannot be written to a pager:")
-                      : QStringLiteral("These settings cannot be saved:"));
-  }
+  QStringList lines{windowText(writing ? "cannotWrite" : "cannotSave", chinese)};
   for (const QString& problem : problems) lines << QStringLiteral("• ") + problem;
-  if (chinese)
-    lines << (writing ? QString::fromUtf8("寻呼机未被写入。") : QString::fromUtf8("未保存任何文件。"));
-  else
-    lines << (writing ? QStringLiteral("Nothing was written to the pager.")
-                      : QStringLiteral("Nothing was saved."));
+  lines << windowText(writing ? "nothingWritten" : "nothingSaved", chinese);
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -3,7 +3,7 @@
 #include <QProgressBar>
 #include <QThread>
 
-#include "app/COndrelDlg.h"
+#include "app/MainWindow.h"
 #include "app/ReadErrorText.h"
 #include "pages/TemplatePage.h"
 

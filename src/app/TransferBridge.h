@@ -10,11 +10,11 @@
 
 namespace pager {
 
-class COndrelDlg;
+class MainWindow;
 
 class TransferBridge final : public TransferObserver {
  public:
-  explicit TransferBridge(COndrelDlg& window) : window_(window) {}
+  explicit TransferBridge(MainWindow& window) : window_(window) {}
 
   // From now on reports are dropped: the window is going away.
   void detach() { detached_ = true; }
@@ -34,7 +34,7 @@ class TransferBridge final : public TransferObserver {
   void post(std::function<void()> action);
   void wait(std::function<void()> action);
 
-  COndrelDlg& window_;
+  MainWindow& window_;
   std::atomic<bool> detached_{false};
 };
 

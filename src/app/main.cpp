@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "app/AppOptions.h"
-#include "app/COndrelApp.h"
+#include "app/Application.h"
 #include "version/Version.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  pager::COndrelApp app(argc, argv);
+  pager::Application app(argc, argv);
   return app.initInstance();
 }

@@ -17,7 +17,7 @@ enum class ControlKind {
   groupBox,
   edit,
   multiLineEdit,
-  hexEdit,  // the ID field of the key-set pages (CLimitInputEdit)
+  hexEdit,  // the ID field of the key-set pages (HexIdField)
   list,     // drop-down list without an edit field
   check,
   radio,
@@ -66,16 +66,22 @@ struct DialogTemplate {
   std::vector<ControlSpec> controls;  // in keyboard order
   // Control numbers of the controls that show and store settings, in the order the page copies
   // them; empty: every bound control, in template order. A bound control missing from the
-  // refresh order keeps what the user gave it.
+  // refresh order keeps what the user gave it. A template whose two orders are the same gives
+  // it once, as "order".
   std::vector<int> refreshOrder;
   std::vector<int> storeOrder;
 };
 
-// Parses the JSON form of a template; nullopt when it is not a well-formed template.
-std::optional<DialogTemplate> parseDialogTemplate(const QByteArray& json);
+// Parses the JSON form of a template. Nothing is taken on trust: a key the program does not know,
+// a value of the wrong type, an unknown kind or alignment, a control number given twice, an
+// editing control that edits no setting without saying "unbound": true, or an order naming a
+// control that edits nothing makes it nullopt, with `error` (when given) naming the template,
+// the control and the key.
+std::optional<DialogTemplate> parseDialogTemplate(const QByteArray& json, QString* error = nullptr);
 
 // Template `id` from the application's resources (":/templates/<id>.json"). The templates are
-// part of the program, so a missing or broken one is a build fault: this aborts with its name.
+// part of the program, so a missing or broken one is a build fault: this stops the program with
+// what parseDialogTemplate found.
 const DialogTemplate& dialogTemplate(int id);
 
 }  // namespace pager

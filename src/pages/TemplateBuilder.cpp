@@ -16,8 +16,8 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
-#include "pages/CLimitInputEdit.h"
 #include "pages/DialogUnits.h"
+#include "pages/HexIdField.h"
 #include "pages/LimitedTextEdit.h"
 #include "pages/SettingValidators.h"
 
@@ -104,7 +104,7 @@ QWidget* makeStandard(const ControlSpec& entry, QWidget* parent) {
     case ControlKind::multiLineEdit:
       return makeMultiLineEdit(parent);
     case ControlKind::hexEdit:
-      return new CLimitInputEdit(parent);
+      return new HexIdField(parent);
     case ControlKind::list:
       return makeList(entry, parent);
     case ControlKind::check:
@@ -192,6 +192,11 @@ void ControlTable::add(const ControlSpec& entry, QWidget* control) {
   if (entry.id >= 0) numbered_.emplace(entry.id, control);
 }
 
+void ControlTable::lacks(int id) const {
+  qFatal("dialog template %d lacks control %d, or has another kind of control under its number", templateId_,
+         id);
+}
+
 QWidget* ControlTable::byId(int id) const {
   const auto found = numbered_.find(id);
   return found == numbered_.end() ? nullptr : found->second;
@@ -200,7 +205,7 @@ QWidget* ControlTable::byId(int id) const {
 ControlTable buildControls(QWidget* widget, const DialogTemplate& dialog, const ControlFactory& factory) {
   sizeToTemplate(widget, dialog);
   const DialogUnits units(widget->font());
-  ControlTable table;
+  ControlTable table(dialog.id);
   for (const ControlSpec& entry : dialog.controls) {
     QWidget* control = factory ? factory(entry, widget) : nullptr;
     if (!control) control = makeStandard(entry, widget);

@@ -25,6 +25,9 @@ void sizeToTemplate(QWidget* widget, const DialogTemplate& dialog);
 // The widgets of a template's controls, in template order.
 class ControlTable {
  public:
+  ControlTable() = default;
+  explicit ControlTable(int templateId) : templateId_(templateId) {}
+
   void add(const ControlSpec& entry, QWidget* control);
 
   // widgets()[i] is the widget of the template's control i.
@@ -35,8 +38,19 @@ class ControlTable {
   W* byId(int id) const {
     return dynamic_cast<W*>(byId(id));
   }
+  // The control numbered `id`, which hand-written code needs as a W: a template without it, or
+  // with another kind of control under that number, stops the program naming both, so that no
+  // handler ever meets a null pointer.
+  template <class W = QWidget>
+  W& required(int id) const {
+    if (W* found = byId<W>(id)) return *found;
+    lacks(id);
+  }
 
  private:
+  [[noreturn]] void lacks(int id) const;
+
+  int templateId_ = 0;
   std::vector<QWidget*> widgets_;
   std::unordered_map<int, QWidget*> numbered_;
 };

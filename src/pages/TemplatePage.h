@@ -50,6 +50,13 @@ class TemplatePage : public QWidget {
   W* control(int id) const {
     return controls_.byId<W>(id);
   }
+  // The control numbered `id`, which the page's own code needs as a W: a template without it, or
+  // with another kind of control under that number, stops the program naming both, so that a
+  // page never meets a null pointer.
+  template <class W = QWidget>
+  W& requiredControl(int id) const {
+    return controls_.required<W>(id);
+  }
   // The control that edits the setting at `path`, or nullptr.
   QWidget* controlEditing(const QString& path) const;
   // What the page calls that control (see FieldCaption.h); empty when there is none.

@@ -9,8 +9,9 @@
 #include "PageTestSupport.h"
 #include "image/CodePage.h"
 #include "image/FunctionBlock.h"
-#include "pages/CSpf.h"
 #include "pages/ControlValue.h"
+#include "pages/FunctionPage.h"
+#include "pages/PageRoster.h"
 #include "support/TestTime.h"
 
 namespace pager {
@@ -21,11 +22,12 @@ using testing::pick;
 using testing::position;
 using testing::press;
 
-class FunctionPage : public ::testing::Test {
+class FunctionPageTest : public ::testing::Test {
  protected:
   void start(std::uint8_t language = 2) {
     settings_.language = language;
-    page_ = std::make_unique<CSpf>(settings_, [this] { ++languagesChosen_; });
+    page_ = std::make_unique<FunctionPage>(pageEntry(kFunctionPage).templateId, settings_,
+                                           [this] { ++languagesChosen_; });
     page_->initDialog();
     page_->show();
     QApplication::setActiveWindow(page_.get());
@@ -34,13 +36,13 @@ class FunctionPage : public ::testing::Test {
   bool enabled(int id) const { return page_->control(id)->isEnabled(); }
 
   FunctionSettings settings_;
-  std::unique_ptr<CSpf> page_;
+  std::unique_ptr<FunctionPage> page_;
   int languagesChosen_ = 0;
 };
 
 // Korean shows the word/byte list, Chinese the script list, Dutch the operate-pager controls
 // (the list greyed, the password disabled while operatePager is 0); any other language none.
-TEST_F(FunctionPage, LanguageShowsTheControlsThatDependOnIt) {
+TEST_F(FunctionPageTest, LanguageShowsTheControlsThatDependOnIt) {
   struct Case {
     int language;
     bool wordByte;
@@ -67,7 +69,7 @@ TEST_F(FunctionPage, LanguageShowsTheControlsThatDependOnIt) {
   }
 }
 
-TEST_F(FunctionPage, PrivateTimeAndWorkingHourExcludeEachOther) {
+TEST_F(FunctionPageTest, PrivateTimeAndWorkingHourExcludeEachOther) {
   settings_.enableSetPrivateTime = 1;
   start();
   ASSERT_TRUE(checked(*page_, 1057));
@@ -86,7 +88,7 @@ TEST_F(FunctionPage, PrivateTimeAndWorkingHourExcludeEachOther) {
   EXPECT_EQ(settings_.enableSetWorkingHour, 0);
 }
 
-TEST_F(FunctionPage, HandlersEnableTheControlsTheyGovern) {
+TEST_F(FunctionPageTest, HandlersEnableTheControlsTheyGovern) {
   start();
   page_->control<QLineEdit>(1034)->setText("43392500");
   pick(*page_, 1055, 1);  // PLL
@@ -114,7 +116,7 @@ TEST_F(FunctionPage, HandlersEnableTheControlsTheyGovern) {
 }
 
 // Values the lists do not have show no selection and are stored as none.
-TEST_F(FunctionPage, UnknownValuesShowNoSelection) {
+TEST_F(FunctionPageTest, UnknownValuesShowNoSelection) {
   settings_.saveMessageTotal = 0;
   start();
   settings_.language = 20;
@@ -131,7 +133,7 @@ TEST_F(FunctionPage, UnknownValuesShowNoSelection) {
 // The image pads the logo with spaces to its 20 bytes. After a refresh from it the field shows
 // the logo without them and takes characters up to the limit; untouched, the logo keeps the
 // bytes it came with; edited, it goes into the image padded again.
-TEST_F(FunctionPage, LogoFromAnImageShowsWithoutItsPadding) {
+TEST_F(FunctionPageTest, LogoFromAnImageShowsWithoutItsPadding) {
   const QString welcome = QString::fromUtf8("欢迎使用 ACME");
   const std::string logo = CodePage().fromUtf8(welcome.toStdString()).text;  // 13 bytes
   const std::string padded = logo + std::string(7, ' ');
@@ -163,7 +165,7 @@ TEST_F(FunctionPage, LogoFromAnImageShowsWithoutItsPadding) {
   EXPECT_EQ(settings_.logoText, logo + "12" + std::string(5, ' '));
 }
 
-TEST_F(FunctionPage, HandwritePasswordTakesDigitsOnly) {
+TEST_F(FunctionPageTest, HandwritePasswordTakesDigitsOnly) {
   start();
   auto* password = page_->control<QLineEdit>(1027);
   password->clear();

@@ -7,17 +7,19 @@
 #include "PageTestSupport.h"
 #include "image/ImageCodec.h"
 #include "image/KeySetBlock.h"
-#include "pages/CInputKey.h"
 #include "pages/ControlValue.h"
+#include "pages/PageRoster.h"
+#include "pages/TemplatePage.h"
 #include "support/TestTime.h"
 
 namespace pager {
 namespace {
 
-class KeySetPage : public ::testing::Test {
+class KeySetPageTest : public ::testing::Test {
  protected:
   void start() {
-    page_ = std::make_unique<CInputKey>(settings_.keySets.tables[6], 2);
+    settings_.function.language = 2;
+    page_ = makePage(pageEntry(kFirstKeySetPage + 6), settings_);
     page_->initDialog();
     page_->show();
     QApplication::setActiveWindow(page_.get());
@@ -31,12 +33,12 @@ class KeySetPage : public ::testing::Test {
   }
 
   PagerSettings settings_;
-  std::unique_ptr<CInputKey> page_;
+  std::unique_ptr<TemplatePage> page_;
 };
 
 // The control numbers follow no rule; each reaches its own row's setting, keyEnable index
 // 4 × (row − 1) + (key − 1) of the table.
-TEST_F(KeySetPage, EveryBoxReachesItsRowAndKey) {
+TEST_F(KeySetPageTest, EveryBoxReachesItsRowAndKey) {
   struct Case {
     int control;
     int row;  // 1 to 40
@@ -58,7 +60,7 @@ TEST_F(KeySetPage, EveryBoxReachesItsRowAndKey) {
   }
 }
 
-TEST_F(KeySetPage, FieldsTakeWhatTheirRowHolds) {
+TEST_F(KeySetPageTest, FieldsTakeWhatTheirRowHolds) {
   start();
   typeInto(1202, "1gAz2f");  // row 11's ID field
   EXPECT_EQ(field(1202)->text(), "1A2F");
@@ -79,7 +81,7 @@ TEST_F(KeySetPage, FieldsTakeWhatTheirRowHolds) {
   EXPECT_EQ(field(1202)->text(), "1A2F");
 }
 
-TEST_F(KeySetPage, ErasedRegionShowsIdsOf0000AndEveryKeyOn) {
+TEST_F(KeySetPageTest, ErasedRegionShowsIdsOf0000AndEveryKeyOn) {
   ConfigImage erased;
   for (const ImageRegion region : {keySetIdArea, keySetNameArea}) {
     auto bytes = erased.region(region);
@@ -92,7 +94,7 @@ TEST_F(KeySetPage, ErasedRegionShowsIdsOf0000AndEveryKeyOn) {
   EXPECT_EQ(field(1203)->text(), "");
 }
 
-TEST_F(KeySetPage, AClearedIdComesBackAs0000) {
+TEST_F(KeySetPageTest, AClearedIdComesBackAs0000) {
   table().rows[3].id = "BEEF";
   start();
   field(1014)->clear();

@@ -4,7 +4,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "app/CMyTab.h"
+#include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 
@@ -26,7 +26,7 @@ std::string endingName(Ending ending) {
   return "AltF4";
 }
 
-void endWindow(COndrelDlg& window, Ending ending) {
+void endWindow(MainWindow& window, Ending ending) {
   switch (ending) {
     case Ending::exitButton:
       mainButton(window, kExitButton)->click();
@@ -49,7 +49,7 @@ void endWindow(COndrelDlg& window, Ending ending) {
   }
 }
 
-bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages) {
+bool transferEnded(const MainWindow& window, const ModalWatcher& watcher, std::size_t messages) {
   constexpr int kTransferTimeoutMs = 60000;
   const bool ended =
       waitUntil([&] { return !window.transferBusy() && watcher.count() >= messages; }, kTransferTimeoutMs);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "app/COndrelDlg.h"
+#include "app/MainWindow.h"
 #include "link/Pauses.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "support/ForwardingLibrary.h"
@@ -40,11 +40,11 @@ inline constexpr Ending kEndings[] = {Ending::exitButton, Ending::enterOnExit, E
 std::string endingName(Ending ending);
 inline void PrintTo(Ending ending, std::ostream* out) { *out << endingName(ending); }
 // Ends `window` as the technician would, `ending` that way.
-void endWindow(COndrelDlg& window, Ending ending);
+void endWindow(MainWindow& window, Ending ending);
 
 // Waits until the transfer has ended and `messages` boxes have been shown; what the worker
 // posted before it ended has been carried out when this returns.
-bool transferEnded(const COndrelDlg& window, const ModalWatcher& watcher, std::size_t messages);
+bool transferEnded(const MainWindow& window, const ModalWatcher& watcher, std::size_t messages);
 
 class MainWindowTest : public StartFolder {
  protected:
@@ -54,7 +54,7 @@ class MainWindowTest : public StartFolder {
   // unless a test asks for real ones. It talks to `library`, the simulated one unless a test
   // brings its own.
   void start(DeviceLibrary& library, Pauses& pauses) {
-    window_ = std::make_unique<COndrelDlg>(library, test::kTestLocalTime, pauses, folderPath().toStdString());
+    window_ = std::make_unique<MainWindow>(library, test::kTestLocalTime, pauses, folderPath().toStdString());
     window_->show();
   }
   void start(Pauses& pauses) { start(polled_, pauses); }
@@ -72,7 +72,7 @@ class MainWindowTest : public StartFolder {
   PollCountingLibrary polled_{library_};
   test::RecordingPauses recordedPauses_;
   SleepingPauses realPauses_;
-  std::unique_ptr<COndrelDlg> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace pager::testing

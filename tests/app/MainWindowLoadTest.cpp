@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ForeignImage, ::testing::ValuesIn(foreignParams(
 class DefaultImage : public testing::MainWindowTest {
  protected:
   void create() {
-    window_ = std::make_unique<COndrelDlg>(polled_, test::kTestLocalTime, recordedPauses_,
+    window_ = std::make_unique<MainWindow>(polled_, test::kTestLocalTime, recordedPauses_,
                                            folderPath().toStdString());
   }
   void writeDefault(const QByteArray& bytes) {

@@ -13,7 +13,7 @@
 
 #include "MainWindowFixture.h"
 #include "PageTestSupport.h"
-#include "app/CMyTab.h"
+#include "app/PageTabs.h"
 #include "link/WritePager.h"
 #include "support/WrongSettings.h"
 

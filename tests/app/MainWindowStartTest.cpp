@@ -12,8 +12,8 @@
 
 #include "MainWindowFixture.h"
 #include "PageTestSupport.h"
-#include "app/CAboutDlg.h"
-#include "app/CMyTab.h"
+#include "app/AboutBox.h"
+#include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "pages/DialogTemplate.h"
 #include "pages/DialogUnits.h"
@@ -28,13 +28,13 @@ using testing::MainWindowTest;
 using testing::ModalWatcher;
 using testing::waitUntil;
 
-QStringList tabTexts(const CMyTab& tabs) {
+QStringList tabTexts(const PageTabs& tabs) {
   QStringList texts;
   for (int i = 0; i < tabs.tabBar()->count(); ++i) texts << tabs.tabBar()->tabText(i);
   return texts;
 }
 
-QStringList buttonTexts(const COndrelDlg& window) {
+QStringList buttonTexts(const MainWindow& window) {
   QStringList texts;
   for (MainControl id : {kReadButton, kWriteButton, kSaveButton, kLoadButton, kExitButton})
     texts << mainButton(window, id)->text();
@@ -53,9 +53,9 @@ const QStringList kChineseButtons =
     QString::fromUtf8("读码(F4),写码(F6),保存设置(F2),打开设置(F3),退出").split(',');
 
 // Exactly one page shows: the selected tab's, at the page origin.
-void expectOnlyPageShown(const COndrelDlg& window, int index) {
+void expectOnlyPageShown(const MainWindow& window, int index) {
   for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(window.page(i)->isVisible(), i == index) << "page " << i;
-  EXPECT_EQ(window.page(index)->pos(), CMyTab::kPageOrigin);
+  EXPECT_EQ(window.page(index)->pos(), PageTabs::kPageOrigin);
 }
 
 TEST_F(MainWindowTest, WithoutDefaultImageEverythingIsInChinese) {
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, WindowMenuEndsWithTheAboutItem) {
 }
 
 TEST(AboutBox, FollowsTemplate100) {
-  CAboutDlg about;
+  AboutBox about;
   const DialogUnits units(dialogFont(dialogTemplate(100)));
   EXPECT_EQ(about.windowTitle(), "About  TL5520");
   EXPECT_EQ(about.size(), units.toPixels(235, 71));

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
-#include "app/CMyTab.h"
+#include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
 // The first pager of a series, from F6 to "Write OK!!!": address 1 and the serial number on their
 // pages, with both increment boxes checked. The boxes are the technician's choice for the run: no
 // image sets them.
-void writeWithIncrements(COndrelDlg& window, std::uint32_t address, const std::string& serialNumber,
+void writeWithIncrements(MainWindow& window, std::uint32_t address, const std::string& serialNumber,
                          const ModalWatcher& watcher) {
   PagerSettings settings = distinctiveSettings();
   settings.address.address[0] = address;

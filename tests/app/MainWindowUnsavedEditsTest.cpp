@@ -14,7 +14,7 @@
 
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
-#include "app/CMyTab.h"
+#include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "link/WritePager.h"

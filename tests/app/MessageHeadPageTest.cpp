@@ -13,7 +13,8 @@
 
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
-#include "pages/CCanMessage2.h"
+#include "pages/MessageHeadPage.h"
+#include "pages/PageRoster.h"
 
 namespace pager {
 namespace {
@@ -24,11 +25,18 @@ constexpr int kText = 1034;
 constexpr int kRxMesg = 1089;
 constexpr std::size_t kEntry = 21;
 
-class MessageHeadPage : public ::testing::Test {
+// The message-head page of tab `tab`.
+std::unique_ptr<MessageHeadPage> messageHeadPage(int tab, MessageHeadSettings& settings,
+                                                 const FunctionSettings& function) {
+  const PageEntry& entry = pageEntry(tab);
+  return std::make_unique<MessageHeadPage>(entry.templateId, entry.first, settings, function);
+}
+
+class MessageHeadPageTest : public ::testing::Test {
  protected:
   void start() {
     function_.language = 2;
-    page_ = std::make_unique<CCanMessage2>(settings_, function_);
+    page_ = messageHeadPage(kFirstMessageHeadPage + 1, settings_, function_);
     page_->initDialog();
     page_->show();
     QApplication::setActiveWindow(page_.get());
@@ -37,10 +45,10 @@ class MessageHeadPage : public ::testing::Test {
 
   MessageHeadSettings settings_;
   FunctionSettings function_;
-  std::unique_ptr<CCanMessage2> page_;
+  std::unique_ptr<MessageHeadPage> page_;
 };
 
-TEST_F(MessageHeadPage, EnableGreysTheTextButKeepsIt) {
+TEST_F(MessageHeadPageTest, EnableGreysTheTextButKeepsIt) {
   start();
   EXPECT_FALSE(text()->isEnabled());
   testing::press(*page_, kEnable);
@@ -59,7 +67,7 @@ TEST_F(MessageHeadPage, EnableGreysTheTextButKeepsIt) {
   EXPECT_EQ(stored, std::string("Call\r\nhome\0", 11));
 }
 
-TEST_F(MessageHeadPage, RefreshShowsAFullSlotWholeAndEnablesWhatIsEnabled) {
+TEST_F(MessageHeadPageTest, RefreshShowsAFullSlotWholeAndEnablesWhatIsEnabled) {
   settings_.enable[kEntry] = 1;
   settings_.music[kEntry] = 13;  // not in the list
   settings_.headText[kEntry].fill('x');
@@ -75,7 +83,7 @@ TEST_F(MessageHeadPage, RefreshShowsAFullSlotWholeAndEnablesWhatIsEnabled) {
 
 // A text takes no more than its packing keeps under the pager language the function page holds
 // now: typed, committed or pasted. A change of language limits what is typed from then on.
-TEST_F(MessageHeadPage, TextTakesWhatItsPackingKeepsForTheLanguageNow) {
+TEST_F(MessageHeadPageTest, TextTakesWhatItsPackingKeepsForTheLanguageNow) {
   start();
   function_.language = 0;  // as the function page sets it when Chinese is picked
   testing::press(*page_, kEnable);
@@ -148,9 +156,8 @@ TEST(MessageHeadBoxes, EachBoxEditsOneHeadWithAllItsControls) {
     MessageHeadSettings settings;
     FunctionSettings function;
     function.language = 2;
-    const std::unique_ptr<CCanMessage> page = firstEntry == 0
-                                                  ? std::make_unique<CCanMessage>(settings, function)
-                                                  : std::make_unique<CCanMessage2>(settings, function);
+    const std::unique_ptr<MessageHeadPage> page =
+        messageHeadPage(kFirstMessageHeadPage + (firstEntry == 0 ? 0 : 1), settings, function);
     page->initDialog();
     page->show();
     QApplication::setActiveWindow(page.get());

@@ -19,12 +19,9 @@
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
 #include "image/ImageCodec.h"
-#include "pages/CAddress.h"
-#include "pages/CCanMessage.h"
-#include "pages/CCanMessage2.h"
-#include "pages/CSpf.h"
 #include "pages/ControlValue.h"
 #include "pages/DialogTemplate.h"
+#include "pages/PageRoster.h"
 #include "pages/TemplateBuilder.h"
 #include "support/TestTime.h"
 
@@ -52,11 +49,11 @@ QString shown(const QWidget* control) {
 }
 
 std::unique_ptr<TemplatePage> makeAddressPage(PagerSettings& s) {
-  return std::make_unique<CAddress>(s.address, s.function.language);
+  return makePage(pageEntry(kAddressPage), s);
 }
 
 std::unique_ptr<TemplatePage> makeFunctionPage(PagerSettings& s) {
-  return std::make_unique<CSpf>(s.function, std::function<void()>());
+  return makePage(pageEntry(kFunctionPage), s);
 }
 
 class PageRoundTrip : public ::testing::TestWithParam<PageCase> {};
@@ -156,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1008, "INC", "INC"}}},
         PageCase{
             "messageHead1",
-            [](PagerSettings& s) { return std::make_unique<CCanMessage>(s.messageHeads, s.function); },
+            [](PagerSettings& s) { return makePage(pageEntry(kFirstMessageHeadPage), s); },
             // "+ RX Mesg" is always written 1.
             {1068, 1069, 1070, 1071, 1076, 1077, 1078, 1079, 1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087},
             {},
@@ -167,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
              {1002, "Enable", "允许"}}},
         PageCase{
             "messageHead2",
-            [](PagerSettings& s) { return std::make_unique<CCanMessage2>(s.messageHeads, s.function); },
+            [](PagerSettings& s) { return makePage(pageEntry(kFirstMessageHeadPage + 1), s); },
             {1072, 1073, 1074, 1075, 1088, 1089, 1090, 1091, 1095, 1094, 1093, 1092, 1096, 1097, 1098, 1099},
             {},
             {{1168, "Adresse 8", "第8地址"}, {1143, "Tone A", "音调A"}, {1145, "Tone  B", "音调B"}}}),

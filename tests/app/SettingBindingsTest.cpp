@@ -36,7 +36,7 @@ const QByteArray kForm = R"({
     { "id": 28, "kind": "radio", "rect": [70, 48, 60, 10], "en": "On", "value": 1, "setting": "function.onOffTimeEnable" },
     { "id": 29, "kind": "list", "rect": [70, 60, 60, 80], "items": ["1", "2", "3"], "offset": 1,
       "setting": "function.saveMessageTotal" },
-    { "id": 30, "kind": "edit", "rect": [140, 4, 60, 14] },
+    { "id": 30, "kind": "edit", "rect": [140, 4, 60, 14], "unbound": true },
     { "id": 31, "kind": "edit", "rect": [140, 20, 60, 14], "setting": "function.frequency" },
     { "id": 32, "kind": "hex", "rect": [140, 36, 60, 14], "setting": "keySets[1][2].id" }
   ]

@@ -20,8 +20,9 @@ const QByteArray kSample = R"({
   "controls": [
     { "id": 10, "kind": "button", "rect": [4, 8, 40, 14], "en": "Go", "zh": "走", "tabStop": true },
     { "id": 11, "kind": "list", "rect": [50, 8, 60, 80], "items": ["One", "Two"], "setting": "sample.choice" },
-    { "id": 12, "kind": "edit", "rect": [4, 30, 40, 14], "limit": 7, "digitsOnly": true, "hidden": true },
-    { "id": 13, "kind": "edit", "rect": [4, 50, 40, 14], "upperCase": true, "disabled": true },
+    { "id": 12, "kind": "edit", "rect": [4, 30, 40, 14], "limit": 7, "digitsOnly": true, "hidden": true,
+      "unbound": true },
+    { "id": 13, "kind": "edit", "rect": [4, 50, 40, 14], "upperCase": true, "disabled": true, "unbound": true },
     { "kind": "label", "rect": [120, 8, 60, 8], "en": "Unnumbered", "zh": "无号" }
   ]
 })";
@@ -51,12 +52,84 @@ TEST(DialogTemplate, ParsesEveryFieldOfAControl) {
   EXPECT_EQ(dialog->controls[4].id, -1);
 }
 
-TEST(DialogTemplate, RefusesMalformedTemplates) {
-  for (const QByteArray& broken :
-       {QByteArray("not json"), QByteArray(R"({"size": [1]})"),
-        QByteArray(R"({"size": [1, 1], "controls": [{"kind": "slider", "rect": [0,0,1,1]}]})"),
-        QByteArray(R"({"size": [1, 1], "controls": [{"kind": "button", "rect": [0,0]}]})")}) {
-    EXPECT_FALSE(parseDialogTemplate(broken)) << broken.constData();
+// A typo in a template stops the program with a message naming it, never a control that edits
+// nothing or a null pointer later.
+TEST(DialogTemplate, RefusesWhatItDoesNotKnowNamingTemplateControlAndKey) {
+  struct Case {
+    const char* controls;  // the template's controls, or a whole document when it starts with "!"
+    const char* error;
+  };
+  const Case cases[] = {
+      {"!not json", "a dialog template: not JSON at byte 1"},
+      {"![1]", "a dialog template: not a JSON object"},
+      {"!{\"id\": 4, \"size\": [1], \"controls\": []}",
+       "dialog template 4: the template: \"size\" must be a list of 2 whole numbers"},
+      {"!{\"size\": [1, 1], \"controls\": []}", "a dialog template: the template: \"id\" is missing"},
+      {"!{\"id\": 4, \"size\": [1, 1], \"controls\": [], \"storeOrdr\": []}",
+       "dialog template 4: the template: \"storeOrdr\" is not a key of a template"},
+      {R"({"id": 1026, "kind": "list", "rect": [0,0,1,1], "seting": "keyTone"})",
+       "dialog template 4: control 1026: \"seting\" is not a key of a control"},
+      {R"({"id": 1026, "kind": "check", "rect": [0,0,1,1], "setting": "keyTone", "hiden": true})",
+       "dialog template 4: control 1026: \"hiden\" is not a key of a control"},
+      {R"({"id": 1026, "kind": "check", "rect": [0,0,1,1], "setting": "keyTone"},
+          {"id": 1026, "kind": "check", "rect": [0,0,1,1], "setting": "lcdContrast"})",
+       "dialog template 4: control 1026: is given twice"},
+      {R"({"id": "1027", "kind": "label", "rect": [0,0,1,1]})",
+       "dialog template 4: control #1: \"id\" must be a whole number"},
+      {R"({"id": 5, "kind": "label", "rect": [0,0,1,1], "align": "centre"})",
+       "dialog template 4: control 5: \"align\" must be one of center, left, right"},
+      {R"({"id": 5, "kind": "slider", "rect": [0,0,1,1]})",
+       "dialog template 4: control 5: \"kind\" must be one of button, check, datetime, edit, group, hex, "
+       "icon, "
+       "label, list, multiline, progress, radio, tab"},
+      {R"({"kind": "button", "rect": [0,0]})",
+       "dialog template 4: control #1 (unnumbered): \"rect\" must be a list of 4 whole numbers"},
+      {R"({"id": 5, "kind": "check", "rect": [0,0,1,1], "hidden": "yes", "setting": "keyTone"})",
+       "dialog template 4: control 5: \"hidden\" must be true or false"},
+      {R"({"id": 5, "kind": "edit", "rect": [0,0,1,1]})",
+       "dialog template 4: control 5: \"setting\" is missing: say \"unbound\": true for a control that edits "
+       "no "
+       "setting"},
+      {R"({"id": 5, "kind": "edit", "rect": [0,0,1,1], "setting": "logoText", "unbound": true})",
+       "dialog template 4: control 5: \"unbound\" is given with a setting"},
+      {R"({"id": 5, "kind": "label", "rect": [0,0,1,1], "setting": "logoText"})",
+       "dialog template 4: control 5: \"setting\" is given to a control nobody edits"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray json =
+        c.controls[0] == '!' ? QByteArray(c.controls + 1)
+                             : QByteArray(R"({"id": 4, "size": [1, 1], "controls": [)") + c.controls + "]}";
+    QString error;
+    EXPECT_FALSE(parseDialogTemplate(json, &error)) << json.constData();
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString() << "\n"
+                                                              << json.constData();
+  }
+}
+
+// The orders name controls that edit settings, once each; a template whose two orders are one
+// gives it once.
+TEST(DialogTemplate, OrdersNameBoundControlsOnce) {
+  const QByteArray controls =
+      R"("controls": [{"id": 5, "kind": "check", "rect": [0,0,1,1], "setting": "keyTone"},
+    {"id": 6, "kind": "check", "rect": [0,0,1,1], "setting": "lcdContrast"},
+    {"id": 7, "kind": "label", "rect": [0,0,1,1]}])";
+  const auto wrapped = [&](const char* orders) {
+    return QByteArray(R"({"id": 4, "size": [1, 1], )") + orders + ", " + controls + "}";
+  };
+  const auto shared = parseDialogTemplate(wrapped(R"("order": [6, 5])"));
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->refreshOrder, (std::vector<int>{6, 5}));
+  EXPECT_EQ(shared->storeOrder, (std::vector<int>{6, 5}));
+  const std::pair<const char*, const char*> refused[] = {
+      {R"("order": [5], "storeOrder": [5])", "\"order\" is given with \"refreshOrder\" or \"storeOrder\""},
+      {R"("refreshOrder": [5, 7])", "\"refreshOrder\": names control 7, which edits no setting"},
+      {R"("storeOrder": [5, 9])", "\"storeOrder\": names control 9, which edits no setting"},
+      {R"("order": [5, 6, 5])", "\"refreshOrder\": names control 5 twice"},
+  };
+  for (const auto& [orders, error] : refused) {
+    QString why;
+    EXPECT_FALSE(parseDialogTemplate(wrapped(orders), &why)) << orders;
+    EXPECT_TRUE(why.contains(QString::fromUtf8(error))) << why.toStdString();
   }
 }
 
@@ -107,8 +180,8 @@ TEST_F(Builder, ListStartsWithoutSelectionAndClosedAtItsFontHeight) {
 TEST(BuilderLists, NarrowListsTakeASmallerFontToShowTheirLongestItemWhole) {
   const DialogTemplate dialog = *parseDialogTemplate(R"({"id": 3, "font": {"family": "x", "pointSize": 9},
     "size": [200, 60], "controls": [
-      {"id": 1, "kind": "list", "rect": [4, 4, 56, 60], "items": ["Normal", "force vibrate"]},
-      {"id": 2, "kind": "list", "rect": [4, 24, 120, 60], "items": ["Normal", "force vibrate"]}]})");
+      {"id": 1, "kind": "list", "rect": [4, 4, 56, 60], "items": ["Normal", "force vibrate"], "unbound": true},
+      {"id": 2, "kind": "list", "rect": [4, 24, 120, 60], "items": ["Normal", "force vibrate"], "unbound": true}]})");
   QWidget widget;
   const ControlTable controls = buildControls(&widget, dialog);
   EXPECT_LT(controls.byId(1)->font().pointSize(), 9);

@@ -1,4 +1,4 @@
-#include "app/COndrelDlg.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,12 +14,12 @@
 #include <QTranslator>
 #include <utility>
 
-#include "app/CAboutDlg.h"
-#include "app/CMyTab.h"
+#include "app/AboutBox.h"
+#include "app/Captions.h"
 #include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
 #include "app/ImageFileDialog.h"
-#include "app/PageCaptions.h"
+#include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
 #include "app/SettingProblemText.h"
@@ -32,14 +32,11 @@
 #include "link/SerialNumber.h"
 #include "link/TransferRunner.h"
 #include "link/WritePager.h"
-#include "pages/CAddress.h"
-#include "pages/CCanMessage.h"
-#include "pages/CCanMessage2.h"
-#include "pages/CInputKey.h"
-#include "pages/CSpf.h"
 #include "pages/DialogTemplate.h"
 #include "pages/InputHint.h"
+#include "pages/PageRoster.h"
 #include "pages/TemplateBuilder.h"
+#include "pages/TemplatePage.h"
 
 namespace pager {
 
@@ -81,62 +78,30 @@ std::unique_ptr<QTranslator> chineseQtTranslator() {
   return translator;
 }
 
-QString unsavedEditsQuestion(bool chinese) {
-  return chinese ? QString::fromUtf8("设置已修改，尚未保存到文件，也未写入寻呼机。\n关闭前要保存吗？")
-                 : QStringLiteral(
-                       "The settings have changed since they were last loaded, saved, read or "
-                       "written.\nSave them before the window closes?");
-}
-
-QString endAfterTransferHint(bool chinese) {
-  return chinese ? QString::fromUtf8("正在读写寻呼机，结束后窗口将关闭。")
-                 : QStringLiteral("The window closes when the pager's READ or WRITE has ended.");
-}
-
 // Why a WRITE did not start, in the language of the window's captions.
 QString identityRefusal(IdentityOverflow overflow, const PagerSettings& settings, bool chinese) {
   QStringList lines;
-  if (overflow.address) {
-    lines << (chinese ? QString::fromUtf8("地址1（%1）超过最大接收地址%2，请输入新的地址1。")
-                      : QStringLiteral("Address 1 (%1) is above %2, the highest receive address: enter "
-                                       "another address 1."))
-                 .arg(settings.address.address[0])
-                 .arg(addressNumber.max);
-  }
+  if (overflow.address)
+    lines << windowText("addressOverflow", chinese).arg(settings.address.address[0]).arg(addressNumber.max);
   if (overflow.serialNumber) {
-    lines << (chinese ? QString::fromUtf8("序列号（%1）超过%2位，请输入新的序列号。")
-                      : QStringLiteral("The serial number (%1) has more than %2 digits: enter another "
-                                       "serial number."))
+    lines << windowText("serialNumberOverflow", chinese)
                  .arg(QString::fromStdString(settings.function.serialNumber))
                  .arg(kSerialNumberDigits);
   }
-  lines << (chinese ? QString::fromUtf8("寻呼机未被写入。")
-                    : QStringLiteral("Nothing was written to the pager."));
+  lines << windowText("nothingWritten", chinese);
   return lines.join(QLatin1Char('\n'));
 }
 
 // Where the settings a page edits lie in the settings document: the start of their paths.
-std::string documentPrefix(int page) {
-  switch (page) {
-    case kAddressPage:
-      return "address.";
-    case kFunctionPage:
-      return "function.";
-    case kFirstKeySetPage - 2:
-    case kFirstKeySetPage - 1:
-      return "messageHeads.";
-    default:
-      return "keySets[" + std::to_string(page - kFirstKeySetPage) + "]";
-  }
-}
+std::string documentPrefix(int page) { return std::string(pageEntry(page).group); }
 
 }  // namespace
 
-QPushButton* mainButton(const COndrelDlg& window, MainControl id) {
+QPushButton* mainButton(const MainWindow& window, MainControl id) {
   return window.controls().byId<QPushButton>(id);
 }
 
-COndrelDlg::COndrelDlg(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
+MainWindow::MainWindow(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
                        std::filesystem::path workDirectory, QWidget* parent)
     : QDialog(parent),
       localTime_(localTime),
@@ -147,7 +112,7 @@ COndrelDlg::COndrelDlg(DeviceLibrary& library, const LocalTimeSource& localTime,
   initDialog();
 }
 
-COndrelDlg::~COndrelDlg() {
+MainWindow::~MainWindow() {
   // A transfer still running reports to this window and may be waiting for it: from now on its
   // reports are dropped, and the ones already on their way are let through until it has ended.
   timer_.stop();
@@ -162,13 +127,15 @@ COndrelDlg::~COndrelDlg() {
   closeDown();
 }
 
-void COndrelDlg::initDialog() {
+void MainWindow::initDialog() {
   const DialogTemplate& main = dialogTemplate(kMainTemplate);
   controls_ = buildControls(this, main, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
-    return entry.kind == ControlKind::tab ? new CMyTab(parent) : nullptr;
+    return entry.kind == ControlKind::tab ? new PageTabs(parent) : nullptr;
   });
-  tabControl_ = controls_.byId<CMyTab>(kTabControl);
-  progressBar_ = controls_.byId<QProgressBar>(kProgressBar);
+  for (const int id : {kExitButton, kSaveButton, kLoadButton, kReadButton, kWriteButton})
+    controls_.required<QPushButton>(id);
+  tabControl_ = &controls_.required<PageTabs>(kTabControl);
+  progressBar_ = &controls_.required<QProgressBar>(kProgressBar);
   setFixedSize(size());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -178,7 +145,7 @@ void COndrelDlg::initDialog() {
   // the window is gone the call is dropped.
   transfers_ = std::make_unique<TransferRunner>(
       TransferJob{*link_, image_, settings_, *bridge_, pauses_, localTime_, workDirectory_},
-      [this] { QMetaObject::invokeMethod(this, &COndrelDlg::endTransfer, Qt::QueuedConnection); });
+      [this] { QMetaObject::invokeMethod(this, &MainWindow::endTransfer, Qt::QueuedConnection); });
   loadDefaultImage();
   chineseCaptions_ = settings_.function.language == 0;
   if (chineseCaptions_) qtTranslator_ = chineseQtTranslator();
@@ -192,20 +159,18 @@ void COndrelDlg::initDialog() {
   markSaved();
   connectButtons();
   qApp->installEventFilter(this);
-  connect(qApp, &QGuiApplication::commitDataRequest, this, &COndrelDlg::askEndOfSession);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::askEndOfSession);
   timer_.start(kTimerPeriodMs, this);
 }
 
-void COndrelDlg::buildWindowMenu() {
+void MainWindow::buildWindowMenu() {
   // Linux window managers keep the title bar's window menu to themselves, so the window offers
   // its own: a right click anywhere on the window (or the menu key) opens it.
   setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* minimize =
-      new QAction(chineseCaptions_ ? QString::fromUtf8("最小化(&N)") : QStringLiteral("Mi&nimize"), this);
+  auto* minimize = new QAction(windowText("minimize", chineseCaptions_), this);
   connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
   // A window manager takes Alt+F4 itself; without one the window answers it.
-  auto* close =
-      new QAction(chineseCaptions_ ? QString::fromUtf8("关闭(&C)") : QStringLiteral("&Close"), this);
+  auto* close = new QAction(windowText("close", chineseCaptions_), this);
   close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(close, &QAction::triggered, this, &QWidget::close);
   auto* separator = new QAction(this);
@@ -214,12 +179,12 @@ void COndrelDlg::buildWindowMenu() {
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
-    connect(action, &QAction::triggered, this, &COndrelDlg::showAbout);
+    connect(action, &QAction::triggered, this, &MainWindow::showAbout);
     addAction(action);
   }
 }
 
-void COndrelDlg::loadDefaultImage() {
+void MainWindow::loadDefaultImage() {
   const ImageFileResult result = pager::loadDefaultImage(workDirectory_, image_, settings_);
   // A missing default.sav is the normal first start; one that is there but unreadable or of
   // another size is not. The window then starts with the initial settings, and says why once it
@@ -227,48 +192,44 @@ void COndrelDlg::loadDefaultImage() {
   if (!result.ok && !result.message.empty()) defaultImageRefusal_ = result;
 }
 
-void COndrelDlg::createPages() {
-  const std::uint8_t language = settings_.function.language;
-  pages_[0] = new CAddress(settings_.address, language, tabControl_);
-  pages_[1] = new CSpf(
-      settings_.function, [] { pendingShortcut = kShortcutRefreshAddressPage; }, tabControl_);
-  pages_[2] = new CCanMessage(settings_.messageHeads, settings_.function, tabControl_);
-  pages_[3] = new CCanMessage2(settings_.messageHeads, settings_.function, tabControl_);
-  for (int k = 0; k < kKeySetCount; ++k)
-    pages_[static_cast<std::size_t>(kFirstKeySetPage + k)] =
-        new CInputKey(settings_.keySets.tables[static_cast<std::size_t>(k)], language, tabControl_);
-  const QStringList captions = tabCaptions(language);
-  for (int i = 0; i < kPageCount; ++i) {
-    TemplatePage* page = pages_[static_cast<std::size_t>(i)];
+void MainWindow::createPages() {
+  const bool chinese = settings_.function.language == 0;
+  for (int tab = 0; tab < kPageCount; ++tab) {
+    const PageEntry& entry = pageEntry(tab);
+    TemplatePage* page =
+        makePage(
+            entry, settings_, [] { pendingShortcut = kShortcutRefreshAddressPage; }, tabControl_)
+            .release();
+    pages_[static_cast<std::size_t>(tab)] = page;
     page->initDialog();
-    tabControl_->addPage(page, captions.value(i));
+    tabControl_->addPage(page, tabCaption(entry.caption, chinese));
   }
 }
 
-void COndrelDlg::connectButtons() {
-  connect(mainButton(*this, kReadButton), &QPushButton::clicked, this, &COndrelDlg::startRead);
-  connect(mainButton(*this, kWriteButton), &QPushButton::clicked, this, &COndrelDlg::startWrite);
-  connect(mainButton(*this, kSaveButton), &QPushButton::clicked, this, &COndrelDlg::saveImageFile);
-  connect(mainButton(*this, kLoadButton), &QPushButton::clicked, this, &COndrelDlg::loadImageFile);
-  connect(mainButton(*this, kExitButton), &QPushButton::clicked, this, &COndrelDlg::accept);
+void MainWindow::connectButtons() {
+  connect(mainButton(*this, kReadButton), &QPushButton::clicked, this, &MainWindow::startRead);
+  connect(mainButton(*this, kWriteButton), &QPushButton::clicked, this, &MainWindow::startWrite);
+  connect(mainButton(*this, kSaveButton), &QPushButton::clicked, this, &MainWindow::saveImageFile);
+  connect(mainButton(*this, kLoadButton), &QPushButton::clicked, this, &MainWindow::loadImageFile);
+  connect(mainButton(*this, kExitButton), &QPushButton::clicked, this, &MainWindow::accept);
 }
 
-void COndrelDlg::refreshAllPages() {
+void MainWindow::refreshAllPages() {
   for (TemplatePage* page : pages_)
     if (page) page->refreshControls();
 }
 
-void COndrelDlg::storeAllPages() {
+void MainWindow::storeAllPages() {
   for (TemplatePage* page : pages_)
     if (page) page->storeSettings();
 }
 
-void COndrelDlg::markSaved() {
+void MainWindow::markSaved() {
   savedSettings_ = settingsShown();
   showUnsavedEdits();
 }
 
-PagerSettings COndrelDlg::settingsShown() {
+PagerSettings MainWindow::settingsShown() {
   // Only asked, the pages leave the settings as they are: what they would store is taken
   // aside. It can differ from what they were shown (a value a list does not have is stored as
   // no selection), which is no edit of the user's.
@@ -278,19 +239,19 @@ PagerSettings COndrelDlg::settingsShown() {
   return shown;
 }
 
-bool COndrelDlg::hasUnsavedEdits() {
+bool MainWindow::hasUnsavedEdits() {
   // The settings belong to a running transfer, and the pages cannot be edited meanwhile.
   if (transferBusy()) return false;
   return settingsShown() != savedSettings_;
 }
 
-void COndrelDlg::showUnsavedEdits() {
+void MainWindow::showUnsavedEdits() {
   setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption());
 }
 
-bool COndrelDlg::mayEnd() {
+bool MainWindow::mayEnd() {
   if (!hasUnsavedEdits()) return true;
-  QMessageBox box(QMessageBox::Warning, windowCaption(), unsavedEditsQuestion(chineseCaptions_),
+  QMessageBox box(QMessageBox::Warning, windowCaption(), windowText("unsavedEdits", chineseCaptions_),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
@@ -304,19 +265,19 @@ bool COndrelDlg::mayEnd() {
   }
 }
 
-void COndrelDlg::setTransferButtons(bool enabled) {
+void MainWindow::setTransferButtons(bool enabled) {
   mainButton(*this, kReadButton)->setEnabled(enabled);
   mainButton(*this, kWriteButton)->setEnabled(enabled);
 }
 
-void COndrelDlg::beginTransfer() {
+void MainWindow::beginTransfer() {
   transferBusy_ = true;
   // Disabling the focused control takes the focus away from it.
   focusBeforeTransfer_ = focusWidget();
   setEditingEnabled(false);
 }
 
-void COndrelDlg::endTransfer() {
+void MainWindow::endTransfer() {
   setEditingEnabled(true);
   if (focusBeforeTransfer_ && focusBeforeTransfer_->isEnabled() && focusBeforeTransfer_->isVisible())
     focusBeforeTransfer_->setFocus(Qt::OtherFocusReason);
@@ -331,7 +292,7 @@ void COndrelDlg::endTransfer() {
   }
 }
 
-void COndrelDlg::setEditingEnabled(bool enabled) {
+void MainWindow::setEditingEnabled(bool enabled) {
   mainButton(*this, kSaveButton)->setEnabled(enabled);
   mainButton(*this, kLoadButton)->setEnabled(enabled);
   // Some controls change their settings as soon as they are touched; the settings belong to the
@@ -340,26 +301,26 @@ void COndrelDlg::setEditingEnabled(bool enabled) {
     if (page) page->setEnabled(enabled);
 }
 
-void COndrelDlg::showMessage(const QString& text, MessageIcon icon) {
+void MainWindow::showMessage(const QString& text, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::error ? QMessageBox::Critical : QMessageBox::Information,
                   windowCaption(), text, QMessageBox::Ok, this);
   box.exec();
 }
 
-void COndrelDlg::showFileFailure(const FileResult& result) {
+void MainWindow::showFileFailure(const FileResult& result) {
   showMessage(fileFailureText(result, chineseCaptions_), MessageIcon::error);
 }
 
 // The increments have run past the last address 1 or serial number: the pager is not touched.
 // The box opens once the timer's tick that may have started the WRITE is over, as the file
 // dialogs do.
-void COndrelDlg::refuseWrite(IdentityOverflow overflow) {
+void MainWindow::refuseWrite(IdentityOverflow overflow) {
   const QString text = identityRefusal(overflow, settings_, chineseCaptions_);
   QMetaObject::invokeMethod(
       this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
 }
 
-COndrelDlg::SettingPlace COndrelDlg::placeOf(const std::string& path) {
+MainWindow::SettingPlace MainWindow::placeOf(const std::string& path) {
   for (int i = 0; i < kPageCount; ++i) {
     const std::string prefix = documentPrefix(i);
     if (!path.starts_with(prefix)) continue;
@@ -374,7 +335,7 @@ COndrelDlg::SettingPlace COndrelDlg::placeOf(const std::string& path) {
   return {-1, nullptr, QString::fromStdString(path)};
 }
 
-bool COndrelDlg::refusesSettings(bool writing) {
+bool MainWindow::refusesSettings(bool writing) {
   const QString colon = chineseCaptions_ ? QStringLiteral("：") : QStringLiteral(": ");
   std::vector<std::pair<SettingPlace, QString>> placed;
   for (const SettingProblem& problem : checkSettings(settings_)) {
@@ -409,12 +370,12 @@ bool COndrelDlg::refusesSettings(bool writing) {
   return true;
 }
 
-void COndrelDlg::showAbout() {
-  CAboutDlg about(this);
+void MainWindow::showAbout() {
+  AboutBox about(this);
   about.exec();
 }
 
-bool COndrelDlg::saveImageFile() {
+bool MainWindow::saveImageFile() {
   if (transferBusy()) return false;
   // What could not be saved is refused before a name is asked for.
   storeAllPages();
@@ -431,7 +392,7 @@ bool COndrelDlg::saveImageFile() {
   return true;
 }
 
-void COndrelDlg::loadImageFile() {
+void MainWindow::loadImageFile() {
   if (transferBusy()) return;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::load, workDirectory_);
   if (path.isEmpty()) return;
@@ -452,7 +413,7 @@ void COndrelDlg::loadImageFile() {
 
 // Every image the pager and this program write begins with "SUN9"; a file of the right size
 // without it is more likely something else. No is the default, so Enter loads nothing.
-bool COndrelDlg::confirmForeignImage(const QString& path) {
+bool MainWindow::confirmForeignImage(const QString& path) {
   QMessageBox box(QMessageBox::Question, windowTitle(), foreignImageQuestion(path, chineseCaptions_),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::No);
@@ -460,13 +421,13 @@ bool COndrelDlg::confirmForeignImage(const QString& path) {
   return box.exec() == QMessageBox::Yes;
 }
 
-void COndrelDlg::startRead() {
+void MainWindow::startRead() {
   if (transferBusy()) return;
   beginTransfer();
   transfers_->startRead();
 }
 
-void COndrelDlg::startWrite() {
+void MainWindow::startWrite() {
   if (transferBusy()) return;
   // The worker never touches a widget: the pages hand over their values here, before it starts.
   storeAllPages();
@@ -479,7 +440,7 @@ void COndrelDlg::startWrite() {
   transfers_->startWrite();
 }
 
-void COndrelDlg::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A default.sav that could not be loaded is reported once the window is on the screen, after
   // the show has been handled, so the box opens over the window and not before it.
@@ -490,14 +451,14 @@ void COndrelDlg::showEvent(QShowEvent* event) {
       this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
 }
 
-void COndrelDlg::timerEvent(QTimerEvent* event) {
+void MainWindow::timerEvent(QTimerEvent* event) {
   if (event->timerId() == timer_.timerId())
     onTimer();
   else
     QDialog::timerEvent(event);
 }
 
-void COndrelDlg::onTimer() {
+void MainWindow::onTimer() {
   if (pendingShortcut != kNoShortcut) {
     const std::uint8_t code = pendingShortcut;
     pendingShortcut = kNoShortcut;
@@ -510,15 +471,15 @@ void COndrelDlg::onTimer() {
   }
 }
 
-void COndrelDlg::runShortcut(std::uint8_t code) {
+void MainWindow::runShortcut(std::uint8_t code) {
   switch (code) {
     // Their dialogs open once the tick is over: Qt does not run a timer's handler again while it
     // is still running, and the timer keeps ticking while they are open.
     case kShortcutSave:
-      QMetaObject::invokeMethod(this, &COndrelDlg::saveImageFile, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &MainWindow::saveImageFile, Qt::QueuedConnection);
       break;
     case kShortcutLoad:
-      QMetaObject::invokeMethod(this, &COndrelDlg::loadImageFile, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &MainWindow::loadImageFile, Qt::QueuedConnection);
       break;
     case kShortcutRead:
       startRead();
@@ -543,12 +504,12 @@ void COndrelDlg::runShortcut(std::uint8_t code) {
 
 // Every control of the window and its pages takes the function keys; its dialogs and message
 // boxes, which are windows of their own, do not.
-bool COndrelDlg::takesFunctionKeysFrom(QObject* watched) const {
+bool MainWindow::takesFunctionKeysFrom(QObject* watched) const {
   auto* receiver = qobject_cast<QWidget*>(watched);
   return receiver && receiver->window() == this;
 }
 
-bool COndrelDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Watches every key on its way to the focused control, and lets it go on.
   if (isPlainKeyPress(event) && takesFunctionKeysFrom(watched))
     mapFunctionKey(static_cast<QKeyEvent*>(event)->key());
@@ -556,16 +517,16 @@ bool COndrelDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void COndrelDlg::accept() { end(true); }
+void MainWindow::accept() { end(true); }
 
-void COndrelDlg::reject() { end(false); }
+void MainWindow::reject() { end(false); }
 
-void COndrelDlg::end(bool accepted) {
+void MainWindow::end(bool accepted) {
   // The worker owns the image, the settings and the device until it ends: the window ends
   // after it, and says so.
   if (transferBusy()) {
     endAfterTransfer_ = accepted;
-    showInputHint(mainButton(*this, kExitButton), endAfterTransferHint(chineseCaptions_));
+    showInputHint(mainButton(*this, kExitButton), windowText("endAfterTransfer", chineseCaptions_));
     return;
   }
   if (!mayEnd()) return;
@@ -578,7 +539,7 @@ void COndrelDlg::end(bool accepted) {
 
 // Logging out of the desktop ends the window too: it asks as EXIT does, when it may, and
 // holds the session back while a transfer runs.
-void COndrelDlg::askEndOfSession(QSessionManager& manager) {
+void MainWindow::askEndOfSession(QSessionManager& manager) {
   if (!transferBusy() && !hasUnsavedEdits()) return;
   if (!manager.allowsInteraction()) return;
   const bool mayGoOn = !transferBusy() && mayEnd();
@@ -591,7 +552,7 @@ void COndrelDlg::askEndOfSession(QSessionManager& manager) {
   markSaved();
 }
 
-void COndrelDlg::closeDown() {
+void MainWindow::closeDown() {
   link_->closeProgrammer();
   timer_.stop();
   qApp->removeEventFilter(this);

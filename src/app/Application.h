@@ -10,9 +10,9 @@ namespace pager {
 class DeviceLibrary;
 struct AppOptions;
 
-class COndrelApp : public QApplication {
+class Application : public QApplication {
  public:
-  COndrelApp(int& argc, char** argv);
+  Application(int& argc, char** argv);
 
   // The start entry; returns the process's exit code.
   int initInstance();

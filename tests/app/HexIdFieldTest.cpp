@@ -12,8 +12,9 @@
 
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
-#include "pages/CInputKey.h"
-#include "pages/CLimitInputEdit.h"
+#include "pages/HexIdField.h"
+#include "pages/PageRoster.h"
+#include "pages/TemplatePage.h"
 
 namespace pager {
 namespace {
@@ -26,12 +27,18 @@ class HexField : public ::testing::Test {
     page_.initDialog();
     page_.show();
     QApplication::setActiveWindow(&page_);
-    field_ = page_.control<CLimitInputEdit>(kRowOneId);
+    field_ = page_.control<HexIdField>(kRowOneId);
     field_->setFocus();
   }
-  KeySetTable table_;
-  CInputKey page_{table_, 2};
-  CLimitInputEdit* field_ = nullptr;
+  PagerSettings settings_ = [] {
+    PagerSettings english;
+    english.function.language = 2;
+    return english;
+  }();
+  KeySetTable& table_ = settings_.keySets.tables[0];
+  std::unique_ptr<TemplatePage> pageMade_ = makePage(pageEntry(kFirstKeySetPage), settings_);
+  TemplatePage& page_ = *pageMade_;
+  HexIdField* field_ = nullptr;
 };
 
 TEST_F(HexField, TakesFourHexDigitsInUpperCaseAndDropsTheRest) {

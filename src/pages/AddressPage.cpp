@@ -1,4 +1,4 @@
-#include "pages/CAddress.h"
+#include "pages/AddressPage.h"
 
 #include <QComboBox>
 #include <array>
@@ -16,19 +16,20 @@ constexpr int kFixedAlert = 2;  // "Fix"
 
 }  // namespace
 
-CAddress::CAddress(AddressSettings& settings, std::uint8_t language, QWidget* parent)
+AddressPage::AddressPage(int templateId, AddressSettings& settings, std::uint8_t language, QWidget* parent)
     : SettingsPage(
-          131, [&settings](std::string_view path) { return resolveSetting(settings, path); }, language,
+          templateId, [&settings](std::string_view path) { return resolveSetting(settings, path); }, language,
           parent),
       settings_(settings) {}
 
-void CAddress::controlsBuilt() {
+void AddressPage::controlsBuilt() {
   SettingsPage::controlsBuilt();
   for (const int id : kAlertTypeLists)
-    connect(control<QComboBox>(id), &QComboBox::activated, this, &CAddress::updateMusicLists);
+    connect(&requiredControl<QComboBox>(id), &QComboBox::activated, this, &AddressPage::updateMusicLists);
+  for (const int id : kAlertMusicLists) requiredControl(id);
 }
 
-void CAddress::updateMusicLists() {
+void AddressPage::updateMusicLists() {
   for (std::size_t n = 0; n < kAddressCount; ++n) {
     settings_.alertType[n] = static_cast<std::uint8_t>(controlNumber(control(kAlertTypeLists[n])));
     control(kAlertMusicLists[n])->setEnabled(settings_.alertType[n] == kFixedAlert);

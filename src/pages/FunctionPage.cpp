@@ -1,4 +1,4 @@
-#include "pages/CSpf.h"
+#include "pages/FunctionPage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,6 +33,20 @@ enum Control : int {
 // The on/off time controls that follow the on/off radio buttons.
 constexpr int kOnOffTimeControls[] = {1058, 1059, 1063, 1064};
 
+// Every control the page's own code shows, hides, enables or asks.
+constexpr int kGovernedControls[] = {kFrequencyEdit,
+                                     kOperatePagerLabel,
+                                     kPrivatePasswordEdit,
+                                     kPrivatePasswordLabel,
+                                     kZoomList,
+                                     kZoomLabel,
+                                     kWordByteList,
+                                     kChineseScriptList,
+                                     kOnOffTimeControls[0],
+                                     kOnOffTimeControls[1],
+                                     kOnOffTimeControls[2],
+                                     kOnOffTimeControls[3]};
+
 constexpr std::uint8_t kChinese = 0;
 constexpr std::uint8_t kKorea = 1;
 constexpr std::uint8_t kDutch = 11;
@@ -40,38 +54,40 @@ constexpr std::uint8_t kPll = 1;
 
 }  // namespace
 
-CSpf::CSpf(FunctionSettings& settings, std::function<void()> languageChosen, QWidget* parent)
+FunctionPage::FunctionPage(int templateId, FunctionSettings& settings, std::function<void()> languageChosen,
+                           QWidget* parent)
     : SettingsPage(
-          133, [&settings](std::string_view path) { return resolveSetting(settings, path); },
+          templateId, [&settings](std::string_view path) { return resolveSetting(settings, path); },
           settings.language, parent),
       settings_(settings),
       languageChosen_(std::move(languageChosen)) {}
 
-void CSpf::controlsBuilt() {
+void FunctionPage::controlsBuilt() {
   SettingsPage::controlsBuilt();
-  connectList(kLanguageList, &CSpf::languageSelected);
-  connectList(kFrequencyModeList, &CSpf::frequencyModeSelected);
-  connectList(kLowBatteryList, &CSpf::lowBatteryAlertSelected);
-  connectList(kOperatePagerList, &CSpf::operatePagerSelected);
-  connectList(kOtaList, &CSpf::otaSelected);
-  connectBox(kSelectZoomBox, &CSpf::selectZoomClicked);
-  connectBox(kPrivateTimeBox, &CSpf::privateTimeClicked);
-  connectBox(kWorkingHourBox, &CSpf::workingHourClicked);
-  connectBox(kOnOffDisableRadio, &CSpf::onOffTimeClicked);
-  connectBox(kOnOffEnableRadio, &CSpf::onOffTimeClicked);
+  connectList(kLanguageList, &FunctionPage::languageSelected);
+  connectList(kFrequencyModeList, &FunctionPage::frequencyModeSelected);
+  connectList(kLowBatteryList, &FunctionPage::lowBatteryAlertSelected);
+  connectList(kOperatePagerList, &FunctionPage::operatePagerSelected);
+  connectList(kOtaList, &FunctionPage::otaSelected);
+  connectBox(kSelectZoomBox, &FunctionPage::selectZoomClicked);
+  connectBox(kPrivateTimeBox, &FunctionPage::privateTimeClicked);
+  connectBox(kWorkingHourBox, &FunctionPage::workingHourClicked);
+  connectBox(kOnOffDisableRadio, &FunctionPage::onOffTimeClicked);
+  connectBox(kOnOffEnableRadio, &FunctionPage::onOffTimeClicked);
+  for (const int id : kGovernedControls) requiredControl(id);
 }
 
-void CSpf::connectList(int id, void (CSpf::*handler)(int)) {
-  connect(control<QComboBox>(id), &QComboBox::activated, this, handler);
+void FunctionPage::connectList(int id, void (FunctionPage::*handler)(int)) {
+  connect(&requiredControl<QComboBox>(id), &QComboBox::activated, this, handler);
 }
 
-void CSpf::connectBox(int id, void (CSpf::*handler)()) {
-  connect(control<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
+void FunctionPage::connectBox(int id, void (FunctionPage::*handler)()) {
+  connect(&requiredControl<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
 }
 
 // The generic refresh has shown every setting in the page's order; what follows it depends on
 // what the lists now show.
-void CSpf::refreshPage() {
+void FunctionPage::refreshPage() {
   enableControl(kFrequencyEdit, settings_.frequencyMode == kPll);
   // A language the list does not have is stored as none from now on.
   settings_.language = static_cast<std::uint8_t>(controlNumber(control(kLanguageList)));
@@ -79,7 +95,7 @@ void CSpf::refreshPage() {
   updateDependentControls();
 }
 
-void CSpf::updateDependentControls() {
+void FunctionPage::updateDependentControls() {
   const bool dutch = settings_.language == kDutch;
   for (const int id : {kOperatePagerLabel, kPrivatePasswordLabel, kOperatePagerList, kPrivatePasswordEdit})
     showControl(id, dutch);
@@ -97,66 +113,66 @@ void CSpf::updateDependentControls() {
   enableControl(kPrivatePasswordLabel, settings_.operatePager != 0);
 }
 
-void CSpf::languageSelected(int position) {
+void FunctionPage::languageSelected(int position) {
   settings_.language = static_cast<std::uint8_t>(position);
   if (languageChosen_) languageChosen_();
   updateDependentControls();
   showScriptLists();
 }
 
-void CSpf::frequencyModeSelected(int position) { enableControl(kFrequencyEdit, position == kPll); }
+void FunctionPage::frequencyModeSelected(int position) { enableControl(kFrequencyEdit, position == kPll); }
 
-void CSpf::lowBatteryAlertSelected(int position) {
+void FunctionPage::lowBatteryAlertSelected(int position) {
   settings_.lowBatteryAlert = position;
   updateDependentControls();
 }
 
-void CSpf::operatePagerSelected(int position) {
+void FunctionPage::operatePagerSelected(int position) {
   settings_.operatePager = static_cast<std::uint8_t>(position);
   updateDependentControls();
 }
 
-void CSpf::otaSelected(int position) {
+void FunctionPage::otaSelected(int position) {
   settings_.ota = static_cast<std::uint8_t>(position);
   updateDependentControls();
 }
 
-void CSpf::selectZoomClicked() {
+void FunctionPage::selectZoomClicked() {
   settings_.enableSelectZoom = static_cast<std::uint8_t>(controlNumber(control(kSelectZoomBox)));
   updateDependentControls();
 }
 
 // Private time and working hours exclude each other: the box just checked wins.
-void CSpf::privateTimeClicked() {
+void FunctionPage::privateTimeClicked() {
   if (controlNumber(control(kPrivateTimeBox)) && controlNumber(control(kWorkingHourBox)))
     setControlNumber(control(kWorkingHourBox), 0);
   takeExclusiveTimes();
 }
 
-void CSpf::workingHourClicked() {
+void FunctionPage::workingHourClicked() {
   if (controlNumber(control(kWorkingHourBox)) && controlNumber(control(kPrivateTimeBox)))
     setControlNumber(control(kPrivateTimeBox), 0);
   takeExclusiveTimes();
 }
 
-void CSpf::takeExclusiveTimes() {
+void FunctionPage::takeExclusiveTimes() {
   settings_.enableSetPrivateTime = static_cast<std::uint8_t>(controlNumber(control(kPrivateTimeBox)));
   settings_.enableSetWorkingHour = static_cast<std::uint8_t>(controlNumber(control(kWorkingHourBox)));
   updateDependentControls();
 }
 
-void CSpf::onOffTimeClicked() {
+void FunctionPage::onOffTimeClicked() {
   settings_.onOffTimeEnable = controlNumber(control(kOnOffDisableRadio)) ? 0 : 1;
   updateDependentControls();
 }
 
-void CSpf::showScriptLists() {
+void FunctionPage::showScriptLists() {
   showControl(kWordByteList, settings_.language == kKorea);
   showControl(kChineseScriptList, settings_.language == kChinese);
 }
 
-void CSpf::showControl(int id, bool shown) { control(id)->setVisible(shown); }
+void FunctionPage::showControl(int id, bool shown) { control(id)->setVisible(shown); }
 
-void CSpf::enableControl(int id, bool enabled) { control(id)->setEnabled(enabled); }
+void FunctionPage::enableControl(int id, bool enabled) { control(id)->setEnabled(enabled); }
 
 }  // namespace pager

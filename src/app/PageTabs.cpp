@@ -1,4 +1,4 @@
-#include "app/CMyTab.h"
+#include "app/PageTabs.h"
 
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -16,14 +16,14 @@ class PageTabBar final : public QTabBar {
  protected:
   QSize tabSizeHint(int index) const override {
     QSize size = QTabBar::tabSizeHint(index);
-    size.setHeight(CMyTab::kPageOrigin.y());
+    size.setHeight(PageTabs::kPageOrigin.y());
     return size;
   }
 };
 
 }  // namespace
 
-CMyTab::CMyTab(QWidget* parent) : QWidget(parent), tabBar_(new PageTabBar(this)) {
+PageTabs::PageTabs(QWidget* parent) : QWidget(parent), tabBar_(new PageTabBar(this)) {
   tabBar_->setDrawBase(false);
   tabBar_->setExpanding(false);
   tabBar_->setElideMode(Qt::ElideNone);
@@ -33,7 +33,7 @@ CMyTab::CMyTab(QWidget* parent) : QWidget(parent), tabBar_(new PageTabBar(this))
   connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { selectionChanged(index); });
 }
 
-void CMyTab::addPage(QWidget* page, const QString& caption) {
+void PageTabs::addPage(QWidget* page, const QString& caption) {
   pages_.emplace_back(page);
   page->setParent(this);
   page->move(kPageOrigin);
@@ -42,7 +42,7 @@ void CMyTab::addPage(QWidget* page, const QString& caption) {
   tabBar_->addTab(caption);
 }
 
-void CMyTab::selectionChanged(int index) {
+void PageTabs::selectionChanged(int index) {
   if (shownIndex_ >= 0 && shownIndex_ < pageCount() && pages_[static_cast<std::size_t>(shownIndex_)])
     pages_[static_cast<std::size_t>(shownIndex_)]->hide();
   shownIndex_ = index;
@@ -50,9 +50,9 @@ void CMyTab::selectionChanged(int index) {
     pages_[static_cast<std::size_t>(index)]->show();
 }
 
-void CMyTab::resizeEvent(QResizeEvent*) { tabBar_->setGeometry(0, 0, width(), kPageOrigin.y()); }
+void PageTabs::resizeEvent(QResizeEvent*) { tabBar_->setGeometry(0, 0, width(), kPageOrigin.y()); }
 
-void CMyTab::paintEvent(QPaintEvent*) {
+void PageTabs::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionTabWidgetFrame frame;
   frame.initFrom(this);

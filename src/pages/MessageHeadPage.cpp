@@ -1,4 +1,4 @@
-#include "pages/CCanMessage.h"
+#include "pages/MessageHeadPage.h"
 
 #include <QAbstractButton>
 
@@ -14,11 +14,8 @@ QString entryPath(const char* field, int entry) { return QStringLiteral("%1[%2]"
 
 }  // namespace
 
-CCanMessage::CCanMessage(MessageHeadSettings& settings, const FunctionSettings& function, QWidget* parent)
-    : CCanMessage(134, 0, settings, function, parent) {}
-
-CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& settings,
-                         const FunctionSettings& function, QWidget* parent)
+MessageHeadPage::MessageHeadPage(int templateId, int firstEntry, MessageHeadSettings& settings,
+                                 const FunctionSettings& function, QWidget* parent)
     : SettingsPage(
           templateId, [&settings](std::string_view path) { return resolveSetting(settings, path); },
           function.language, parent),
@@ -26,11 +23,11 @@ CCanMessage::CCanMessage(int templateId, int firstEntry, MessageHeadSettings& se
       function_(function),
       firstEntry_(firstEntry) {}
 
-std::size_t CCanMessage::headTextBytesKept(std::string_view bytes) const {
+std::size_t MessageHeadPage::headTextBytesKept(std::string_view bytes) const {
   return pager::headTextBytesKept(bytes, function_.language);
 }
 
-void CCanMessage::controlsBuilt() {
+void MessageHeadPage::controlsBuilt() {
   SettingsPage::controlsBuilt();
   for (int index = firstEntry_; index < firstEntry_ + kEntriesPerPage; ++index) {
     const Entry entry{index, dynamic_cast<QAbstractButton*>(controlEditing(entryPath("enable", index))),
@@ -44,12 +41,12 @@ void CCanMessage::controlsBuilt() {
   }
 }
 
-void CCanMessage::refreshPage() {
+void MessageHeadPage::refreshPage() {
   for (const Entry& entry : entries_)
     setUsable(entry, settings_.enable[static_cast<std::size_t>(entry.index)] != 0);
 }
 
-void CCanMessage::setUsable(const Entry& entry, bool usable) {
+void MessageHeadPage::setUsable(const Entry& entry, bool usable) {
   entry.text->setEnabled(usable);
   entry.rxMesg->setEnabled(usable);
 }

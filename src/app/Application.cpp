@@ -1,11 +1,11 @@
-#include "app/COndrelApp.h"
+#include "app/Application.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/AppOptions.h"
-#include "app/COndrelDlg.h"
+#include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "app/Screenshots.h"
 #include "app/SingleInstance.h"
@@ -21,7 +21,7 @@ namespace {
 // Ends the window as EXIT would, once it has been painted for the first time.
 class ExitWhenShown final : public QObject {
  public:
-  explicit ExitWhenShown(COndrelDlg& window) : QObject(&window), window_(window) {
+  explicit ExitWhenShown(MainWindow& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
   }
 
@@ -35,7 +35,7 @@ class ExitWhenShown final : public QObject {
   }
 
  private:
-  COndrelDlg& window_;
+  MainWindow& window_;
   bool done_ = false;
 };
 
@@ -45,14 +45,14 @@ std::unique_ptr<DeviceLibrary> deviceLibrary(const AppOptions& options) {
 
 }  // namespace
 
-COndrelApp::COndrelApp(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("pagerprog"));
   // The window class and the Wayland app id name the desktop entry pagerprog.desktop.
   setDesktopFileName(QStringLiteral("pagerprog"));
   setWindowIcon(programIcon());
 }
 
-int COndrelApp::initInstance() {
+int Application::initInstance() {
   // Qt has taken its own options out of arguments() by now.
   const AppOptions options = parseAppOptions(arguments().mid(1));
   if (!options.error.isEmpty()) {
@@ -73,10 +73,10 @@ int COndrelApp::initInstance() {
   return runWindow(*deviceLibrary(options), options);
 }
 
-int COndrelApp::runWindow(DeviceLibrary& library, const AppOptions& options) {
+int Application::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
-  COndrelDlg window(library, localTime, pauses, std::filesystem::current_path());
+  MainWindow window(library, localTime, pauses, std::filesystem::current_path());
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;

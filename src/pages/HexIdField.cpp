@@ -1,4 +1,4 @@
-#include "pages/CLimitInputEdit.h"
+#include "pages/HexIdField.h"
 
 #include <QKeyEvent>
 
@@ -18,9 +18,9 @@ bool isRefused(const QString& typed) {
 
 }  // namespace
 
-CLimitInputEdit::CLimitInputEdit(QWidget* parent) : QLineEdit(parent) {}
+HexIdField::HexIdField(QWidget* parent) : QLineEdit(parent) {}
 
-void CLimitInputEdit::keyPressEvent(QKeyEvent* event) {
+void HexIdField::keyPressEvent(QKeyEvent* event) {
   // The editing keys and the shortcuts (copy, cut, paste, undo) keep their meaning whatever text
   // they carry.
   const bool editingKey = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace ||

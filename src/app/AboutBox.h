@@ -5,9 +5,9 @@
 
 namespace pager {
 
-class CAboutDlg : public QDialog {
+class AboutBox : public QDialog {
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 };
 
 }  // namespace pager

@@ -10,11 +10,11 @@ class QTabBar;
 
 namespace pager {
 
-class CMyTab : public QWidget {
+class PageTabs : public QWidget {
  public:
   static constexpr QPoint kPageOrigin{4, 20};
 
-  explicit CMyTab(QWidget* parent = nullptr);
+  explicit PageTabs(QWidget* parent = nullptr);
 
   void addPage(QWidget* page, const QString& caption);
 

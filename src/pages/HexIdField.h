@@ -8,9 +8,9 @@
 
 namespace pager {
 
-class CLimitInputEdit : public QLineEdit {
+class HexIdField : public QLineEdit {
  public:
-  explicit CLimitInputEdit(QWidget* parent = nullptr);
+  explicit HexIdField(QWidget* parent = nullptr);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

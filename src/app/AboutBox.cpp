@@ -1,4 +1,4 @@
-#include "app/CAboutDlg.h"
+#include "app/AboutBox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 
 namespace pager {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   const DialogTemplate& about = dialogTemplate(100);
   const ControlTable controls =
       buildControls(this, about, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {

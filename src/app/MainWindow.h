@@ -14,6 +14,7 @@
 #include "files/ImageFile.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
+#include "pages/PageRoster.h"
 #include "pages/TemplateBuilder.h"
 
 class QPushButton;
@@ -23,7 +24,7 @@ class QTranslator;
 
 namespace pager {
 
-class CMyTab;
+class PageTabs;
 class DeviceLibrary;
 class LocalTimeSource;
 class Pauses;
@@ -35,13 +36,7 @@ enum class MessageIcon;
 struct IdentityOverflow;
 
 inline constexpr const char* kWindowTitle = "TL5530 ID PROGRAM  (Ver 1.71 )";
-inline constexpr int kPageCount = 14;
 inline constexpr int kTimerPeriodMs = 100;
-
-// Tab positions of the pages.
-inline constexpr int kAddressPage = 0;
-inline constexpr int kFunctionPage = 1;
-inline constexpr int kFirstKeySetPage = 4;
 
 // Control numbers of template 102.
 enum MainControl : int {
@@ -54,15 +49,15 @@ enum MainControl : int {
   kWriteButton = 1017,
 };
 
-class COndrelDlg : public QDialog {
+class MainWindow : public QDialog {
  public:
   // Runs the whole initialisation: the default image from `workDirectory`, the pages, the first
   // attempt to open the programmer, the timer. The file dialogs start in `workDirectory` and
   // READ leaves its dump there. SAVE and WRITE stamp the image with `localTime`; the transfers
   // keep their pauses through `pauses`.
-  COndrelDlg(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
+  MainWindow(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
              std::filesystem::path workDirectory, QWidget* parent = nullptr);
-  ~COndrelDlg() override;
+  ~MainWindow() override;
 
   // Commands of the buttons and the function keys. SAVE tells whether the file was written.
   bool saveImageFile();
@@ -93,7 +88,7 @@ class COndrelDlg : public QDialog {
   // keyboard focus back from it.
   bool transferBusy() const { return transferBusy_; }
   QProgressBar* progressBar() const { return progressBar_; }
-  CMyTab* tabControl() const { return tabControl_; }
+  PageTabs* tabControl() const { return tabControl_; }
   TemplatePage* page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
   const ConfigImage& image() const { return image_; }
   PagerSettings& settings() { return settings_; }
@@ -158,7 +153,7 @@ class COndrelDlg : public QDialog {
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> transfers_;
   ControlTable controls_;
-  CMyTab* tabControl_ = nullptr;
+  PageTabs* tabControl_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
@@ -172,6 +167,6 @@ class COndrelDlg : public QDialog {
   QPointer<QWidget> focusBeforeTransfer_;
 };
 
-QPushButton* mainButton(const COndrelDlg& window, MainControl id);
+QPushButton* mainButton(const MainWindow& window, MainControl id);
 
 }  // namespace pager

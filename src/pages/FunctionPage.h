@@ -1,5 +1,5 @@
 #pragma once
-// The "SPF set" page: the pager-wide function settings (template 133).
+// The function page: the pager-wide function settings.
 
 #include <functional>
 
@@ -8,10 +8,11 @@
 
 namespace pager {
 
-class CSpf : public SettingsPage {
+class FunctionPage : public SettingsPage {
  public:
   // `languageChosen` runs whenever the user picks a language in the list.
-  CSpf(FunctionSettings& settings, std::function<void()> languageChosen, QWidget* parent = nullptr);
+  FunctionPage(int templateId, FunctionSettings& settings, std::function<void()> languageChosen,
+               QWidget* parent = nullptr);
 
   // Shows, hides, enables and disables the controls that depend on other settings.
   void updateDependentControls();
@@ -21,8 +22,8 @@ class CSpf : public SettingsPage {
   void refreshPage() override;
 
  private:
-  void connectList(int id, void (CSpf::*handler)(int));
-  void connectBox(int id, void (CSpf::*handler)());
+  void connectList(int id, void (FunctionPage::*handler)(int));
+  void connectBox(int id, void (FunctionPage::*handler)());
   void languageSelected(int position);
   void frequencyModeSelected(int position);
   void lowBatteryAlertSelected(int position);

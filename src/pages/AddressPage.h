@@ -1,14 +1,14 @@
 #pragma once
-// The "Address set" page: the eight receive addresses and their options (template 131).
+// The address page: the eight receive addresses and their options.
 
 #include "image/AddressSettings.h"
 #include "pages/SettingsPage.h"
 
 namespace pager {
 
-class CAddress : public SettingsPage {
+class AddressPage : public SettingsPage {
  public:
-  CAddress(AddressSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
+  AddressPage(int templateId, AddressSettings& settings, std::uint8_t language, QWidget* parent = nullptr);
 
   // Takes the alert types from their lists and lets the alert melody of an address be chosen
   // only while its alert type is "Fix".
