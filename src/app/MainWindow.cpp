@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTabBar>
-#include <QThread>
 #include <QTimerEvent>
 #include <QTranslator>
 #include <utility>
@@ -22,8 +21,9 @@
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
+#include "app/ReadErrorText.h"
 #include "app/SettingProblemText.h"
-#include "app/TransferBridge.h"
+#include "app/TransferController.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
@@ -107,8 +107,7 @@ MainWindow::MainWindow(DeviceLibrary& library, const LocalTimeSource& localTime,
       localTime_(localTime),
       pauses_(pauses),
       workDirectory_(std::move(workDirectory)),
-      bridge_(std::make_unique<TransferBridge>(*this)),
-      link_(std::make_unique<ProgrammerLink>(library, *bridge_)) {
+      library_(library) {
   initDialog();
 }
 
@@ -118,12 +117,7 @@ MainWindow::~MainWindow() {
   timer_.stop();
   qApp->removeEventFilter(this);
   if (qtTranslator_) qApp->removeTranslator(qtTranslator_.get());
-  bridge_->detach();
-  while (transfers_->transferBusy()) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(1);
-  }
-  transfers_->wait();
+  transfers_.reset();
   closeDown();
 }
 
@@ -141,18 +135,14 @@ void MainWindow::initDialog() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(programIcon());
   setWindowTitle(windowCaption());
-  // The worker's last act: hand everything back to the window, on the window's thread. Once
-  // the window is gone the call is dropped.
-  transfers_ = std::make_unique<TransferRunner>(
-      TransferJob{*link_, image_, settings_, *bridge_, pauses_, localTime_, workDirectory_},
-      [this] { QMetaObject::invokeMethod(this, &MainWindow::endTransfer, Qt::QueuedConnection); });
   loadDefaultImage();
   chineseCaptions_ = settings_.function.language == 0;
   if (chineseCaptions_) qtTranslator_ = chineseQtTranslator();
   buildWindowMenu();
   createPages();
   decodeKeySets(image_, settings_.keySets);
-  if (!link_->openProgrammer(kProgrammerSerial)) setTransferButtons(false);
+  startTransfers();
+  transfers_->openProgrammer();
   progressBar_->setRange(0, kStartProgressMaximum);
   if (chineseCaptions_) applyChineseCaptions(controls_, main);
   refreshAllPages();
@@ -265,40 +255,44 @@ bool MainWindow::mayEnd() {
   }
 }
 
-void MainWindow::setTransferButtons(bool enabled) {
-  mainButton(*this, kReadButton)->setEnabled(enabled);
-  mainButton(*this, kWriteButton)->setEnabled(enabled);
+void MainWindow::startTransfers() {
+  // The tabs still switch while a transfer runs, so every page can be looked at.
+  std::vector<QPointer<QWidget>> held{mainButton(*this, kSaveButton), mainButton(*this, kLoadButton)};
+  for (TemplatePage* page : pages_) held.emplace_back(page);
+  TransferWindow window{
+      .window = this,
+      .progress = progressBar_,
+      .transferButtons = {mainButton(*this, kReadButton), mainButton(*this, kWriteButton)},
+      .held = std::move(held),
+      .showMessage =
+          [this](const QString& text, MessageIcon icon) {
+            // A READ that fails its check says why, as pagerctl does, in the window's language.
+            showMessage(text == QLatin1String(kReadErrorMessage) ? readErrorText(chineseCaptions_) : text,
+                        icon);
+          },
+      .refreshPage =
+          [this](int tab) {
+            if (tab < 0)
+              refreshAllPages();
+            else if (TemplatePage* page = pages_[static_cast<std::size_t>(tab)])
+              page->refreshControls();
+          },
+      .ended = [this](TransferResult result) { transferEnded(result); },
+  };
+  transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
+                                                    localTime_, workDirectory_);
 }
 
-void MainWindow::beginTransfer() {
-  transferBusy_ = true;
-  // Disabling the focused control takes the focus away from it.
-  focusBeforeTransfer_ = focusWidget();
-  setEditingEnabled(false);
-}
+bool MainWindow::transferBusy() const { return transfers_ && transfers_->transferBusy(); }
 
-void MainWindow::endTransfer() {
-  setEditingEnabled(true);
-  if (focusBeforeTransfer_ && focusBeforeTransfer_->isEnabled() && focusBeforeTransfer_->isVisible())
-    focusBeforeTransfer_->setFocus(Qt::OtherFocusReason);
-  focusBeforeTransfer_ = nullptr;
-  transferBusy_ = false;
+void MainWindow::transferEnded(TransferResult result) {
   // A READ that passed its check and a verified WRITE leave the settings in a pager.
-  if (transfers_->lastResult() == TransferResult::ok) markSaved();
+  if (result == TransferResult::ok) markSaved();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
     end(accepted);
   }
-}
-
-void MainWindow::setEditingEnabled(bool enabled) {
-  mainButton(*this, kSaveButton)->setEnabled(enabled);
-  mainButton(*this, kLoadButton)->setEnabled(enabled);
-  // Some controls change their settings as soon as they are touched; the settings belong to the
-  // worker while it runs. The tabs still switch, so every page can be looked at.
-  for (TemplatePage* page : pages_)
-    if (page) page->setEnabled(enabled);
 }
 
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {
@@ -423,7 +417,6 @@ bool MainWindow::confirmForeignImage(const QString& path) {
 
 void MainWindow::startRead() {
   if (transferBusy()) return;
-  beginTransfer();
   transfers_->startRead();
 }
 
@@ -436,7 +429,6 @@ void MainWindow::startWrite() {
     return;
   }
   if (refusesSettings(true)) return;
-  beginTransfer();
   transfers_->startWrite();
 }
 
@@ -464,7 +456,7 @@ void MainWindow::onTimer() {
     pendingShortcut = kNoShortcut;
     runShortcut(code);
   }
-  if (!link_->isOpen() && link_->openProgrammer(kProgrammerSerial)) setTransferButtons(true);
+  transfers_->openProgrammer();
   if (userInput_ && !transferBusy()) {
     userInput_ = false;
     showUnsavedEdits();
@@ -553,7 +545,7 @@ void MainWindow::askEndOfSession(QSessionManager& manager) {
 }
 
 void MainWindow::closeDown() {
-  link_->closeProgrammer();
+  if (transfers_) transfers_->closeProgrammer();
   timer_.stop();
   qApp->removeEventFilter(this);
   for (TemplatePage*& page : pages_) {

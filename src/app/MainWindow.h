@@ -5,7 +5,6 @@
 
 #include <QBasicTimer>
 #include <QDialog>
-#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -28,11 +27,10 @@ class PageTabs;
 class DeviceLibrary;
 class LocalTimeSource;
 class Pauses;
-class ProgrammerLink;
 class TemplatePage;
-class TransferBridge;
-class TransferRunner;
+class TransferController;
 enum class MessageIcon;
+enum class TransferResult;
 struct IdentityOverflow;
 
 inline constexpr const char* kWindowTitle = "TL5530 ID PROGRAM  (Ver 1.71 )";
@@ -66,8 +64,6 @@ class MainWindow : public QDialog {
   void startWrite();
 
   void refreshAllPages();
-  // Enables or disables READ and WRITE together.
-  void setTransferButtons(bool enabled);
   // A modal box owned by this window, captioned with the window title.
   void showMessage(const QString& text, MessageIcon icon);
   void showAbout();
@@ -86,7 +82,7 @@ class MainWindow : public QDialog {
 
   // From the start of a READ or WRITE until the window has taken the image, the settings and the
   // keyboard focus back from it.
-  bool transferBusy() const { return transferBusy_; }
+  bool transferBusy() const;
   QProgressBar* progressBar() const { return progressBar_; }
   PageTabs* tabControl() const { return tabControl_; }
   TemplatePage* page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
@@ -123,11 +119,10 @@ class MainWindow : public QDialog {
   void end(bool accepted);
   void askEndOfSession(QSessionManager& manager);
   void closeDown();
-  // A transfer keeps SAVE, LOAD and the pages to itself while it runs, and leaves the keyboard
-  // focus where it found it.
-  void beginTransfer();
-  void endTransfer();
-  void setEditingEnabled(bool enabled);
+  // READ and WRITE hold SAVE, LOAD and the pages while they run.
+  void startTransfers();
+  // What the window does once a transfer has given the controls back.
+  void transferEnded(TransferResult result);
   void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
@@ -149,22 +144,19 @@ class MainWindow : public QDialog {
   ConfigImage image_;
   PagerSettings settings_;
   std::filesystem::path workDirectory_;
-  std::unique_ptr<TransferBridge> bridge_;
-  std::unique_ptr<ProgrammerLink> link_;
-  std::unique_ptr<TransferRunner> transfers_;
+  DeviceLibrary& library_;
+  std::unique_ptr<TransferController> transfers_;
   ControlTable controls_;
   PageTabs* tabControl_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   std::array<TemplatePage*, kPageCount> pages_{};
   QBasicTimer timer_;
-  bool transferBusy_ = false;
   PagerSettings savedSettings_;                // as the last file or pager holds them
   bool userInput_ = false;                     // the user has worked on the window since the last tick
   std::optional<bool> endAfterTransfer_;       // asked to end during a transfer: accepted or not
   std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own texts, in Chinese
   bool chineseCaptions_ = false;               // the pager language at start-up was Chinese
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
-  QPointer<QWidget> focusBeforeTransfer_;
 };
 
 QPushButton* mainButton(const MainWindow& window, MainControl id);

@@ -1,0 +1,130 @@
+#include "app/TransferController.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QThread>
+#include <QWidget>
+
+#include "link/ProgrammerLink.h"
+#include "link/TransferRunner.h"
+#include "pages/PageRoster.h"
+
+namespace pager {
+
+TransferController::TransferController(DeviceLibrary& library, TransferWindow window, ConfigImage& image,
+                                       PagerSettings& settings, Pauses& pauses,
+                                       const LocalTimeSource& localTime, std::filesystem::path readDumpFolder)
+    : window_(std::move(window)), link_(std::make_unique<ProgrammerLink>(library, *this)) {
+  // The worker's last act: hand the controls back, on the window's thread. Once the controller
+  // is going away the call is dropped.
+  runner_ = std::make_unique<TransferRunner>(
+      TransferJob{*link_, image, settings, *this, pauses, localTime, std::move(readDumpFolder)},
+      [this] { post([this] { end(); }); });
+}
+
+TransferController::~TransferController() {
+  // A transfer still running reports to the window and may be waiting for it: from now on its
+  // reports are dropped, and the ones already on their way are let through until it has ended.
+  detached_ = true;
+  while (runner_->transferBusy()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+  }
+  runner_->wait();
+  link_->closeProgrammer();
+}
+
+void TransferController::openProgrammer() {
+  if (link_->isOpen()) return;
+  setTransferButtons(link_->openProgrammer(kProgrammerSerial));
+}
+
+void TransferController::closeProgrammer() { link_->closeProgrammer(); }
+
+void TransferController::setTransferButtons(bool enabled) {
+  for (QWidget* button : window_.transferButtons) button->setEnabled(enabled);
+}
+
+void TransferController::startRead() {
+  if (busy_) return;
+  begin();
+  runner_->startRead();
+}
+
+void TransferController::startWrite() {
+  if (busy_) return;
+  begin();
+  runner_->startWrite();
+}
+
+void TransferController::begin() {
+  busy_ = true;
+  // Disabling the focused control takes the focus away from it.
+  focusBefore_ = window_.window->focusWidget();
+  hold(true);
+}
+
+void TransferController::end() {
+  hold(false);
+  if (focusBefore_ && focusBefore_->isEnabled() && focusBefore_->isVisible())
+    focusBefore_->setFocus(Qt::OtherFocusReason);
+  focusBefore_ = nullptr;
+  busy_ = false;
+  window_.ended(runner_->lastResult());
+}
+
+void TransferController::hold(bool held) {
+  // Some controls change their settings as soon as they are touched; the settings belong to the
+  // worker while it runs.
+  for (const QPointer<QWidget>& control : window_.held)
+    if (control) control->setEnabled(!held);
+}
+
+void TransferController::deliver(std::function<void()> action, bool waitForIt) {
+  if (detached_) return;
+  if (QThread::currentThread() == window_.window->thread()) {
+    action();
+    return;
+  }
+  QMetaObject::invokeMethod(
+      window_.window,
+      [this, action = std::move(action)] {
+        if (!detached_) action();
+      },
+      waitForIt ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+
+void TransferController::linkFailed(const PacketFailure&) {
+  post([this] { setTransferButtons(false); });
+}
+
+void TransferController::showMessage(std::string_view text, MessageIcon icon) {
+  const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  wait([this, message, icon] { window_.showMessage(message, icon); });
+}
+
+void TransferController::setProgressRange(int lowest, int highest) {
+  post([this, lowest, highest] { window_.progress->setRange(lowest, highest); });
+}
+
+void TransferController::setProgressPosition(int position) {
+  post([this, position] { window_.progress->setValue(position); });
+}
+
+void TransferController::stepProgress() {
+  post([this] { window_.progress->setValue(window_.progress->value() + 1); });
+}
+
+void TransferController::refreshAllPages() {
+  wait([this] { window_.refreshPage(-1); });
+}
+
+void TransferController::refreshAddressPage() {
+  wait([this] { window_.refreshPage(kAddressPage); });
+}
+
+void TransferController::refreshFunctionPage() {
+  wait([this] { window_.refreshPage(kFunctionPage); });
+}
+
+}  // namespace pager
