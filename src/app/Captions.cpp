@@ -19,11 +19,19 @@ const QJsonObject& captions() {
   return parsed;
 }
 
-QString bilingual(const char* section, std::string_view key, bool chinese) {
-  const QString name = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-  const QJsonValue text = captions()[QLatin1String(section)][name][QLatin1String(chinese ? "zh" : "en")];
-  if (!text.isString()) qFatal("the window's captions lack %s \"%s\"", section, qPrintable(name));
+QString caption(const QJsonValue& text, const char* section, std::string_view key) {
+  if (!text.isString())
+    qFatal("the window's captions lack %s \"%.*s\"", section, static_cast<int>(key.size()), key.data());
   return text.toString();
+}
+
+QString keyName(std::string_view key) {
+  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+QString bilingual(const char* section, std::string_view key, bool chinese) {
+  return caption(captions()[QLatin1String(section)][keyName(key)][QLatin1String(chinese ? "zh" : "en")],
+                 section, key);
 }
 
 }  // namespace
@@ -33,5 +41,9 @@ QString tabCaption(std::string_view key, bool chinese) { return bilingual("tabs"
 QString captionString(int id) { return captions()["strings"][QString::number(id)].toString(); }
 
 QString windowText(std::string_view key, bool chinese) { return bilingual("texts", key, chinese); }
+
+QString chineseText(std::string_view key) {
+  return caption(captions()["chinese"][keyName(key)], "chinese", key);
+}
 
 }  // namespace pager

@@ -18,4 +18,8 @@ QString captionString(int id);
 // The window's text `key`, with %1, %2, ... left for QString::arg.
 QString windowText(std::string_view key, bool chinese);
 
+// The Chinese words for what the core says in English (a problem of the settings, a file's
+// failure), with %1, %2, ... left for QString::arg.
+QString chineseText(std::string_view key);
+
 }  // namespace pager

@@ -9,13 +9,13 @@ namespace {
 QString chineseFormName(FixedForm form) {
   switch (form) {
     case FixedForm::frequency:
-      return QString::fromUtf8("频率 ddd.dddd（021.4000 至 999.9999 MHz）");
+      return chineseText("formFrequency");
     case FixedForm::keySetId:
-      return QString::fromUtf8("最多四位十六进制数字");
+      return chineseText("formKeySetId");
     case FixedForm::fourDigits:
-      return QString::fromUtf8("四位数字");
+      return chineseText("formFourDigits");
     case FixedForm::serialNumber:
-      return QString::fromUtf8("最多十位数字");
+      return chineseText("formSerialNumber");
     case FixedForm::none:
       break;
   }
@@ -25,21 +25,15 @@ QString chineseFormName(FixedForm form) {
 QString chineseProblemText(const SettingProblem& p) {
   switch (p.kind) {
     case ProblemKind::outOfRange:
-      return QString::fromUtf8("%1 超出范围 %2..%3").arg(p.number).arg(p.range.min).arg(p.range.max);
+      return chineseText("problemOutOfRange").arg(p.number).arg(p.range.min).arg(p.range.max);
     case ProblemKind::tooLong:
-      return QString::fromUtf8("%1 字节，最多 %2 字节").arg(p.bytes).arg(p.limit);
+      return chineseText("problemTooLong").arg(p.bytes).arg(p.limit);
     case ProblemKind::notInForm:
-      return QString::fromUtf8("应为%1，现为 %2")
-          .arg(chineseFormName(p.form), QString::fromStdString(p.found));
+      return chineseText("problemNotInForm").arg(chineseFormName(p.form), QString::fromStdString(p.found));
     case ProblemKind::cutByPacking:
-      return QString::fromUtf8("%1 字节，按语言 %2 寻呼机只保存前 %3 字节")
-          .arg(p.bytes)
-          .arg(p.language)
-          .arg(p.limit);
+      return chineseText("problemCutByPacking").arg(p.bytes).arg(p.language).arg(p.limit);
     case ProblemKind::changedByPacking:
-      return QString::fromUtf8("按语言 %1 寻呼机从第 %2 字节起读回的内容与写入的不同")
-          .arg(p.language)
-          .arg(p.bytes);
+      return chineseText("problemChangedByPacking").arg(p.language).arg(p.bytes);
   }
   return {};
 }
