@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pager {
+#include "image/DefaultPassword.h"
 
-// Four-digit default of handwritePassword and privatePassword, a build setting.
-inline constexpr const char* kDefaultPassword = PAGERPROG_DEFAULT_PASSWORD;
+namespace pager {
 
 // The image fills the rest of the logo's 20 bytes with spaces.
 inline constexpr char kLogoTextPad = ' ';
