@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PagerctlTest.h"
-#include "cli/DocumentWriter.h"
+#include "document/DocumentWriter.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "support/TestTime.h"
@@ -26,8 +26,8 @@ class WrongSettingTest : public PagerctlTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(WrongSettingTest, BuildRefusesItAndWritesNothing) {
-  writeText("doc.json", cli::settingsDocumentText(wrongSettings(), stampAt(test::kTestStamp), CodePage(),
-                                                  cli::TextForm::automatic));
+  writeText("doc.json", settingsDocumentText(wrongSettings(), stampAt(test::kTestStamp), CodePage(),
+                                             TextForm::automatic));
   const PagerctlRun built = run({"build", "@doc.json", "-o", "@out.sav"});
   EXPECT_EQ(built.status, 2);
   EXPECT_EQ(built.err, refusal(path("doc.json")));
