@@ -1,5 +1,6 @@
-// pagerctl refuses every setting of the shared table that no pager may get: build from a
-// document, and write from an image that keeps it.
+// pagerctl refuses a setting of the shared table that no pager may get, end to end: build from a
+// document, and write from an image that keeps it. Every row of the table is tested in process
+// (tests/document).
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,16 @@ TEST_P(WrongImageTest, WriteRefusesItAndTouchesNoPager) {
   EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
 }
 
+// The first row an image keeps, so that both build and write meet it.
 std::vector<test::WrongSetting> keptByImage() {
-  std::vector<test::WrongSetting> kept;
   for (const test::WrongSetting& wrong : test::wrongSettings())
-    if (wrong.keptByImage) kept.push_back(wrong);
-  return kept;
+    if (wrong.keptByImage) return {wrong};
+  return {};
 }
 
 std::string caseName(const ::testing::TestParamInfo<test::WrongSetting>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Table, WrongSettingTest, ::testing::ValuesIn(test::wrongSettings()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, WrongSettingTest, ::testing::ValuesIn(keptByImage()), caseName);
 INSTANTIATE_TEST_SUITE_P(Table, WrongImageTest, ::testing::ValuesIn(keptByImage()), caseName);
 
 }  // namespace
