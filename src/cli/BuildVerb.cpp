@@ -1,26 +1,40 @@
-#include "cli/BuildVerb.h"
+// pagerctl build: encodes a settings document into an image file.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "cli/DocumentReader.h"
 #include "cli/SettingsProblems.h"
-#include "cli/Stamp.h"
-#include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
+#include "document/DocumentReader.h"
+#include "document/Stamp.h"
 #include "image/ImageCodec.h"
 
 namespace pager::cli {
 
 namespace {
 
+constexpr const char* kKeepStamp = "keep";
+
+struct BuildOptions {
+  std::string documentPath;
+  std::string outputPath;
+  std::optional<std::string> basePath;  // the image to start from; all zero without it
+  // The encode stamp: YYYY-MM-DDTHH:MM, or kKeepStamp for the document's own; the local time
+  // without it.
+  std::optional<std::string> stamp;
+};
+
 std::unique_ptr<LocalTimeSource> stampSource(const std::optional<LocalTime>& stamp) {
   if (stamp) return std::make_unique<FixedLocalTime>(*stamp);
   return std::make_unique<SystemLocalTime>();
 }
 
-}  // namespace
-
+// Every input is checked before anything is written; a refused input leaves the output file as
+// it was.
 int runBuild(const BuildOptions& options, const CommonOptions& common) {
   const std::optional<CodePage> codePage = chosenCodePage(common);
   if (!codePage) return exitBadInput;
@@ -59,6 +73,33 @@ int runBuild(const BuildOptions& options, const CommonOptions& common) {
   const FileResult saved = prepareOutput(options.outputPath).commit(image.bytes);
   if (!saved.ok) return reportFailure(saved.message);
   return exitSuccess;
+}
+
+}  // namespace
+
+void addBuildVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [build, options] = addVerb(app, verbs, "build",
+                                        "encode a settings document into an image file\n"
+                                        "Fields the document leaves out take their initial values.",
+                                        runBuild, common);
+  build->add_option("SETTINGS", options->documentPath, "settings document (JSON); - for standard input")
+      ->required()
+      ->type_name("FILE");
+  build
+      ->add_option("-o,--output", options->outputPath,
+                   "image file to write, never one of the inputs; - for standard output, refused when "
+                   "that is a terminal (an image is binary)")
+      ->required()
+      ->type_name("OUT.sav");
+  build
+      ->add_option("--base", options->basePath,
+                   std::string("image to start from (default: all zero), an ") + kImageFileHelp)
+      ->type_name("IMAGE.sav");
+  build
+      ->add_option("--stamp", options->stamp,
+                   "time written in the encode stamp (default: now; the document's stamp is not used), or "
+                   "keep: the document's stamp as it is")
+      ->type_name("YYYY-MM-DDTHH:MM|keep");
 }
 
 }  // namespace pager::cli

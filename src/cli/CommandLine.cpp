@@ -66,14 +66,14 @@ int checkSimulatorFile(const CommonOptions& common) {
   return reportFailure("--simulator=" + *common.simulator + ": " + check.reason);
 }
 
-int parseAndRun(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
+int parseAndRun(int argc, const char* const* argv, std::span<const AddVerb> addVerbs) {
   CLI::App app{"Builds, inspects and programs pager configuration images.", "pagerctl"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("pagerctl ") + kVersion, "print the version and end");
   CommonOptions common;
   addCommonOptions(app, common);
   std::vector<Verb> verbs;
-  for (const VerbGroup group : groups) group(app, common, verbs);
+  for (const AddVerb add : addVerbs) add(app, common, verbs);
   for (const Verb& verb : verbs) {
     verb.command->footer(
         "Every verb also accepts the common options (see pagerctl --help): --simulator[=FLASH], "
@@ -98,10 +98,10 @@ int parseAndRun(int argc, const char* const* argv, std::span<const VerbGroup> gr
 
 }  // namespace
 
-int runCommandLine(int argc, const char* const* argv, std::span<const VerbGroup> groups) {
+int runCommandLine(int argc, const char* const* argv, std::span<const AddVerb> verbs) {
   useCheckedStandardOutput();
   // The one check of every verb's output, --help's too, once it has all been printed.
-  return statusWithOutput(parseAndRun(argc, argv, groups));
+  return statusWithOutput(parseAndRun(argc, argv, verbs));
 }
 
 }  // namespace pager::cli

@@ -1,66 +1,31 @@
-#include "cli/DiffVerb.h"
+// pagerctl diff: what differs between two images.
 
 #include <iostream>
-#include <nlohmann/json.hpp>
+#include <string>
 
-#include "cli/DocumentDiff.h"
-#include "cli/DocumentWriter.h"
-#include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
+#include "document/DocumentDiff.h"
 #include "image/EncodeStamp.h"
-#include "image/HexText.h"
 
 namespace pager::cli {
 
 namespace {
 
-struct NamedRegion {
-  ImageRegion region;
-  const char* name;
+struct DiffOptions {
+  std::string firstPath;
+  std::string secondPath;
+  bool ignoreStamp = false;  // B's encode stamp is taken as A's
 };
-
-constexpr std::size_t kStampEnd = encodeStampBytes.offset + encodeStampBytes.size;
-
-// The four regions in order; the encode stamp is named apart from the rest of the header page.
-constexpr NamedRegion kRegions[] = {
-    {{headerPage.offset, encodeStampBytes.offset - headerPage.offset}, "headerPage"},
-    {encodeStampBytes, "stamp"},
-    {{kStampEnd, headerPage.offset + headerPage.size - kStampEnd}, "headerPage"},
-    {messageHeadArea, "messageHeadArea"},
-    {keySetIdArea, "keySetIdArea"},
-    {keySetNameArea, "keySetNameArea"}};
 
 struct LoadedImage {
   ConfigImage image;
   PagerSettings settings;
 };
 
-std::string hexOffset(std::size_t offset) { return "0x" + hexDigits(static_cast<std::uint32_t>(offset), 4); }
-
-// "bytes 0x00B1-0x00B5 in headerPage (5 bytes)", or "byte 0x0040 in headerPage".
-std::string rangeLine(std::size_t first, std::size_t last, const char* region) {
-  if (first == last) return "byte " + hexOffset(first) + " in " + region;
-  return "bytes " + hexOffset(first) + "-" + hexOffset(last) + " in " + region + " (" +
-         std::to_string(last - first + 1) + " bytes)";
-}
-
-// Each run of differing bytes, cut where a region ends so that every line names one region.
-std::vector<std::string> byteDifferences(const ConfigImage& before, const ConfigImage& after) {
-  std::vector<std::string> lines;
-  for (const NamedRegion& named : kRegions) {
-    const std::size_t end = named.region.offset + named.region.size;
-    for (std::size_t offset = named.region.offset; offset < end; ++offset) {
-      if (before[offset] == after[offset]) continue;
-      const std::size_t first = offset;
-      while (offset + 1 < end && before[offset + 1] != after[offset + 1]) ++offset;
-      lines.push_back(rangeLine(first, offset, named.name));
-    }
-  }
-  return lines;
-}
-
-}  // namespace
-
+// Prints the settings and the encode stamp that differ between two images, then the byte ranges
+// that differ with the region each lies in. Exit status 0 when the images are equal, 1 when not.
 int runDiff(const DiffOptions& options, const CommonOptions& common) {
   const std::optional<CodePage> codePage = chosenCodePage(common);
   if (!codePage) return exitBadInput;
@@ -74,14 +39,28 @@ int runDiff(const DiffOptions& options, const CommonOptions& common) {
     if (!result.ok) return reportFailure(result.message);
   }
   if (options.ignoreStamp) writeEncodeStamp(readEncodeStamp(before.image), after.image);
-  auto document = [&](const LoadedImage& loaded) {
-    return writeSettingsDocument(loaded.settings, readEncodeStamp(loaded.image), *codePage,
-                                 TextForm::automatic);
-  };
-  std::vector<std::string> lines = documentDifferences(document(before), document(after));
-  for (std::string& line : byteDifferences(before.image, after.image)) lines.push_back(std::move(line));
-  for (const std::string& line : lines) std::cout << line << '\n';
+  for (const std::string& line :
+       imageDifferences({before.image, before.settings}, {after.image, after.settings}, *codePage))
+    std::cout << line << '\n';
   return before.image == after.image ? exitSuccess : exitDifference;
+}
+
+}  // namespace
+
+void addDiffVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [diff, options] =
+      addVerb(app, verbs, "diff",
+              "print the settings, the encode stamp and the byte ranges that differ between two images\n"
+              "Exit status: 0 when they are equal, 1 when not.",
+              runDiff, common);
+  diff->add_option("A", options->firstPath, std::string(kImageFileHelp) + " (one side only)")
+      ->required()
+      ->type_name("FILE");
+  diff->add_option("B", options->secondPath, std::string(kImageFileHelp) + " (one side only)")
+      ->required()
+      ->type_name("FILE");
+  diff->add_flag("--ignore-stamp", options->ignoreStamp,
+                 "leave the encode stamp out: images that differ only in it are equal");
 }
 
 }  // namespace pager::cli

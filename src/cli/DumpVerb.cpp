@@ -1,20 +1,25 @@
-#include "cli/DumpVerb.h"
+// pagerctl dump: pages of an image in the format of the dump a READ writes.
 
 #include <iostream>
+#include <string>
 
-#include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
 #include "files/ReadDump.h"
 
 namespace pager::cli {
 
 namespace {
 
+struct DumpOptions {
+  std::string imagePath;
+  bool allPages = false;  // every page instead of the header page alone
+};
+
 std::span<const std::uint8_t, kPageSize> pageAt(const ConfigImage& image, std::size_t offset) {
   return image.page(offset).first<kPageSize>();
 }
-
-}  // namespace
 
 int runDump(const DumpOptions& options, const CommonOptions&) {
   ConfigImage image;
@@ -27,6 +32,15 @@ int runDump(const DumpOptions& options, const CommonOptions&) {
     std::cout << formatPageDump(pageAt(image, offset));
   }
   return exitSuccess;
+}
+
+}  // namespace
+
+void addDumpVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [dump, options] = addVerb(
+      app, verbs, "dump", "print the header page of an image in the ReadData.TXT format", runDump, common);
+  dump->add_option("IMAGE", options->imagePath, kImageFileHelp)->required()->type_name("FILE");
+  dump->add_flag("--all", options->allPages, "every page, one blank line between pages");
 }
 
 }  // namespace pager::cli

@@ -1,4 +1,4 @@
-#include "cli/ProbeVerb.h"
+// pagerctl probe: the devices and the programmer among them.
 
 #include <algorithm>
 #include <cctype>
@@ -6,11 +6,14 @@
 #include <string>
 
 #include "cli/ProgrammerSession.h"
-#include "cli/Verb.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
 
 namespace pager::cli {
 
 namespace {
+
+struct ProbeOptions {};
 
 bool sameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -35,8 +38,8 @@ void listDevice(ProgrammerSession& session, std::uint32_t number) {
   std::cout << '\n';
 }
 
-}  // namespace
-
+// Lists the devices the library reports with their serial strings and opens the programmer
+// among them: 0 when it opens, 3 when it is missing or cannot be opened.
 int runProbe(const ProbeOptions&, const CommonOptions& common) {
   ProgrammerSession session(common);
   std::uint32_t count = 0;
@@ -51,6 +54,13 @@ int runProbe(const ProbeOptions&, const CommonOptions& common) {
   if (const int status = session.openProgrammer(); status != exitSuccess) return session.finish(status);
   std::cout << "the programmer is device " << session.link().deviceIndex() << " and opens" << std::endl;
   return session.finish(exitSuccess);
+}
+
+}  // namespace
+
+void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  addVerb(app, verbs, "probe",
+          "list the devices with their serial strings and say which one is the programmer", runProbe, common);
 }
 
 }  // namespace pager::cli

@@ -1,17 +1,31 @@
-#include "cli/ReadVerb.h"
+// pagerctl read: the pager on the programmer into an image file.
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cli/ProgrammerSession.h"
-#include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
 #include "files/ReadDump.h"
 #include "link/ReadPager.h"
 
 namespace pager::cli {
 
+namespace {
+
+struct ReadOptions {
+  std::string outputPath;
+  std::optional<std::string> dumpPath;  // where the header page dump goes; no dump without it
+};
+
+// READs the pager on the programmer into an image file, and its header page dump into the dump
+// file. Both are checked before the transfer starts and written only when the READ succeeds;
+// "Read OK!!!" is printed once they are in place. A pager whose image does not begin with "SUN9"
+// fails the READ's verification: after "Read Error!!!" one line says it holds no configuration.
 int runRead(const ReadOptions& options, const CommonOptions& common) {
   std::vector<VerbFile> outputs{{"-o", options.outputPath}};
   if (options.dumpPath) outputs.push_back({"--dump", *options.dumpPath});
@@ -48,6 +62,30 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
       std::ranges::any_of(outputs, [](const VerbFile& output) { return isStandardStream(output.path); });
   if (status == exitSuccess) session.observer().printHeld(fileOnStandardOutput ? std::cerr : std::cout);
   return status;
+}
+
+}  // namespace
+
+void addReadVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [read, options] = addVerb(
+      app, verbs, "read",
+      "READ the pager on the programmer into an image file\n"
+      "The image file is written only when the pager's image begins with \"SUN9\". The files are\n"
+      "checked before the READ starts, and \"Read OK!!!\" is printed once they are in place (on\n"
+      "stderr when a file goes to stdout). After \"Read Error!!!\" one line says that the pager holds\n"
+      "no configuration (its image does not begin with \"SUN9\": a blank or erased pager).\n"
+      "Exit status: 0 read, 1 a failed verification (no \"SUN9\"), 2 bad input or a file that\n"
+      "cannot be written, 3 a programmer or link failure.",
+      runRead, common);
+  read->add_option("-o,--output", options->outputPath,
+                   "image file to write; - for standard output, refused when that is a terminal (an "
+                   "image is binary)")
+      ->required()
+      ->type_name("OUT.sav");
+  read->add_option("--dump", options->dumpPath,
+                   "also write the header page as hex, in the format of the window's ReadData.TXT, to "
+                   "FILE; - for standard output (default: no dump)")
+      ->type_name("FILE");
 }
 
 }  // namespace pager::cli

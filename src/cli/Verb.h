@@ -1,6 +1,6 @@
 #pragma once
-// How a group of verbs joins pagerctl. A group is a function that adds its subcommands (with
-// their options and --help texts) to the CLI11 app and, for each, a Verb that runs it. The
+// How a verb joins pagerctl: a function adds its subcommand (with its options and --help text)
+// to the CLI11 app, and a Verb that runs it. The
 // command line is parsed whole before any verb runs, so `common` holds the shared options,
 // whether they came before or after the verb, by the time `run` is called.
 
@@ -29,7 +29,7 @@ struct Verb {
   std::function<int()> run;  // returns the exit status
 };
 
-using VerbGroup = void (*)(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+using AddVerb = void (*)(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 // "pagerctl: <message>" and the end of the line.
 std::string failureLine(std::string_view message);

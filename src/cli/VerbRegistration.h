@@ -1,6 +1,5 @@
 #pragma once
-// For the files that add a verb group: one subcommand and its run, with options that live as
-// long as both.
+// For the file of each verb: its subcommand and its run, with options that live as long as both.
 
 #include <CLI/CLI.hpp>
 #include <memory>

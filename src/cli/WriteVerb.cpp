@@ -1,21 +1,26 @@
-#include "cli/WriteVerb.h"
+// pagerctl write: the settings of an image file into pagers, one or a series.
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/Interruption.h"
+#include "cli/NumberOption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/SettingsProblems.h"
 #include "cli/StandardOutput.h"
-#include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
 #include "image/SettingsFields.h"
 #include "link/SerialNumber.h"
 #include "link/WritePager.h"
@@ -23,6 +28,26 @@
 namespace pager::cli {
 
 namespace {
+
+// As many pagers as a series can count.
+constexpr NumberSpec kCountRange{1, std::numeric_limits<int>::max()};
+
+struct WriteOptions {
+  std::string imagePath;
+  bool incAddress = false;                  // advance address 1 after each verified WRITE
+  bool incSerial = false;                   // advance the serial number after each verified WRITE
+  int count = 1;                            // pagers to program, one after the other
+  std::optional<std::uint32_t> address;     // address 1 of the first pager instead of the image's
+  std::optional<std::string> serialNumber;  // serial number of the first pager instead of the image's
+  bool force = false;                       // write an image that does not begin with "SUN9"
+};
+
+// What --serial takes: ten decimal digits.
+bool isSerialNumberOption(std::string_view text) {
+  return text.size() == kSerialNumberDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c));
+         });
+}
 
 // The technician puts the next pager on the programmer and confirms.
 bool waitForNextPager(int number, int count) {
@@ -144,14 +169,17 @@ std::string interruptedOutcome(int number) {
   return "not written: interrupted after pager " + std::to_string(number - 1) + ", the last one written";
 }
 
-}  // namespace
-
-bool isSerialNumberOption(std::string_view text) {
-  return text.size() == kSerialNumberDigits && std::all_of(text.begin(), text.end(), [](char c) {
-           return std::isdigit(static_cast<unsigned char>(c));
-         });
-}
-
+// WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
+// image without "SUN9" at its start, erased or foreign, is refused unless forced. After each
+// verified pager it prints on stdout the identity the next one gets, as one line
+// "next: address=A serial=S", or on stderr that the series has run out when no pager can hold
+// that identity. A series stops before a pager whose address 1 or serial number has run past the
+// last one. When it ends early, stderr names the pager it ended at, with its identity, and the
+// command that programs that pager and the rest; a "next:" line that cannot be printed ends it so,
+// at the pager after the one just written. A first interrupt (Ctrl-C,
+// SIGTERM) ends the series so once the WRITE under way has ended, or at once while it waits for
+// Enter; a second aborts the WRITE, naming the pager left half-written (Interruption.h). The file
+// itself is never modified.
 int runWrite(const WriteOptions& options, const CommonOptions& common) {
   if (isStandardStream(options.imagePath) && options.count > 1) {
     return reportFailure("--count " + std::to_string(options.count) +
@@ -211,6 +239,51 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
     }
   }
   return session.finish(exitSuccess);
+}
+
+}  // namespace
+
+void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [write, options] = addVerb(
+      app, verbs, "write",
+      "WRITE the settings of an image file into pagers, verifying every page\n"
+      "The file is not modified. After each pager, one line on stdout gives the identity the next one\n"
+      "gets: \"next: address=A serial=S\". A series stops before a pager whose address 1 or serial\n"
+      "number would run past the last one (2097151, 9999999999); after a pager whose next identity\n"
+      "would, stderr says instead that the series has run out. When a series ends early, stderr\n"
+      "names the pager, its address 1 and serial number, and the command that goes on from it; so\n"
+      "does a series whose \"next:\" line cannot be printed, from the pager after it.\n"
+      "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
+      "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
+      "written again.\n"
+      "Exit status: 0 all written, 1 a failed verification, 2 bad input, a series stopped (also by\n"
+      "Ctrl-C) or standard output that failed, 3 a programmer or link failure, 130 (143 for SIGTERM)\n"
+      "a WRITE aborted by a second interrupt.",
+      runWrite, common);
+  write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
+      ->required()
+      ->type_name("FILE");
+  write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
+  write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
+  addNumberOption(*write, "--count", options->count,
+                  "pagers to program (default: 1), pressing Enter before each after the first", kCountRange,
+                  "N");
+  addNumberOption(*write, "--address", options->address,
+                  "address 1 of the first pager, instead of the image's; a series goes on from here",
+                  addressNumber, "ADDRESS");
+  write
+      ->add_option(
+          "--serial", options->serialNumber,
+          "serial number of the first pager, ten digits, instead of the image's; a series goes on from here")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return isSerialNumberOption(text) ? std::string() : "expected ten digits, such as 0000000100";
+          },
+          ""))
+      ->type_name("SERIAL");
+  write->add_flag("--force", options->force,
+                  "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
+                  "refused without it");
 }
 
 }  // namespace pager::cli

@@ -1,14 +1,16 @@
 #include <csignal>
 
 #include "cli/CommandLine.h"
-#include "cli/OfflineVerbs.h"
-#include "cli/OnlineVerbs.h"
+#include "cli/Verbs.h"
 
-// Each verb group adds its own subcommands: the verbs on files, then those that talk to the programmer.
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error that pagerctl reports (EPIPE), and a series
   // still says where it stopped, instead of the process dying silently.
   std::signal(SIGPIPE, SIG_IGN);
-  const pager::cli::VerbGroup groups[] = {pager::cli::addOfflineVerbs, pager::cli::addOnlineVerbs};
-  return pager::cli::runCommandLine(argc, argv, groups);
+  // In the order pagerctl --help lists them: the verbs on files, then those that talk to the
+  // programmer.
+  const pager::cli::AddVerb verbs[] = {
+      pager::cli::addShowVerb, pager::cli::addBuildVerb, pager::cli::addDumpVerb, pager::cli::addDiffVerb,
+      pager::cli::addReadVerb, pager::cli::addWriteVerb, pager::cli::addProbeVerb};
+  return pager::cli::runCommandLine(argc, argv, verbs);
 }

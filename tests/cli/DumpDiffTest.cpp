@@ -1,5 +1,5 @@
-// dump prints pages in the READ dump's format; diff names the settings, the stamp and the bytes
-// that differ.
+// dump prints pages in the READ dump's format; diff, end to end, names the settings, the stamp
+// and the bytes that differ (its lines are tested in process in tests/document).
 
 #include <gtest/gtest.h>
 
@@ -68,21 +68,6 @@ TEST_F(DiffTest, EqualImagesPrintNothingAndExitZero) {
   EXPECT_EQ(compared.err, "");
 }
 
-TEST_F(DiffTest, NamesEachDifferingSettingThenTheByteRanges) {
-  build({{"function", {{"language", 0}}}, {"keySets", keySetsWith(2, 7, {{"id", "12AB"}})}}, "a.sav");
-  build({{"function", {{"language", 2}, {"logoText", {{"hex", "81"}}}}}}, "b.sav");
-  const PagerctlRun compared = run({"diff", "@a.sav", "@b.sav"});
-  EXPECT_EQ(compared.status, 1);
-  EXPECT_EQ(compared.out,
-            "function.language: 0 -> 2\n"
-            "function.logoText: \"                    \" -> "
-            "{\"hex\":\"8120202020202020202020202020202020202020\"}\n"
-            "keySets[2][7].id: \"12AB\" -> \"0000\"\n"
-            "byte 0x000A in headerPage\n"
-            "byte 0x0031 in headerPage\n"
-            "bytes 0x1670-0x1673 in keySetIdArea (4 bytes)\n");
-}
-
 struct StampDiff {
   const char* name;
   std::vector<std::string> options;
@@ -95,17 +80,8 @@ void PrintTo(const StampDiff& c, std::ostream* out) { *out << c.name; }
 std::vector<StampDiff> stampDiffs() {
   const std::string language = "function.language: 0 -> 2\nbyte 0x000A in headerPage\n";
   return {
-      {"NamesTheStampAndItsBytes",
-       {"@a.sav", "@b.sav"},
-       1,
-       "stamp: \"2026-03-07T14:05\" -> \"2027-03-07T14:06\"\nbyte 0x00B1 in stamp\nbyte 0x00B5 in stamp\n"},
       {"IgnoreStampMakesThemEqual", {"@a.sav", "@b.sav", "--ignore-stamp"}, 0, ""},
       {"IgnoreStampStillNamesTheSettings", {"--ignore-stamp", "@a.sav", "@c.sav"}, 1, language},
-      {"NamesTheStampBeforeTheSettings",
-       {"@a.sav", "@c.sav"},
-       1,
-       "stamp: \"2026-03-07T14:05\" -> \"2027-03-07T14:06\"\n" + language +
-           "byte 0x00B1 in stamp\nbyte 0x00B5 in stamp\n"},
   };
 }
 
@@ -157,26 +133,6 @@ TEST_F(DiffTest, ReadBackDiffersFromTheWrittenImageInTheStampAlone) {
   ASSERT_TRUE(std::getline(lines, line));
   EXPECT_TRUE(line.starts_with("stamp: \"2001-02-03T04:05\" -> \"")) << line;
   while (std::getline(lines, line)) EXPECT_NE(line.find(" in stamp"), std::string::npos) << line;
-}
-
-TEST_F(DiffTest, ByteRangesAreCutWhereARegionEnds) {
-  ConfigImage a;
-  ConfigImage b;
-  for (std::size_t i = 0xAE; i < 0xB9; ++i) b[i] = 0x20;
-  for (std::size_t i = 0xF0; i < 0x110; ++i) b[i] = 0x20;
-  b[kImageSize - 1] = 1;
-  writeImage("a.sav", a);
-  writeImage("b.sav", b);
-  const PagerctlRun compared = run({"diff", "@a.sav", "@b.sav"});
-  EXPECT_EQ(compared.status, 1);
-  EXPECT_TRUE(
-      compared.out.ends_with("bytes 0x00AE-0x00AF in headerPage (2 bytes)\n"
-                             "bytes 0x00B0-0x00B6 in stamp (7 bytes)\n"
-                             "bytes 0x00B7-0x00B8 in headerPage (2 bytes)\n"
-                             "bytes 0x00F0-0x00FF in headerPage (16 bytes)\n"
-                             "bytes 0x0100-0x010F in messageHeadArea (16 bytes)\n"
-                             "byte 0x5BFF in keySetNameArea\n"))
-      << compared.out;
 }
 
 TEST_F(DiffTest, MissingImageIsBadInput) {

@@ -2,221 +2,37 @@
 // The terminal is a pseudo-terminal the test reads; holding its output stops pagerctl at its first
 // line of progress, inside the first WRITE, so a signal lands there whatever the machine's speed.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "PagerctlTest.h"
+#include "PagerctlRun.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
 #include "support/TempFolder.h"
 #include "support/TestTime.h"
 
-extern char** environ;
-
 namespace pager::testing {
 namespace {
 
-// A guard against a hang, never a measure of speed.
-constexpr int kHangMilliseconds = 60'000;
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// pagerctl in `folder` with its stderr on a terminal, its stdin a pipe the test types into, at
+// the pace of a real programmer, so that the bar is drawn as the pages go and a signal lands amid
+// a transfer.
+Launch onTerminal(const std::filesystem::path& folder, std::vector<std::string> arguments,
+                  ErrorTerminal terminal, std::string environment = {}) {
+  Launch launch;
+  launch.arguments = std::move(arguments);
+  launch.folder = folder;
+  launch.typedInput = true;
+  launch.errorTerminal = terminal;
+  if (!environment.empty()) launch.environment.push_back(std::move(environment));
+  launch.pauses = Pauses::real;
+  return launch;
 }
-
-// True once process `pid` waits in a write to its stderr, as when its terminal holds the output.
-bool writingToStderr(pid_t pid) {
-  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-  std::string number;
-  std::string descriptor;
-  call >> number >> descriptor;
-  return number == std::to_string(SYS_write) && descriptor == "0x2";
-}
-
-// Polls `condition` until it holds; false, after a failure naming `what`, when it never does.
-bool waitUntil(const std::function<bool()>& condition, const char* what) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "pagerctl never " << what;
-      return false;
-    }
-    std::this_thread::yield();
-  }
-  return true;
-}
-
-// True while `signal` waits to be handled by process `pid`.
-bool signalPending(pid_t pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  const unsigned long long bit = 1ULL << (signal - 1);
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("State:") && line.find('Z') != std::string::npos) return false;
-    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
-      if ((std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit) != 0) return true;
-    }
-  }
-  return false;
-}
-
-struct Terminal {
-  unsigned short columns = 60;  // 0: a terminal that does not tell its width
-  bool outputHeld = false;      // pagerctl's first write waits until releaseOutput()
-  std::string environment;      // NAME=VALUE for pagerctl, if any
-};
-
-// pagerctl in `folder` with its stderr on a terminal, its stdin a pipe the test types into, its
-// stdout a file.
-class TerminalRun {
- public:
-  TerminalRun(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-              const Terminal& setup)
-      : folder_(folder) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(::grantpt(master_), 0);
-    EXPECT_EQ(::unlockpt(master_), 0);
-    const winsize size{24, setup.columns, 0, 0};
-    EXPECT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
-    const std::string terminal = ::ptsname(master_);
-    terminal_ = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(terminal_, 0);
-    // The bytes as pagerctl wrote them, without a CR added before each LF.
-    termios modes{};
-    ::tcgetattr(terminal_, &modes);
-    ::cfmakeraw(&modes);
-    ::tcsetattr(terminal_, TCSANOW, &modes);
-    if (setup.outputHeld) {
-      EXPECT_EQ(::tcflow(terminal_, TCOOFF), 0);
-    }
-    int input[2];
-    EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
-    input_ = input[1];
-
-    std::vector<std::string> words{PAGERCTL_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
-    if (!setup.environment.empty()) variables.push_back(setup.environment);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
-    // Whatever the test runner ignores or blocks, pagerctl starts as from a shell's foreground.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-  }
-
-  ~TerminalRun() {
-    if (pid_ > 0) finish();
-    ::close(master_);
-  }
-
-  TerminalRun(const TerminalRun&) = delete;
-  TerminalRun& operator=(const TerminalRun&) = delete;
-
-  // What pagerctl reads from standard input, as typed.
-  void type(const std::string& text) {
-    EXPECT_EQ(::write(input_, text.data(), text.size()), ssize_t(text.size()));
-  }
-  // Returns once pagerctl waits for its held output to go on.
-  void waitForHeldOutput() {
-    waitUntil([this] { return writingToStderr(pid_); }, "wrote to its terminal");
-  }
-
-  // Lets a held output go on, as Ctrl-Q after Ctrl-S.
-  void releaseOutput() { EXPECT_EQ(::tcflow(terminal_, TCOON), 0); }
-
-  // Sends `signal` and returns once pagerctl has taken it.
-  void interrupt(int signal = SIGINT) {
-    ASSERT_EQ(::kill(pid_, signal), 0);
-    waitUntil([this, signal] { return !signalPending(pid_, signal); }, "took the signal");
-  }
-
-  // Reads the terminal until it shows `text`; false when pagerctl ends first.
-  bool waitFor(const std::string& text) {
-    while (shown_.find(text) == std::string::npos) {
-      if (!readTerminal()) return false;
-    }
-    return true;
-  }
-
-  // Lets pagerctl run to its end; everything it showed on the terminal is `err`.
-  PagerctlRun finish() {
-    ::close(input_);
-    releaseOutput();
-    ::close(terminal_);
-    while (readTerminal()) {
-    }
-    int waitStatus = 0;
-    ::waitpid(pid_, &waitStatus, 0);
-    pid_ = -1;
-    return {WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1, fileText(folder_ / "stdout"), shown_};
-  }
-
- private:
-  // False at the end: every end of the terminal but the test's is closed.
-  bool readTerminal() {
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, kHangMilliseconds) != 1) {
-      ADD_FAILURE() << "pagerctl hangs, having shown: " << shown_;
-      return false;
-    }
-    char bytes[4096];
-    const ssize_t count = ::read(master_, bytes, sizeof bytes);
-    if (count <= 0) return false;
-    shown_.append(bytes, static_cast<std::size_t>(count));
-    return true;
-  }
-
-  std::filesystem::path folder_;
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int terminal_ = -1;
-  int input_ = -1;
-  std::string shown_;
-};
 
 class PagerctlConsole : public TempFolder {
  protected:
@@ -232,8 +48,10 @@ class PagerctlConsole : public TempFolder {
 
   // What the simulated pager holds, read back by pagerctl.
   PagerctlRun readBack() {
-    TerminalRun read(folder(), {"read", "-o", "back.sav", "--simulator=pager.flash", "-q"}, {});
-    return read.finish();
+    Launch read;
+    read.arguments = {"read", "-o", "back.sav", "--simulator=pager.flash", "-q"};
+    read.folder = folder();
+    return runPagerctl(read);
   }
 
   PagerSettings settingsOf(const std::string& name) {
@@ -272,7 +90,8 @@ TEST_F(PagerctlConsole, TheBarFitsTheTerminalAndEndsItsLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TerminalRun write(folder(), {"write", "in.sav", "--simulator"}, {c.columns, false, c.environment});
+    PagerctlProcess write(
+        onTerminal(folder(), {"write", "in.sav", "--simulator"}, {c.columns}, c.environment));
     const PagerctlRun run = write.finish();
     EXPECT_NE(run.err.find(c.barEnd), std::string::npos) << run.err;
     EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
@@ -295,16 +114,16 @@ TEST_F(PagerctlConsole, AnInterruptStopsTheSeriesAfterTheRunningWrite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(folder() / "pager.flash");
-    TerminalRun write(folder(),
-                      {"write", "in.sav", "--inc-address", "--count", "3", "--simulator=pager.flash"},
-                      {60, c.duringTheWrite, ""});
+    PagerctlProcess write(
+        onTerminal(folder(), {"write", "in.sav", "--inc-address", "--count", "3", "--simulator=pager.flash"},
+                   {60, c.duringTheWrite}));
     if (c.duringTheWrite) {
       write.type("\n\n");
       write.waitForHeldOutput();
     } else {
       ASSERT_TRUE(write.waitFor("Attach pager 2 of 3 and press Enter (Ctrl-D stops): "));
     }
-    write.interrupt();
+    write.interrupt(SIGINT);
     const PagerctlRun run = write.finish();
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "Write OK!!!\nnext: address=1234568 serial=0000000099\n") << "one pager written";
@@ -322,12 +141,12 @@ TEST_F(PagerctlConsole, AnInterruptStopsTheSeriesAfterTheRunningWrite) {
 }
 
 TEST_F(PagerctlConsole, ASecondInterruptAbortsTheWriteHalfWay) {
-  TerminalRun write(folder(), {"write", "in.sav", "--inc-address", "--count", "3", "--simulator=pager.flash"},
-                    {60, true, ""});
+  PagerctlProcess write(onTerminal(
+      folder(), {"write", "in.sav", "--inc-address", "--count", "3", "--simulator=pager.flash"}, {60, true}));
   write.type("\n\n");
   write.waitForHeldOutput();
-  write.interrupt();
-  write.interrupt();
+  write.interrupt(SIGINT);
+  write.interrupt(SIGINT);
   const PagerctlRun run = write.finish();
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.out, "");

@@ -1,14 +1,14 @@
 // pagerctl read, write and probe, run as a technician runs them, on the simulated programmer.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "PagerctlRun.h"
 #include "files/ImageFile.h"
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
@@ -19,11 +19,9 @@
 namespace pager {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Launch;
+using testing::Pauses;
+using Outcome = testing::PagerctlRun;
 
 std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -32,18 +30,43 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The words of a command line as a shell splits them: at spaces, but within single quotes.
+std::vector<std::string> shellWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '\'') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
 // Each test in a fresh folder of its own, so that runs side by side never share one.
 class PagerctlOnline : public testing::TempFolder {
  protected:
-  // Runs pagerctl in the test's folder with `input` on its standard input.
+  // Runs pagerctl in the test's folder with `input` on its standard input and `environment`
+  // (NAME=VALUE), if any, besides the test's.
   Outcome pagerctl(const std::string& arguments, const std::string& input = "",
-                   const std::string& environment = "") {
-    { std::ofstream(folder() / "stdin") << input; }
-    const std::string command = "cd '" + folder().string() + "' && " + environment + " '" PAGERCTL_PATH "' " +
-                                arguments + " <stdin >stdout 2>stderr";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder() / "stdout"),
-            fileText(folder() / "stderr")};
+                   const std::string& environment = "", Pauses pauses = Pauses::recorded) {
+    Launch launch;
+    launch.arguments = shellWords(arguments);
+    launch.folder = folder();
+    launch.input = input;
+    if (!environment.empty()) launch.environment.push_back(environment);
+    launch.pauses = pauses;
+    return runPagerctl(launch);
   }
 
   // An image file of a pager with address 1 and a serial number.
@@ -75,7 +98,8 @@ TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
 
 TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   const ConfigImage original = writeImageFile("in.sav", 1234567, "0000000099");
-  const Outcome write = pagerctl("write in.sav --simulator=pager.flash");
+  // One WRITE at the pace of a real programmer, pauses and all.
+  const Outcome write = pagerctl("write in.sav --simulator=pager.flash", "", "", Pauses::real);
   EXPECT_EQ(write.status, 0) << write.err;
   EXPECT_EQ(write.out, "Write OK!!!\nnext: address=1234567 serial=0000000099\n");
   EXPECT_NE(write.err.find("92 of 92 pages"), std::string::npos);

@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "PagerctlRun.h"
 #include "image/ConfigImage.h"
+#include "support/KeySetRows.h"
 #include "support/TempFolder.h"
 
 namespace pager::testing {
 
-struct PagerctlRun {
-  int status = -1;  // the exit status, or -1 when the process did not exit normally
-  std::string out;
-  std::string err;
-};
-
 // Where pagerctl's standard streams lead; "@name" stands for the path of `name` in the test's folder.
 struct Streams {
-  std::string in;              // the file to read; empty: the test's own standard input
+  std::string in;              // the file to read; empty: nothing
   std::string out;             // the file to append to; empty: captured in PagerctlRun::out
   bool terminalOut = false;    // a terminal instead; nothing is captured
   bool closedPipeOut = false;  // a pipe whose reader has gone: every write fails (EPIPE, SIGPIPE)
@@ -32,7 +28,7 @@ inline Streams outputToClosedPipe(std::string input = {}) { return {std::move(in
 
 class PagerctlTest : public TempFolder {
  protected:
-  // pagerctl with these arguments; "@name" stands for the path of `name` in the test's folder.
+  // pagerctl in the test's folder with these arguments; "@name" stands for the path of `name` there.
   PagerctlRun run(const std::vector<std::string>& arguments, const Streams& streams = {}) const;
 
   std::string path(const std::string& name) const { return (folder() / name).string(); }
@@ -46,8 +42,5 @@ class PagerctlTest : public TempFolder {
   // show `image` as a parsed document.
   nlohmann::ordered_json show(const std::string& image, const std::vector<std::string>& options = {});
 };
-
-// A keySets array of empty rows ({}), with `row` at key set `set`, row `index`.
-nlohmann::ordered_json keySetsWith(std::size_t set, std::size_t index, const nlohmann::ordered_json& row);
 
 }  // namespace pager::testing

@@ -1,10 +1,11 @@
-// pagerctl refuses every setting of the shared table that no pager may get: build from a
-// document, and write from an image that keeps it.
+// pagerctl refuses a setting of the shared table that no pager may get, end to end: build from a
+// document, and write from an image that keeps it. Every row of the table is tested in process
+// (tests/document).
 
 #include <gtest/gtest.h>
 
 #include "PagerctlTest.h"
-#include "cli/DocumentWriter.h"
+#include "document/DocumentWriter.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "support/TestTime.h"
@@ -26,8 +27,8 @@ class WrongSettingTest : public PagerctlTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(WrongSettingTest, BuildRefusesItAndWritesNothing) {
-  writeText("doc.json", cli::settingsDocumentText(wrongSettings(), stampAt(test::kTestStamp), CodePage(),
-                                                  cli::TextForm::automatic));
+  writeText("doc.json", settingsDocumentText(wrongSettings(), stampAt(test::kTestStamp), CodePage(),
+                                             TextForm::automatic));
   const PagerctlRun built = run({"build", "@doc.json", "-o", "@out.sav"});
   EXPECT_EQ(built.status, 2);
   EXPECT_EQ(built.err, refusal(path("doc.json")));
@@ -49,16 +50,16 @@ TEST_P(WrongImageTest, WriteRefusesItAndTouchesNoPager) {
   EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
 }
 
+// The first row an image keeps, so that both build and write meet it.
 std::vector<test::WrongSetting> keptByImage() {
-  std::vector<test::WrongSetting> kept;
   for (const test::WrongSetting& wrong : test::wrongSettings())
-    if (wrong.keptByImage) kept.push_back(wrong);
-  return kept;
+    if (wrong.keptByImage) return {wrong};
+  return {};
 }
 
 std::string caseName(const ::testing::TestParamInfo<test::WrongSetting>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Table, WrongSettingTest, ::testing::ValuesIn(test::wrongSettings()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, WrongSettingTest, ::testing::ValuesIn(keptByImage()), caseName);
 INSTANTIATE_TEST_SUITE_P(Table, WrongImageTest, ::testing::ValuesIn(keptByImage()), caseName);
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "cli/Stamp.h"
+#include "document/Stamp.h"
 
 #include <cstdio>
 
 #include "image/FixedFormText.h"
 
-namespace pager::cli {
+namespace pager {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string formatStamp(const LocalTime& time) {
   return text;
 }
 
-}  // namespace pager::cli
+}  // namespace pager

@@ -10,7 +10,7 @@
 
 #include "image/SettingsFields.h"
 
-namespace pager::cli {
+namespace pager::testing {
 namespace {
 
 struct ReferenceRow {
@@ -135,4 +135,4 @@ TEST(SettingsReferenceTest, ListsEveryFieldOnceWithWhatItAcceptsAndItsInitialVal
 }
 
 }  // namespace
-}  // namespace pager::cli
+}  // namespace pager::testing

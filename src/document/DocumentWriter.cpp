@@ -1,17 +1,17 @@
-#include "cli/DocumentWriter.h"
+#include "document/DocumentWriter.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
-#include "cli/Stamp.h"
+#include "document/DocumentJson.h"
+#include "document/Stamp.h"
 #include "image/HexText.h"
 #include "image/SettingsFields.h"
 
-namespace pager::cli {
+namespace pager {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = DocumentJson;
 
 Json hexValue(std::string_view bytes) { return Json{{"hex", toHex(bytes)}}; }
 
@@ -155,16 +155,12 @@ Json writeSettingsDocument(const PagerSettings& settings, const EncodeStamp& sta
   return document;
 }
 
-std::string formatSettingsDocument(const Json& document) {
+std::string settingsDocumentText(const PagerSettings& settings, const EncodeStamp& stamp,
+                                 const CodePage& codePage, TextForm form) {
   std::string text;
-  appendValue(text, document, 0, false);
+  appendValue(text, writeSettingsDocument(settings, stamp, codePage, form), 0, false);
   text += '\n';
   return text;
 }
 
-std::string settingsDocumentText(const PagerSettings& settings, const EncodeStamp& stamp,
-                                 const CodePage& codePage, TextForm form) {
-  return formatSettingsDocument(writeSettingsDocument(settings, stamp, codePage, form));
-}
-
-}  // namespace pager::cli
+}  // namespace pager

@@ -1,20 +1,19 @@
-#include "cli/DocumentReader.h"
+#include "document/DocumentReader.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
-#include "cli/SettingsDocument.h"
-#include "cli/Stamp.h"
+#include "document/DocumentJson.h"
+#include "document/Stamp.h"
 #include "image/HexText.h"
 #include "image/SettingsFields.h"
 
-namespace pager::cli {
+namespace pager {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = DocumentJson;
 
 // The first fault found; it ends the reading at once.
 struct DocumentFault {
@@ -260,4 +259,4 @@ DocumentResult readSettingsDocument(std::string_view json, const CodePage& codeP
   return {};
 }
 
-}  // namespace pager::cli
+}  // namespace pager

@@ -8,7 +8,7 @@
 #include "image/EncodeStamp.h"
 #include "image/PagerSettings.h"
 
-namespace pager::cli {
+namespace pager {
 
 struct DocumentResult {
   bool ok = true;
@@ -24,4 +24,4 @@ struct DocumentResult {
 DocumentResult readSettingsDocument(std::string_view json, const CodePage& codePage, PagerSettings& settings,
                                     std::optional<EncodeStamp>& stamp);
 
-}  // namespace pager::cli
+}  // namespace pager

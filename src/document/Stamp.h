@@ -8,7 +8,7 @@
 
 #include "image/EncodeStamp.h"
 
-namespace pager::cli {
+namespace pager {
 
 inline constexpr const char* kStampFormHelp = "a date and time YYYY-MM-DDTHH:MM, year 2000 to 2255";
 
@@ -17,4 +17,4 @@ std::optional<LocalTime> parseStamp(std::string_view text);
 
 std::string formatStamp(const LocalTime& time);
 
-}  // namespace pager::cli
+}  // namespace pager
