@@ -75,8 +75,8 @@ int COndrelApp::initInstance() {
 
 int COndrelApp::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const SystemLocalTime localTime;
-  SleepingPauses pauses;
-  COndrelDlg window(library, localTime, pauses, std::filesystem::current_path());
+  const auto pauses = makeTransferPauses(options.devices.simulator);
+  COndrelDlg window(library, localTime, *pauses, std::filesystem::current_path());
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;
