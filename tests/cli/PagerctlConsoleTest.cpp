@@ -20,12 +20,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "PagerctlTest.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "link/DeviceLibraryFactory.h"
 #include "link/sim/PagerFlash.h"
 #include "support/TempFolder.h"
 #include "support/TestTime.h"
@@ -120,7 +122,12 @@ class TerminalRun {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+    // What the terminal shows and where an interrupt lands hang on transfers that take their
+    // time, so these runs keep the real pauses the rest of the suite skips.
+    const std::string testPauses = std::string(kTestPausesVariable) + "=";
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!std::string_view(*variable).starts_with(testPauses)) variables.emplace_back(*variable);
+    }
     if (!setup.environment.empty()) variables.push_back(setup.environment);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());

@@ -12,6 +12,7 @@
 #include "files/ImageFile.h"
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
+#include "link/DeviceLibraryFactory.h"
 #include "link/sim/PagerFlash.h"
 #include "support/TempFolder.h"
 #include "support/TestTime.h"
@@ -73,9 +74,11 @@ TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
             "opens\n");
 }
 
+// The one WRITE of pagerctl that keeps the real pauses between packets, as at a real pager.
 TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   const ConfigImage original = writeImageFile("in.sav", 1234567, "0000000099");
-  const Outcome write = pagerctl("write in.sav --simulator=pager.flash");
+  const std::string realPauses = std::string(kTestPausesVariable) + "=";
+  const Outcome write = pagerctl("write in.sav --simulator=pager.flash", "", realPauses);
   EXPECT_EQ(write.status, 0) << write.err;
   EXPECT_EQ(write.out, "Write OK!!!\nnext: address=1234567 serial=0000000099\n");
   EXPECT_NE(write.err.find("92 of 92 pages"), std::string::npos);
@@ -83,7 +86,7 @@ TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   ASSERT_TRUE(readImageFile(folder() / "in.sav", after).ok);
   EXPECT_EQ(after, original) << "the image file is never modified";
 
-  const Outcome read = pagerctl("--simulator=pager.flash read -o out.sav");
+  const Outcome read = pagerctl("--simulator=pager.flash read -o out.sav", "", realPauses);
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "Read OK!!!\n");
   PagerFlash flash;
