@@ -327,9 +327,11 @@ struct ImageReader {
   std::vector<std::string> arguments;
 };
 
+// The bytes are made when the case runs: every run of the test program lays out all the cases,
+// and copies them several times over, a megabyte each time.
 struct WrongSize {
   const char* name;
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> (*bytes)();
 };
 
 void PrintTo(const ImageReader& c, std::ostream* out) { *out << c.name; }
@@ -354,15 +356,19 @@ std::vector<ImageReader> imageReaders() {
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::vector<WrongSize> wrongSizes() {
-  std::ifstream example(PAGERPROG_SOURCE_DIR "/examples/english-pager.json", std::ios::binary);
   return {
-      {"Empty", {}},
-      {"MagicAlone", bytesOf("SUN9")},
-      {"TenThousandBytes", std::vector<std::uint8_t>(10000, 0x53)},
-      {"OneByteShort", std::vector<std::uint8_t>(kImageSize - 1, 0)},
-      {"OneByteLonger", std::vector<std::uint8_t>(kImageSize + 1, 0)},
-      {"OneMegabyte", std::vector<std::uint8_t>(1 << 20, 0xFF)},
-      {"SettingsDocument", {std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()}},
+      {"Empty", [] { return std::vector<std::uint8_t>{}; }},
+      {"MagicAlone", [] { return bytesOf("SUN9"); }},
+      {"TenThousandBytes", [] { return std::vector<std::uint8_t>(10000, 0x53); }},
+      {"OneByteShort", [] { return std::vector<std::uint8_t>(kImageSize - 1, 0); }},
+      {"OneByteLonger", [] { return std::vector<std::uint8_t>(kImageSize + 1, 0); }},
+      {"OneMegabyte", [] { return std::vector<std::uint8_t>(1 << 20, 0xFF); }},
+      {"SettingsDocument",
+       [] {
+         std::ifstream example(PAGERPROG_SOURCE_DIR "/examples/english-pager.json", std::ios::binary);
+         return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(example),
+                                          std::istreambuf_iterator<char>()};
+       }},
   };
 }
 
@@ -371,7 +377,8 @@ class WrongSizeTest : public PagerctlTest,
 
 TEST_P(WrongSizeTest, IsNotAnImage) {
   const auto& [reader, file] = GetParam();
-  writeBytes(folder() / "file", file.bytes);
+  const std::vector<std::uint8_t> bytes = file.bytes();
+  writeBytes(folder() / "file", bytes);
   PagerSettings settings;
   ConfigImage image;
   encodeImage(settings, image, test::kTestLocalTime);
@@ -381,7 +388,7 @@ TEST_P(WrongSizeTest, IsNotAnImage) {
   const PagerctlRun result = run(reader.arguments, standardInput ? inputFrom("@file") : Streams{});
   // Standard input is read no further than one byte past an image.
   const std::string size =
-      standardInput && file.bytes.size() > kImageSize ? "more than 23552" : std::to_string(file.bytes.size());
+      standardInput && bytes.size() > kImageSize ? "more than 23552" : std::to_string(bytes.size());
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "pagerctl: " + (standardInput ? "standard input" : path("file")) + ": " + size +
                             " bytes, not a pager image (23552 bytes)\n");
