@@ -1,5 +1,6 @@
 #pragma once
-// The device library the window and pagerctl talk to: the USB one, or the simulated programmer.
+// The device library the window and pagerctl talk to: the USB one, or the simulated programmer;
+// and the pauses their transfers keep.
 
 #include <filesystem>
 #include <memory>
