@@ -75,8 +75,8 @@ int Application::initInstance() {
 
 int Application::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const SystemLocalTime localTime;
-  SleepingPauses pauses;
-  MainWindow window(library, localTime, pauses, std::filesystem::current_path());
+  const auto pauses = makeTransferPauses(options.devices.simulator);
+  MainWindow window(library, localTime, *pauses, std::filesystem::current_path());
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;

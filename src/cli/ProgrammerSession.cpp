@@ -23,12 +23,13 @@ ProgrammerSession::ProgrammerSession(const CommonOptions& common)
     : devices_(makeDeviceLibrary(libraryOptions(common, setupProblem_))),
       observer_(common.quiet, *devices_.library),
       link_(*devices_.library, observer_),
+      pauses_(makeTransferPauses(common.simulator.has_value())),
       memoryFile_(common.simulator) {}
 
 ProgrammerSession::~ProgrammerSession() = default;
 
 TransferJob ProgrammerSession::job(ConfigImage& image, PagerSettings& settings) {
-  return {link_, image, settings, observer_, pauses_, localTime_, std::nullopt};
+  return {link_, image, settings, observer_, *pauses_, localTime_, std::nullopt};
 }
 
 int ProgrammerSession::openProgrammer() {

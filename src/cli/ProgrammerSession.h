@@ -1,7 +1,8 @@
 #pragma once
 // The programmer as one run of pagerctl reaches it: the simulated one (--simulator[=FLASH]) or
-// the USB programmer, with the link, the console observer, real pauses and the local time.
+// the USB programmer, with the link, the console observer, the pauses and the local time.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,7 @@ class ProgrammerSession {
   DeviceBackend devices_;
   ConsoleObserver observer_;
   ProgrammerLink link_;
-  SleepingPauses pauses_;
+  std::unique_ptr<Pauses> pauses_;
   SystemLocalTime localTime_;
   std::optional<std::string> memoryFile_;
 };

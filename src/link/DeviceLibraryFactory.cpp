@@ -1,9 +1,22 @@
 #include "link/DeviceLibraryFactory.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "link/sim/SimulatedLibrary.h"
 #include "link/usb/UsbDeviceLibrary.h"
 
 namespace pager {
+
+namespace {
+
+// Transfers that run at once: the simulated pager takes a packet whenever it comes.
+class SkippedPauses final : public Pauses {
+ public:
+  void pause(std::chrono::milliseconds) override {}
+};
+
+}  // namespace
 
 DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options) {
   if (!options.simulator) return {makeUsbLibrary()};
@@ -12,6 +25,14 @@ DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options) {
   for (const ScheduledFault& fault : options.faults) library->injectFault(fault.fault, fault.packet);
   SimulatedLibrary* simulator = library.get();
   return {std::move(library), simulator};
+}
+
+std::unique_ptr<Pauses> makeTransferPauses(bool simulator) {
+  // For the test suite only, so that its many simulated transfers do not sleep.
+  const char* pauses = std::getenv(kTestPausesVariable);
+  if (simulator && pauses != nullptr && std::string_view(pauses) == "recorded")
+    return std::make_unique<SkippedPauses>();
+  return std::make_unique<SleepingPauses>();
 }
 
 }  // namespace pager

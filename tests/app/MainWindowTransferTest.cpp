@@ -19,6 +19,7 @@
 #include "link/sim/LinkFault.h"
 #include "pages/ControlValue.h"
 #include "pages/TemplatePage.h"
+#include "support/GatedPauses.h"
 
 namespace pager {
 namespace {
@@ -127,8 +128,9 @@ void writeWithIncrements(MainWindow& window, std::uint32_t address, const std::s
   expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, &window);
 }
 
+// The one WRITE of the window that keeps the real pauses between packets, as at a real pager.
 TEST_F(MainWindowTest, VerifiedWriteAdvancesAddressOneAndTheSerialNumber) {
-  start();
+  start(realPauses_);
   ModalWatcher watcher;
   ASSERT_NO_FATAL_FAILURE(writeWithIncrements(*window_, 1234567, "0000000099", watcher));
   EXPECT_EQ(window_->settings().address.address[0], 1234568U);
@@ -256,7 +258,8 @@ TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) 
 }
 
 TEST_F(MainWindowTest, SaveLoadAndEditsWaitForTheTransfer) {
-  start(realPauses_);
+  test::GatedPauses gate;  // holds the WRITE until the checks are done
+  start(gate);
   int fileDialogs = 0;
   ModalWatcher watcher([&](QWidget* modal) {
     if (qobject_cast<QFileDialog*>(modal)) ++fileDialogs;
@@ -264,7 +267,7 @@ TEST_F(MainWindowTest, SaveLoadAndEditsWaitForTheTransfer) {
   });
 
   button(kWriteButton)->click();
-  ASSERT_TRUE(window_->transferBusy());
+  EXPECT_TRUE(window_->transferBusy());
   EXPECT_FALSE(button(kSaveButton)->isEnabled());
   EXPECT_FALSE(button(kLoadButton)->isEnabled());
   EXPECT_FALSE(window_->page(kFunctionPage)->isEnabled());
@@ -272,10 +275,13 @@ TEST_F(MainWindowTest, SaveLoadAndEditsWaitForTheTransfer) {
   window_->saveImageFile();
   window_->loadImageFile();
   QTest::keyClick(window_.get(), Qt::Key_F3);
-  QTest::qWait(3 * kTimerPeriodMs);
-  ASSERT_TRUE(window_->transferBusy()) << "the transfer ended before the checks were done";
+  // The key is carried out at a tick, and the LOAD it asks for once the tick is over.
+  EXPECT_TRUE(waitUntil([] { return pendingShortcut == kNoShortcut; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->transferBusy());
   EXPECT_EQ(fileDialogs, 0);
 
+  gate.open();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
   expectWindowMessage(watcher.seen()[0], kWriteOkMessage, QMessageBox::Information, window_.get());
   ASSERT_TRUE(
@@ -330,12 +336,15 @@ INSTANTIATE_TEST_SUITE_P(Controls, FocusAfterTransfer,
                          [](const auto& info) { return focusedName(info.param); });
 
 TEST_F(MainWindowTest, SecondReadWhileOneRunsIsIgnored) {
-  start(realPauses_);
+  test::GatedPauses gate;  // holds the first READ until both requests have been turned down
+  start(gate);
   ModalWatcher watcher;
   QTest::keyClick(window_.get(), Qt::Key_F4);
-  ASSERT_TRUE(waitUntil([&] { return window_->transferBusy(); }));
+  EXPECT_TRUE(waitUntil([&] { return window_->transferBusy(); }));
   button(kReadButton)->click();
   QTest::keyClick(window_.get(), Qt::Key_F4);
+  EXPECT_TRUE(waitUntil([] { return pendingShortcut == kNoShortcut; })) << "the key's tick";
+  gate.open();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
   QTest::qWait(3 * kTimerPeriodMs);
   EXPECT_EQ(watcher.count(), 1U);
