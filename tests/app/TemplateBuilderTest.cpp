@@ -157,6 +157,14 @@ class Builder : public ::testing::Test {
   ControlTable controls_;
 };
 
+// Code that needs a control the template lacks, or has of another kind, stops at once with both
+// named, never with a null pointer later.
+TEST_F(Builder, AControlTheCodeNeedsMustBeThereAndOfItsKind) {
+  EXPECT_EQ(&controls_.required<QPushButton>(10), controls_.byId(10));
+  EXPECT_DEATH(controls_.required(99), "dialog template 7 lacks control 99");
+  EXPECT_DEATH(controls_.required<QComboBox>(10), "dialog template 7 lacks control 10, or has another kind");
+}
+
 TEST_F(Builder, NamesControlsByNumberAndPlacesThemInPixels) {
   const DialogUnits units(dialogFont(dialog_));
   EXPECT_EQ(widget_.size(), units.toPixels(200, 100));
