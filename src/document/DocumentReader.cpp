@@ -167,10 +167,22 @@ class DocumentReader {
   const CodePage& codePage_;
 };
 
-// nlohmann's messages start with an identifier such as "[json.exception.parse_error.101] ".
-std::string withoutExceptionId(std::string_view message) {
+// nlohmann's messages start with an identifier such as "[json.exception.parse_error.101] ", and
+// a syntax error quotes the whole token read last ("last read: '...'"), which may be a whole
+// unterminated string: the quote is cut as every other quote of a bad value is.
+std::string parserMessage(std::string_view message) {
   const std::size_t end = message.find("] ");
-  return std::string(end == std::string_view::npos ? message : message.substr(end + 2));
+  if (end != std::string_view::npos) message.remove_prefix(end + 2);
+  constexpr std::string_view kLastRead = "last read: '";
+  const std::size_t quote = message.find(kLastRead);
+  // The token ends at the quote before what was expected, or at the message's last.
+  std::size_t last = message.rfind("'; expected ");
+  if (last == std::string_view::npos) last = message.rfind('\'');
+  if (quote == std::string_view::npos || last == std::string_view::npos || last < quote + kLastRead.size())
+    return std::string(message);
+  const std::size_t start = quote + kLastRead.size();
+  return std::string(message.substr(0, start)) + shortened(message.substr(start, last - start)) +
+         std::string(message.substr(last));
 }
 
 // The document, refusing an object that names one key twice: which of the two would count is
@@ -242,7 +254,7 @@ DocumentResult readSettingsDocument(std::string_view json, const CodePage& codeP
     document = parseWithoutDuplicates(json);
   } catch (const Json::exception& e) {
     // Syntax, and numbers past what a double holds.
-    return {false, "not a JSON document: " + withoutExceptionId(e.what())};
+    return {false, "not a JSON document: " + parserMessage(e.what())};
   } catch (const DocumentFault& f) {
     return {false, f.message};
   }

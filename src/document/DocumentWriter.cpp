@@ -5,6 +5,7 @@
 #include "document/DocumentJson.h"
 #include "document/Stamp.h"
 #include "image/HexText.h"
+#include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
 
 namespace pager {
@@ -17,7 +18,10 @@ Json hexValue(std::string_view bytes) { return Json{{"hex", toHex(bytes)}}; }
 
 class DocumentWriter {
  public:
-  DocumentWriter(const CodePage& codePage, TextForm form) : codePage_(codePage), form_(form) {}
+  // `language` is the pager language of the settings written, which decides how a pager gives
+  // their texts back.
+  DocumentWriter(const CodePage& codePage, TextForm form, std::uint8_t language)
+      : codePage_(codePage), form_(form), language_(language) {}
 
   template <SettingsRecord R>
   Json value(const R& record) const {
@@ -35,16 +39,21 @@ class DocumentWriter {
     return number;
   }
 
-  // A text of a fixed form that build would refuse, or store otherwise, is shown as its bytes.
+  // A text of a fixed form that build would refuse, or store otherwise, is shown as its bytes; so
+  // is a logo or message-head text that a pager would give back otherwise, which build refuses:
+  // as text it would read back as other bytes.
   Json value(const std::string& text, TextSpec limit) const {
     const std::string_view bytes = text.c_str();
     if (limit.form != FixedForm::none && fixedFormText(limit.form, bytes) != bytes) return hexValue(bytes);
+    if (limit.pad == kLogoTextPad && !logoTextReadsBack(text, language_)) return hexValue(bytes);
     return textValue(bytes);
   }
 
   Json value(const HeadText& text, TextSpec) const {
     const auto end = std::find(text.begin(), text.end(), std::uint8_t{0});
-    return textValue(std::string_view(reinterpret_cast<const char*>(text.data()), end - text.begin()));
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), end - text.begin());
+    if (!headTextReadsBack(text, language_)) return hexValue(bytes);
+    return textValue(bytes);
   }
 
   Json value(const KeySetTable& table) const { return value(elementsOf(table)); }
@@ -68,6 +77,7 @@ class DocumentWriter {
 
   const CodePage& codePage_;
   TextForm form_;
+  std::uint8_t language_;
 };
 
 // The stamp's time, or its bytes when they hold none.
@@ -151,7 +161,7 @@ void appendValue(std::string& text, const Json& value, int depth, bool inArray) 
 Json writeSettingsDocument(const PagerSettings& settings, const EncodeStamp& stamp, const CodePage& codePage,
                            TextForm form) {
   Json document = {{"format", kDocumentFormat}, {"stamp", stampValue(stamp)}};
-  document.update(DocumentWriter(codePage, form).value(settings));
+  document.update(DocumentWriter(codePage, form, settings.function.language).value(settings));
   return document;
 }
 

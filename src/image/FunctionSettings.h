@@ -3,6 +3,7 @@
 // List fields hold the zero-based position of the chosen item; 255 (-1 for the two 32-bit
 // lists) is a list without a selection. Check fields are 0 or 1. Texts are code-page bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,7 @@
 namespace pager {
 
 // The image fills the rest of the logo's 20 bytes with spaces.
+inline constexpr std::size_t kLogoTextBytes = 20;
 inline constexpr char kLogoTextPad = ' ';
 
 struct FunctionSettings {

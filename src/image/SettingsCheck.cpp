@@ -40,6 +40,13 @@ std::size_t firstDifference(std::string_view a, std::string_view b) {
   return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
 }
 
+// The logo as the image holds it: padded to its place.
+std::string paddedLogo(std::string_view bytes) {
+  std::string written(bytes);
+  written.resize(std::max(written.size(), kLogoTextBytes), kLogoTextPad);
+  return written;
+}
+
 std::string_view headTextBytes(const HeadText& text) {
   const auto end = std::find(text.begin(), text.end(), 0);
   return {reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(end - text.begin())};
@@ -108,11 +115,8 @@ class SettingsChecker {
       problem.limit = limit.maxBytes;
       return;
     }
-    if (&text == &settings_.function.logoText) {
-      std::string written(bytes);
-      written.resize(limit.maxBytes, limit.pad);
-      readBack(path, bytes, written, logoTextReadBack(text, language()), true);
-    }
+    if (&text == &settings_.function.logoText)
+      readBack(path, bytes, paddedLogo(bytes), logoTextReadBack(text, language()), true);
   }
 
   void check(const HeadText& text, const std::string& path, TextSpec) {
@@ -179,6 +183,14 @@ std::size_t headTextBytesKept(std::string_view bytes, std::uint8_t language) {
   const std::string_view written = headTextBytes(text);
   const HeadTextReadBack read = headTextReadBack(text, language);
   return firstDifference(bytes.substr(0, written.size()), headTextBytes(read.text));
+}
+
+bool logoTextReadsBack(const std::string& logoText, std::uint8_t language) {
+  return logoTextReadBack(logoText, language) == paddedLogo(logoText.c_str());
+}
+
+bool headTextReadsBack(const HeadText& text, std::uint8_t language) {
+  return headTextBytes(headTextReadBack(text, language).text) == headTextBytes(text);
 }
 
 std::string describeProblem(const SettingProblem& problem) { return problem.path + ": " + problem.message; }

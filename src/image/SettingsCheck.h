@@ -45,6 +45,11 @@ std::vector<SettingProblem> checkSettings(const PagerSettings& settings, const C
 // `language`; all of them when it keeps the whole text. Bytes past a slot are never kept.
 std::size_t headTextBytesKept(std::string_view bytes, std::uint8_t language);
 
+// Whether a pager gives the text back under `language` as it is written, whole: a text it reads
+// back otherwise cannot go into a pager and back unchanged (the check refuses it).
+bool logoTextReadsBack(const std::string& logoText, std::uint8_t language);
+bool headTextReadsBack(const HeadText& text, std::uint8_t language);
+
 // "function.frequency: expected four digits, found \"135\"".
 std::string describeProblem(const SettingProblem& problem);
 

@@ -51,7 +51,7 @@ void visitFields(F& f, V& v) {
   v("frequencyMode", f.frequencyMode, byteNumber);
   v("baudRate", f.baudRate, byteNumber);
   v("polarity", f.polarity, byteNumber);
-  v("logoText", f.logoText, TextSpec{20, FixedForm::none, kLogoTextPad});
+  v("logoText", f.logoText, TextSpec{kLogoTextBytes, FixedForm::none, kLogoTextPad});
   v("serialNumber", f.serialNumber, TextSpec{10, FixedForm::serialNumber});
   v("serialNumberInc", f.serialNumberInc, checkNumber);
   v("handwritePassword", f.handwritePassword, TextSpec{4, FixedForm::fourDigits});

@@ -47,6 +47,10 @@ std::vector<BadDocument> badDocuments() {
        std::string(40, 'k') + "...: unknown key"},
       {"LongWrongFormat", R"({"format": ")" + std::string(1000, 'f') + R"("})",
        R"(format: expected "pager-settings/1", found ")" + std::string(39, 'f') + "..."},
+      {"UnterminatedLongString", R"({")" + std::string(100000, 'j'),
+       "not a JSON document: parse error at line 1, column 100003: syntax error while parsing object key - "
+       "invalid string: missing closing quote; last read: '\"" +
+           std::string(39, 'j') + "...'; expected string literal"},
       {"NotAnObject", "[1, 2]", "expected a settings document (a JSON object), found an array"},
       {"WrongFormat", R"({"format": "pager-settings/2"})",
        R"(format: expected "pager-settings/1", found "pager-settings/2")"},

@@ -13,6 +13,8 @@
 #include "DocumentRig.h"
 #include "image/EncodeStamp.h"
 #include "image/FunctionSettings.h"
+#include "image/HexText.h"
+#include "image/ImageCodec.h"
 #include "image/SettingsFields.h"
 #include "support/KeySetRows.h"
 
@@ -309,6 +311,26 @@ TEST(ShowTest, BytesThatDecodeToNoUtf8AreShownAsHex) {
   const Json logo = shown(image, *CodePage::find("UTF-8").codePage)["function"]["logoText"];
   ASSERT_TRUE(logo.contains("hex")) << logo.dump();
   EXPECT_TRUE(logo["hex"].get<std::string>().starts_with("41F4908080"));
+}
+
+// A stored logo a Korean pager gives back as other bytes (a character whose second byte is below
+// 0x80 moves on every round) is shown as its bytes, which build refuses: show | build never moves
+// a text. (A message-head text the image holds is what a pager gave back already, and reads
+// back as itself; one that would not is refused by the settings check before it is stored.)
+TEST(ShowTest, ALogoAPagerGivesBackOtherwiseIsShownAsBytesAndRefused) {
+  PagerSettings settings;
+  settings.function.language = 1;
+  settings.function.logoText =
+      "\x81\x41"
+      "AB";
+  ConfigImage image;
+  encodeImage(settings, image, test::kTestLocalTime);
+  PagerSettings held;
+  decodeSettings(image, held);
+  EXPECT_EQ(shown(image)["function"]["logoText"], Json({{"hex", toHex(held.function.logoText)}}));
+  const std::vector<std::string> refused = refusals(shownText(image));
+  ASSERT_EQ(refused.size(), 1U);
+  EXPECT_TRUE(refused[0].starts_with("function.logoText: the pager reads it back otherwise")) << refused[0];
 }
 
 TEST(ShowTest, CodePageChoosesTheTextBytes) {
