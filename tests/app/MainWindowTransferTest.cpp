@@ -233,14 +233,27 @@ INSTANTIATE_TEST_SUITE_P(
                        "寻呼机）"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) {
+// A packet failure in the middle of a transfer, and whether it takes the programmer away.
+struct MidTransferFault {
+  const char* name;
+  MainControl button;
+  LinkFault fault;
+  std::uint32_t packet;
+};
+
+void PrintTo(const MidTransferFault& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowLinkFailure : public MainWindowTest,
+                              public ::testing::WithParamInterface<MidTransferFault> {};
+
+TEST_P(MainWindowLinkFailure, ShowsOneMessageAndTheTimerReopensOnceTheProgrammerIsBack) {
   start();
-  library_.injectFault(LinkFault::failedWrite, 300);
+  library_.injectFault(GetParam().fault, GetParam().packet);
   EnabledRecorder readStates(button(kReadButton));
   EnabledRecorder writeStates(button(kWriteButton));
   ModalWatcher watcher;
 
-  button(kWriteButton)->click();
+  button(GetParam().button)->click();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
   expectWindowMessage(watcher.seen()[0], kLinkFailureMessage, QMessageBox::Critical, window_.get());
   ASSERT_FALSE(readStates.states.empty());
@@ -251,11 +264,32 @@ TEST_F(MainWindowTest, LinkFailureMidTransferShowsOneMessageAndTheTimerReopens) 
   EXPECT_GT(window_->progressBar()->value(), 0);
   EXPECT_LT(window_->progressBar()->value(), 92);
 
+  if (GetParam().fault == LinkFault::unplug) {
+    QTest::qWait(3 * kTimerPeriodMs);
+    EXPECT_FALSE(button(kReadButton)->isEnabled()) << "nothing to reopen while the programmer is out";
+    EXPECT_FALSE(button(kWriteButton)->isEnabled());
+    library_.plugInAfterPolls(2);
+  }
   ASSERT_TRUE(
       waitUntil([&] { return button(kReadButton)->isEnabled() && button(kWriteButton)->isEnabled(); }));
   QTest::qWait(3 * kTimerPeriodMs);
   EXPECT_EQ(watcher.count(), 1U);
+
+  // Both transfers work again.
+  button(kWriteButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 2));
+  expectWindowMessage(watcher.seen()[1], kWriteOkMessage, QMessageBox::Information, window_.get());
+  button(kReadButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 3));
+  expectWindowMessage(watcher.seen()[2], kReadOkMessage, QMessageBox::Information, window_.get());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MainWindowLinkFailure,
+    ::testing::Values(MidTransferFault{"WriteLosesAPacket", kWriteButton, LinkFault::failedWrite, 300},
+                      MidTransferFault{"UnpluggedDuringWrite", kWriteButton, LinkFault::unplug, 800},
+                      MidTransferFault{"UnpluggedDuringRead", kReadButton, LinkFault::unplug, 400}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, SaveLoadAndEditsWaitForTheTransfer) {
   test::GatedPauses gate;  // holds the WRITE until the checks are done
@@ -335,20 +369,44 @@ INSTANTIATE_TEST_SUITE_P(Controls, FocusAfterTransfer,
                          ::testing::Values(FocusedControl::pageField, FocusedControl::saveButton),
                          [](const auto& info) { return focusedName(info.param); });
 
-TEST_F(MainWindowTest, SecondReadWhileOneRunsIsIgnored) {
-  test::GatedPauses gate;  // holds the first READ until both requests have been turned down
+// A transfer's button and key.
+struct TransferRequest {
+  const char* name;
+  MainControl button;
+  Qt::Key key;
+};
+
+void PrintTo(const TransferRequest& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowSecondRequest : public MainWindowTest,
+                                public ::testing::WithParamInterface<TransferRequest> {};
+
+TEST_P(MainWindowSecondRequest, WhileOneRunsIsIgnored) {
+  test::GatedPauses gate;  // holds the first transfer until every other request has been turned down
   start(gate);
   ModalWatcher watcher;
-  QTest::keyClick(window_.get(), Qt::Key_F4);
+  QTest::keyClick(window_.get(), GetParam().key);
   EXPECT_TRUE(waitUntil([&] { return window_->transferBusy(); }));
-  button(kReadButton)->click();
-  QTest::keyClick(window_.get(), Qt::Key_F4);
-  EXPECT_TRUE(waitUntil([] { return pendingShortcut == kNoShortcut; })) << "the key's tick";
+  for (const TransferRequest& other : {TransferRequest{"READ", kReadButton, Qt::Key_F4},
+                                       TransferRequest{"WRITE", kWriteButton, Qt::Key_F6}}) {
+    button(other.button)->click();
+    QTest::keyClick(window_.get(), other.key);
+    EXPECT_TRUE(waitUntil([] { return pendingShortcut == kNoShortcut; })) << "the key's tick";
+  }
   gate.open();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
   QTest::qWait(3 * kTimerPeriodMs);
   EXPECT_EQ(watcher.count(), 1U);
+  const std::string_view ended = GetParam().button == kReadButton ? kReadErrorMessage : kWriteOkMessage;
+  EXPECT_TRUE(watcher.seen()[0].text.startsWith(
+      QString::fromUtf8(ended.data(), static_cast<qsizetype>(ended.size()))))
+      << "the one transfer that ran ended as usual";
 }
+
+INSTANTIATE_TEST_SUITE_P(Transfers, MainWindowSecondRequest,
+                         ::testing::Values(TransferRequest{"READ", kReadButton, Qt::Key_F4},
+                                           TransferRequest{"WRITE", kWriteButton, Qt::Key_F6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pager

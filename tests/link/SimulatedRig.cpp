@@ -24,5 +24,7 @@ std::unique_ptr<TransferRig> makeSimulatedRig(std::vector<SimulatedDevice> devic
 
 INSTANTIATE_TEST_SUITE_P(Simulated, TransferTest, ::testing::Values(RigParam{"Simulated", &makeSimulatedRig}),
                          rigName);
+INSTANTIATE_TEST_SUITE_P(Simulated, TransferFaultTest,
+                         ::testing::Values(RigParam{"Simulated", &makeSimulatedRig}), rigName);
 
 }  // namespace pager::test

@@ -7,6 +7,7 @@
 //   std::unique_ptr<pager::test::TransferRig> makeMyRig(std::vector<pager::SimulatedDevice> devices);
 //   INSTANTIATE_TEST_SUITE_P(My, TransferTest, ::testing::Values(pager::test::RigParam{"My", &makeMyRig}),
 //                            pager::test::rigName);
+//   (and the same for TransferFaultTest)
 //
 // and link the test executable with the object library link_transfer_suite.
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,13 @@ inline void PrintTo(const RigParam& param, std::ostream* out) { *out << param.na
 
 inline std::string rigName(const ::testing::TestParamInfo<RigParam>& info) { return info.param.name; }
 
+// The link failure as the recording observer writes it down.
+inline const std::string kUsbError = std::string(kLinkFailureMessage) + " [error]";
+
+// Settings whose image fills every region with something other than zeros.
+PagerSettings sampleSettings();
+ConfigImage encoded(PagerSettings settings);
+
 inline SimulatedDevice programmerDevice() { return {std::string(kProgrammerSerial), true, false}; }
 inline SimulatedDevice otherDevice(std::string serial) { return {std::move(serial), false, false}; }
 
@@ -81,6 +90,24 @@ class TransferTest : public ::testing::TestWithParam<RigParam> {
   PagerSettings settings;
   std::unique_ptr<ProgrammerLink> link;
   std::filesystem::path folder;
+};
+
+struct FaultSpot;  // a packet of a transfer (TransferFaultMatrix.cpp)
+
+// Every kind of packet failure at every kind of packet of READ and WRITE (TransferFaultMatrix.cpp).
+class TransferFaultTest : public TransferTest {
+ protected:
+  // Each fault that fits each spot, one transfer apiece. After each, READ works again; after the
+  // first of each kind of fault, WRITE too.
+  void strikeEach(bool writing, std::span<const FaultSpot> spots);
+
+ private:
+  // A transfer struck by `fault` at `spot`, then the checks every such case shares.
+  void strike(bool writing, const FaultSpot& spot, LinkFault fault, bool writeAfter);
+  void expectWriteStoppedThere(const ConfigImage& before, const std::vector<WirePacket>& delivered);
+  void expectReadStoppedThere(const ConfigImage& before, std::uint32_t packet,
+                              const PagerSettings& settingsBefore);
+  void expectUsableAgain(LinkFault fault, bool writeToo);
 };
 
 }  // namespace pager::test

@@ -55,11 +55,6 @@ TransferResult TransferTest::write() {
   return writePager(j);
 }
 
-namespace {
-
-const std::string kUsbError = std::string(kLinkFailureMessage) + " [error]";
-
-// Settings whose image fills every region with something other than zeros.
 PagerSettings sampleSettings() {
   PagerSettings s;
   s.function.language = 2;
@@ -89,6 +84,8 @@ ConfigImage encoded(PagerSettings settings) {
   encodeImage(settings, image, kTestLocalTime);
   return image;
 }
+
+namespace {
 
 std::vector<std::string> sentCommands(const std::vector<WirePacket>& wire) {
   std::vector<std::string> commands;

@@ -106,5 +106,6 @@ std::unique_ptr<TransferRig> makeUsbRig(std::vector<SimulatedDevice> devices) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Usb, TransferTest, ::testing::Values(RigParam{"Usb", &makeUsbRig}), rigName);
+INSTANTIATE_TEST_SUITE_P(Usb, TransferFaultTest, ::testing::Values(RigParam{"Usb", &makeUsbRig}), rigName);
 
 }  // namespace pager::test

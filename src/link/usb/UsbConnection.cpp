@@ -23,6 +23,10 @@ constexpr std::uint16_t kStateDisabled = 0x0004;
 // Control requests are not data transfers: a bridge that does not answer them within this time
 // is not going to.
 constexpr unsigned kControlTimeoutMs = 1000;
+// Opening discards what the programmer still sends within this wait, and no more than this much:
+// a device that never stops talking is left to the transfers to find out.
+constexpr unsigned kStaleInputWaitMs = 20;
+constexpr std::size_t kStaleInputLimit = 64 * 1024;
 
 // Time left for a read that may take several bulk transfers; libusb's 0 means no limit.
 class Deadline {
@@ -62,6 +66,7 @@ DeviceStatus UsbConnection::open(libusb_device* device, std::unique_ptr<UsbConne
   std::unique_ptr<UsbConnection> opened(new UsbConnection(handle));
   DeviceStatus status = opened->claim(device);
   if (status == kDeviceSuccess) status = opened->enable();
+  if (status == kDeviceSuccess) status = opened->discardStaleInput();
   if (status == kDeviceSuccess) connection = std::move(opened);
   return status;
 }
@@ -100,6 +105,23 @@ DeviceStatus UsbConnection::enable() {
   if (status == kDeviceSuccess) status = sendVendorRequest(kStateRequest, kStateEnabled);
   enabled_ = status == kDeviceSuccess;
   return status;
+}
+
+// A transfer that failed part-way leaves behind the replies the programmer had still to send, in
+// the programmer or in its bridge: the host closed the device without reading them. Taken as the
+// next transfer's first replies, they would shift every reply after them by a place, and a READ
+// would fill the image with the wrong pages.
+DeviceStatus UsbConnection::discardStaleInput() {
+  std::size_t discarded = 0;
+  while (discarded < kStaleInputLimit) {
+    const DeviceStatus status = receiveMore(1, kStaleInputWaitMs);
+    const bool nothingCame = received_.empty();
+    discarded += received_.size();
+    received_.clear();
+    if (status == kDeviceTimeout && nothingCame) return kDeviceSuccess;
+    if (status != kDeviceSuccess && status != kDeviceTimeout) return status;
+  }
+  return kDeviceSuccess;
 }
 
 DeviceStatus UsbConnection::read(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& transferred,

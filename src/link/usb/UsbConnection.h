@@ -38,6 +38,7 @@ class UsbConnection {
   DeviceStatus claim(libusb_device* device);
   DeviceStatus sendVendorRequest(std::uint8_t request, std::uint16_t value);
   DeviceStatus enable();
+  DeviceStatus discardStaleInput();
   DeviceStatus receiveMore(std::uint32_t wanted, std::uint32_t timeoutMs);
   std::uint32_t handOut(std::uint8_t* buffer, std::uint32_t size);
 
