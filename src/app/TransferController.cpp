@@ -86,12 +86,14 @@ void TransferController::deliver(std::function<void()> action, bool waitForIt) {
     action();
     return;
   }
-  QMetaObject::invokeMethod(
-      window_.window,
-      [this, action = std::move(action)] {
-        if (!detached_) action();
-      },
-      waitForIt ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+  auto unlessDetached = [this, action = std::move(action)] {
+    if (!detached_) action();
+  };
+  if (waitForIt) {
+    queue_.wait(std::move(unlessDetached));
+  } else {
+    queue_.post(std::move(unlessDetached));
+  }
 }
 
 void TransferController::linkFailed(const PacketFailure&) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/WindowQueue.h"
 #include "link/TransferJob.h"
 #include "link/TransferObserver.h"
 
@@ -76,6 +77,7 @@ class TransferController final : public TransferObserver {
   void wait(std::function<void()> action) { deliver(std::move(action), true); }
 
   TransferWindow window_;
+  WindowQueue queue_;  // outlives the worker, which runner_ joins
   std::atomic<bool> detached_{false};
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> runner_;
