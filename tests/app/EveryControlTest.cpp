@@ -72,6 +72,19 @@ Leaves leavesOf(const PagerSettings& settings) {
   return leaves;
 }
 
+// Copies the setting at `path` from `from` into `to`; true when the two held different values.
+bool copySetting(PagerSettings& from, PagerSettings& to, const std::string& path) {
+  const SettingField source = resolveSetting(from, path)->field;
+  return std::visit(
+      [&](auto* target) {
+        const auto* value = std::get<decltype(target)>(source);
+        const bool differed = !(*target == *value);
+        *target = *value;
+        return differed;
+      },
+      resolveSetting(to, path)->field);
+}
+
 // What a user would type into a field of the setting at `path`: valid, and different from the
 // empty or zero start.
 QString typedFor(PagerSettings& settings, const std::string& path) {
@@ -136,14 +149,22 @@ TEST_P(EveryControl, ChangesItsOwnSettingAndNoOther) {
       *std::get<std::uint8_t*>(resolveSetting(settings, path)->field) = control.value == 0 ? 1 : 0;
     page->refreshControls();
     page->storeSettings();
-    const Leaves before = leavesOf(settings);
+    const PagerSettings before = settings;
     setAlone(page->control(control.id), control, settings, path);
     page->storeSettings();
-    const Leaves after = leavesOf(settings);
+    // What the control should have done: its own setting changed, and every other one as before.
+    PagerSettings expected = before;
+    const bool ownChanged = copySetting(settings, expected, path);
+    if (ownChanged && settings == expected) {
+      ++checkedControls;
+      continue;
+    }
+    const Leaves was = leavesOf(before);
     std::vector<std::string> changed;
-    for (const auto& [leaf, value] : after)
-      if (before.at(leaf) != value) changed.push_back(leaf);
-    ASSERT_EQ(changed, std::vector<std::string>{path});
+    for (const auto& [leaf, value] : leavesOf(settings))
+      if (was.at(leaf) != value) changed.push_back(leaf);
+    ADD_FAILURE() << "settings changed: " << ::testing::PrintToString(changed) << "; only " << path
+                  << " should";
     ++checkedControls;
   }
   EXPECT_GT(checkedControls, 40);
