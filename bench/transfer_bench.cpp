@@ -15,6 +15,7 @@
 #include "link/ReadPager.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/QuietObserver.h"
 
 namespace pager {
 namespace {
@@ -22,21 +23,9 @@ namespace {
 constexpr double kReadPausesMs = 920;
 constexpr double kWritePausesMs = 1518;
 
-class SilentObserver final : public TransferObserver {
- public:
-  void linkFailed(const PacketFailure&) override {}
-  void showMessage(std::string_view, MessageIcon) override {}
-  void setProgressRange(int, int) override {}
-  void setProgressPosition(int) override {}
-  void stepProgress() override {}
-  void refreshAllPages() override {}
-  void refreshAddressPage() override {}
-  void refreshFunctionPage() override {}
-};
-
 void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob&), double floorMs) {
   SimulatedLibrary library;
-  SilentObserver observer;
+  test::QuietObserver observer;
   SleepingPauses pauses;
   const SystemLocalTime localTime;
   ProgrammerLink link(library, observer);

@@ -16,6 +16,7 @@
 #include "link/TransferRunner.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "support/ForwardingLibrary.h"
+#include "support/QuietObserver.h"
 
 using namespace pager;
 
@@ -29,59 +30,46 @@ class FuzzedLibrary final : public test::ForwardingLibrary {
 
   DeviceStatus read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
                     std::uint32_t& transferred) override {
-    const std::uint8_t fate = nextFate();
-    if (fate == kTimeout) {
-      transferred = 0;
-      return kSimReadError;
-    }
-    const DeviceStatus status = ForwardingLibrary::read(handle, buffer, size, transferred);
-    return upset(fate, buffer, size, transferred, status);
+    return fated(kSimReadError, transferred, [&](std::uint8_t fate) {
+      const DeviceStatus status = ForwardingLibrary::read(handle, buffer, size, transferred);
+      if (fate >= kFirstWrongByte && fate < kFailedStatus && size > 0) buffer[fate % size] ^= 0x5A;
+      return status;
+    });
   }
   DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                      std::uint32_t& transferred) override {
-    const std::uint8_t fate = nextFate();
-    if (fate == kTimeout) {
-      transferred = 0;
-      return kSimWriteError;
-    }
-    const DeviceStatus status = ForwardingLibrary::write(handle, buffer, size, transferred);
-    if (fate >= kFirstShort && fate < kFirstWrongByte) transferred = fate % (size + 1);
-    if (fate == kFailedStatus) return kSimWriteError;
-    return status;
+    return fated(kSimWriteError, transferred,
+                 [&](std::uint8_t) { return ForwardingLibrary::write(handle, buffer, size, transferred); });
   }
 
  private:
-  // Fates: below kFirstShort the packet goes as it is; then a short count, a wrong reply byte,
-  // a failed status, a time-out.
+  // Fates: below kFirstShort the packet goes as it is; then a short count, a wrong reply byte
+  // (a reply only), a failed status, a time-out.
   static constexpr std::uint8_t kFirstShort = 200;
   static constexpr std::uint8_t kFirstWrongByte = 220;
   static constexpr std::uint8_t kFailedStatus = 254;
   static constexpr std::uint8_t kTimeout = 255;
 
-  std::uint8_t nextFate() { return next_ < fates_.size() ? fates_[next_++] : 0; }
-
-  static DeviceStatus upset(std::uint8_t fate, std::uint8_t* buffer, std::uint32_t size,
-                            std::uint32_t& transferred, DeviceStatus status) {
-    if (fate >= kFirstShort && fate < kFirstWrongByte) transferred = fate % (size + 1);
-    if (fate >= kFirstWrongByte && fate < kFailedStatus && size > 0) buffer[fate % size] ^= 0x5A;
-    if (fate == kFailedStatus) return kSimReadError;
-    return status;
+  // The packet's fate around `pass`, which hands it on; a time-out keeps it from the programmer.
+  template <class Pass>
+  DeviceStatus fated(DeviceStatus failed, std::uint32_t& transferred, Pass pass) {
+    const std::uint8_t fate = next_ < fates_.size() ? fates_[next_++] : 0;
+    if (fate == kTimeout) {
+      transferred = 0;
+      return failed;
+    }
+    const DeviceStatus status = pass(fate);
+    if (fate >= kFirstShort && fate < kFirstWrongByte) transferred = fate % (transferred + 1);
+    return fate == kFailedStatus ? failed : status;
   }
 
   std::span<const std::uint8_t> fates_;
   std::size_t next_ = 0;
 };
 
-class CountingObserver final : public TransferObserver {
+class CountingObserver final : public test::QuietObserver {
  public:
-  void linkFailed(const PacketFailure&) override {}
   void showMessage(std::string_view text, MessageIcon) override { messages.emplace_back(text); }
-  void setProgressRange(int, int) override {}
-  void setProgressPosition(int) override {}
-  void stepProgress() override {}
-  void refreshAllPages() override {}
-  void refreshAddressPage() override {}
-  void refreshFunctionPage() override {}
 
   std::vector<std::string> messages;
 };

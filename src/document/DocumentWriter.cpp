@@ -1,6 +1,7 @@
 #include "document/DocumentWriter.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "document/DocumentJson.h"
 #include "document/Stamp.h"
@@ -27,6 +28,12 @@ class DocumentWriter {
   Json value(const R& record) const {
     Json object = Json::object();
     auto field = [&](const char* name, const auto& member, auto... limit) {
+      if constexpr (std::is_same_v<R, FunctionSettings>) {
+        if (static_cast<const void*>(&member) == &record.logoText) {
+          object[name] = logoValue(record.logoText);
+          return;
+        }
+      }
       object[name] = value(member, limit...);
     };
     visitFields(record, field);
@@ -45,8 +52,12 @@ class DocumentWriter {
   Json value(const std::string& text, TextSpec limit) const {
     const std::string_view bytes = text.c_str();
     if (limit.form != FixedForm::none && fixedFormText(limit.form, bytes) != bytes) return hexValue(bytes);
-    if (limit.pad == kLogoTextPad && !logoTextReadsBack(text, language_)) return hexValue(bytes);
     return textValue(bytes);
+  }
+
+  Json logoValue(const std::string& text) const {
+    if (!logoTextReadsBack(text, language_)) return hexValue(text.c_str());
+    return textValue(text.c_str());
   }
 
   Json value(const HeadText& text, TextSpec) const {
