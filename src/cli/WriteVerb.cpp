@@ -31,10 +31,13 @@ namespace {
 
 // As many pagers as a series can count.
 constexpr NumberSpec kCountRange{1, std::numeric_limits<int>::max()};
+// A bigger step would take any address 1 past the last one.
+constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 
 struct WriteOptions {
   std::string imagePath;
   bool incAddress = false;                  // advance address 1 after each verified WRITE
+  std::uint32_t addressStep = 1;            // by this much
   bool incSerial = false;                   // advance the serial number after each verified WRITE
   int count = 1;                            // pagers to program, one after the other
   std::optional<std::uint32_t> address;     // address 1 of the first pager instead of the image's
@@ -106,6 +109,10 @@ class Series {
     const IdentityOverflow overflow = identityOverflow(settings);
     std::vector<std::string> words{"pagerctl", "write", options_.imagePath};
     if (options_.incAddress) words.emplace_back("--inc-address");
+    if (options_.addressStep != 1) {
+      words.emplace_back("--address-step");
+      words.push_back(std::to_string(options_.addressStep));
+    }
     if (options_.incSerial) words.emplace_back("--inc-serial");
     if (options_.force) words.emplace_back("--force");
     words.emplace_back("--address");
@@ -212,6 +219,7 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
   Interruption interruption;
   if (const int status = session.openProgrammer(); status != exitSuccess) return session.finish(status);
   TransferJob job = session.job(image, settings);
+  job.addressStep = options.addressStep;
   for (int number = 1; number <= options.count; ++number) {
     if (interruption.requested())
       return session.finish(series.endsAt(number, settings, interruptedOutcome(number), exitBadInput));
@@ -263,8 +271,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
   write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
       ->required()
       ->type_name("FILE");
-  write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
+  CLI::Option* incAddress =
+      write->add_flag("--inc-address", options->incAddress, "advance address 1 after each verified WRITE");
   write->add_flag("--inc-serial", options->incSerial, "advance the serial number after each verified WRITE");
+  addNumberOption(*write, "--address-step", options->addressStep,
+                  "what --inc-address adds to address 1 (default: 1), for systems that number pagers "
+                  "base + N x ID",
+                  kAddressStepRange, "N")
+      ->needs(incAddress);
   addNumberOption(*write, "--count", options->count,
                   "pagers to program (default: 1), pressing Enter before each after the first", kCountRange,
                   "N");

@@ -22,6 +22,9 @@ struct TransferJob {
   Pauses& pauses;                                       // between programmer packets
   const LocalTimeSource& localTime;                     // the stamp a WRITE encodes
   std::optional<std::filesystem::path> readDumpFolder;  // where READ leaves ReadData.TXT; none: nowhere
+  // What a verified WRITE adds to address 1 when the settings ask it to advance (a series numbered
+  // base + N x ID steps by N); at most addressNumber.max, so the sum never wraps round.
+  std::uint32_t addressStep = 1;
 };
 
 enum class TransferResult {

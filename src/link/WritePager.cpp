@@ -67,7 +67,7 @@ TransferResult writeAllPages(TransferJob& job) {
 // make an identityOverflow.
 void advanceForNextPager(TransferJob& job) {
   if (job.settings.address.inc != 0) {
-    ++job.settings.address.address[0];
+    job.settings.address.address[0] += job.addressStep;
     job.observer.refreshAddressPage();
   }
   if (job.settings.function.serialNumberInc != 0) {

@@ -372,6 +372,22 @@ std::vector<SeriesEnd> seriesEnds() {
        "in.sav --inc-address --inc-serial --address 42 --serial 0000000007 --count 2", "", 0,
        "Write OK!!!\nnext: address=43 serial=0000000008\nWrite OK!!!\nnext: address=44 serial=0000000009\n",
        "Attach pager 2 of 2 and press Enter (Ctrl-D stops): \n", 43, "0000000008"},
+      // Paging systems that number pagers base + 8 x ID step address 1 by 8.
+      {"StepsAddressOneByEight", "in.sav", "in.sav --inc-address --address-step 8 --address 100 --count 3",
+       "", 0,
+       "Write OK!!!\nnext: address=108 serial=0000000099\nWrite OK!!!\nnext: address=116 "
+       "serial=0000000099\nWrite OK!!!\nnext: address=124 serial=0000000099\n",
+       "Attach pager 3 of 3 and press Enter (Ctrl-D stops): \n", 116, "0000000099"},
+      {"StepsPastTheLastAddress", "in.sav",
+       "in.sav --inc-address --address-step 8 --address 2097140 --count 3", "", 2,
+       "Write OK!!!\nnext: address=2097148 serial=0000000099\nWrite OK!!!\n",
+       "Attach pager 2 of 3 and press Enter (Ctrl-D stops): \npagerctl: the series has run out: no pager "
+       "takes an address 1 above 2097151\npagerctl: pager 3 of 3 (address 1 2097156, serial number "
+       "0000000099) not written: no pager takes an address 1 above 2097151\n" +
+           goOn +
+           "in.sav --inc-address --address-step 8 --address ADDRESS --serial 0000000099 --count 1 "
+           "--simulator=pager.flash -q\n",
+       2097148, "0000000099"},
       {"NumbersWithLeadingZerosAreDecimal", "in.sav", "in.sav --inc-address --address 010 --count 02", "", 0,
        "Write OK!!!\nnext: address=11 serial=0000000099\nWrite OK!!!\nnext: address=12 serial=0000000099\n",
        "Attach pager 2 of 2 and press Enter (Ctrl-D stops): \n", 11, "0000000099"},
