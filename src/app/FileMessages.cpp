@@ -27,6 +27,7 @@ QString chineseReason(const FileResult& result) {
   for (const ChineseReason& known : kChineseReasons)
     if (known.error == result.error) return chineseText(known.key);
   if (result.error == 0 && result.reason == kNotWritableKind) return chineseText("notWritableKind");
+  if (result.error == 0 && result.reason == kNotARegularFile) return chineseText("notARegularFile");
   return QString::fromStdString(result.reason);
 }
 

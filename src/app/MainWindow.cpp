@@ -393,7 +393,9 @@ void MainWindow::loadImageFile() {
   // Loaded aside first: a file refused, or not wanted after all, leaves image and pages as they were.
   ConfigImage image = image_;
   PagerSettings settings = settings_;
-  const ImageFileResult result = pager::loadImageFile(path.toStdString(), image, settings);
+  // A regular file only: the window must not wait for a pipe's writer.
+  const ImageFileResult result =
+      pager::loadImageFile(path.toStdString(), image, settings, ImageSource::regularFile);
   if (!result.ok) {
     showMessage(loadRefusal(result, chineseCaptions_), MessageIcon::error);
     return;

@@ -111,6 +111,7 @@ FileSave::FileSave(FileSave&& other) noexcept
     : target_(std::move(other.target_)),
       destination_(std::move(other.destination_)),
       temporary_(std::exchange(other.temporary_, {})),
+      reserved_(other.reserved_),
       fd_(std::exchange(other.fd_, -1)),
       ownsFd_(other.ownsFd_),
       calls_(other.calls_),
@@ -125,11 +126,24 @@ void FileSave::release() {
   temporary_.clear();
 }
 
+const FileResult& FileSave::reserve(std::size_t bytes) {
+  if (!prepared_.ok || temporary_.empty() || bytes <= reserved_) return prepared_;
+  if (const int error = ::posix_fallocate(fd_, 0, static_cast<off_t>(bytes)); error != 0) {
+    prepared_ = fileFailure("write", target_, error);
+    release();
+  } else {
+    reserved_ = bytes;
+  }
+  return prepared_;
+}
+
 FileResult FileSave::commit(std::span<const std::uint8_t> bytes) {
   if (!prepared_.ok) return prepared_;
   const bool inPlace = temporary_.empty();
-  bool done =
-      writeAll(fd_, bytes, *calls_) && (inPlace || (keepMode(fd_, destination_) && calls_->fsync(fd_) == 0));
+  // Content shorter than the room reserved must not end in the reserved zeros.
+  const bool sized = reserved_ <= bytes.size() || ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
+  bool done = sized && writeAll(fd_, bytes, *calls_) &&
+              (inPlace || (keepMode(fd_, destination_) && calls_->fsync(fd_) == 0));
   int error = errno;
   if (ownsFd_ && ::close(fd_) != 0 && done) {
     done = false;

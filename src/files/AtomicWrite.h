@@ -44,6 +44,11 @@ class FileSave {
   // Whether the save could be prepared, and if not, why.
   const FileResult& prepared() const { return prepared_; }
 
+  // Takes the room for `bytes` of content on the disk now, so that a full disk shows before the
+  // work that makes the content rather than after it; a file written in place takes none. Gives
+  // prepared(), which a disk without the room makes a failure.
+  const FileResult& reserve(std::size_t bytes);
+
   // Writes `bytes`: a temporary file is flushed to the disk and renamed over the target, which
   // keeps its mode. On failure the target is untouched and the temporary file is removed. A save
   // commits once.
@@ -55,6 +60,7 @@ class FileSave {
   std::filesystem::path target_;       // as the caller named it
   std::filesystem::path destination_;  // the file renamed over: the target, its links followed
   std::filesystem::path temporary_;    // empty when written in place
+  std::size_t reserved_ = 0;           // bytes of the temporary file that reserve took
   int fd_ = -1;
   bool ownsFd_ = true;
   const SaveCalls* calls_;

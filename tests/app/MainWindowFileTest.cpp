@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "support/FileFaults.h"
 
 namespace pager {
 namespace {
@@ -199,6 +201,59 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingFileCase{kLoadButton, "absent.sav", "无法读取文件“%1”：没有那个文件或目录"}),
     [](const auto& info) { return std::string(info.param.button == kSaveButton ? "save" : "load"); });
 
+class UnsavableDisk : public MainWindowTest, public ::testing::WithParamInterface<testing::SaveFault> {};
+
+// The old file stays whole, nothing is left beside it, and the box names the file and the reason
+// as pagerctl does.
+TEST_P(UnsavableDisk, SaveKeepsTheOldFileAndSaysWhy) {
+  const testing::ScratchMount disk(testing::kSaveDiskBytes);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const QString target = QString::fromStdString((disk.folder() / "pager.sav").string());
+  const QByteArray old(kImageSize, '\x44');
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(old), old.size());
+  file.close();
+  ASSERT_TRUE(GetParam().spoil(disk));
+  writeDefaultImage(2);  // English
+  start();
+  FileDialogAnswer answer = choosing(target);
+  ModalWatcher watcher(answerFileDialog(answer));
+
+  button(kSaveButton)->click();
+
+  ASSERT_EQ(watcher.count(), 2U);
+  EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::Critical);
+  EXPECT_EQ(watcher.seen()[1].text, QStringLiteral("Cannot write \"%1\": %2").arg(target, GetParam().reason));
+  EXPECT_EQ(fileBytes(target), old);
+  EXPECT_EQ(disk.entries(), std::vector<std::string>{"pager.sav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnsavableDisk, ::testing::ValuesIn(testing::saveFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, SaveOverAFileAnotherProcessHoldsOpenLeavesThatFileWhole) {
+  const QByteArray old(kImageSize, '\x44');
+  QFile file(path("pager.sav"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(old), old.size());
+  file.close();
+  testing::HeldFile other(path("pager.sav").toStdString());
+  ASSERT_TRUE(other.holding());
+  start();
+  FileDialogAnswer answer = choosing(path("pager.sav"));
+  ModalWatcher watcher(answerFileDialog(answer));
+
+  button(kSaveButton)->click();
+
+  EXPECT_EQ(watcher.count(), 1U);
+  const auto& image = window_->image().bytes;
+  EXPECT_EQ(fileBytes(path("pager.sav")),
+            QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+  const std::vector<std::uint8_t> held = other.contentHeld();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held.data()), static_cast<qsizetype>(held.size())), old);
+}
+
 // The Chinese window's file dialogs speak Chinese, and show every column whole.
 TEST_F(MainWindowTest, TheChineseFileDialogIsChineseAndShowsWholeColumns) {
   QFile listed(path("pager1.sav"));
@@ -246,14 +301,35 @@ TEST_F(MainWindowTest, FailedLoadLeavesImageAndSettingsAlone) {
   EXPECT_EQ(window_->settings(), PagerSettings{});
 }
 
+// The window starts, as without default.sav, and says why it could not read it; nothing may hold
+// the start, such as a pipe that nobody writes into.
 TEST_F(MainWindowTest, UnreadableDefaultImageIsReportedAtStart) {
-  ASSERT_TRUE(QDir(folderPath()).mkdir(kDefaultImageName));
-  ModalWatcher watcher;
-  start();
-  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
-  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(watcher.seen()[0].text.contains(kDefaultImageName));
-  EXPECT_EQ(window_->settings(), PagerSettings{});
+  const struct {
+    const char* what;
+    bool (*make)(const QString& file);
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const QString& file) { return QDir().mkdir(file); }, "是一个目录"},
+      {"a link to nothing", [](const QString& file) { return QFile::link("gone.sav", file); },
+       "没有那个文件或目录"},
+      {"a pipe without a writer",
+       [](const QString& file) { return ::mkfifo(file.toLocal8Bit().constData(), 0600) == 0; },
+       "不是普通文件"},
+  };
+  const QString file = path(kDefaultImageName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make(file));
+    ModalWatcher watcher;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+    EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8("无法读取文件“%1”：%2").arg(file, c.reason));
+    EXPECT_EQ(window_->image(), ConfigImage{});
+    EXPECT_EQ(window_->settings(), PagerSettings{});
+    window_.reset();
+    ASSERT_TRUE(QDir().rmdir(file) || QFile::remove(file));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "files/AtomicWrite.h"
+#include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 
 namespace pager {
@@ -137,6 +138,28 @@ TEST_F(AtomicWriteTest, APreparedSaveTellsAtOnceWhetherItCanBeMadeAndChangesNoth
   EXPECT_FALSE(missing.prepared().ok);
   EXPECT_THAT(missing.prepared().message, HasSubstr("No such file or directory"));
   EXPECT_EQ(missing.commit(old).message, missing.prepared().message);
+}
+
+// The room a save takes before its content exists: a full disk shows at once, and content
+// shorter than the room ends where it ends.
+TEST_F(AtomicWriteTest, AReservedSaveTellsOfAFullDiskAtOnceAndKeepsToItsContent) {
+  const fs::path target = folder() / "a.sav";
+  const std::vector<std::uint8_t> bytes{'i', 'm', 'a', 'g', 'e'};
+  FileSave save(target);
+  ASSERT_TRUE(save.reserve(4096).ok);
+  ASSERT_TRUE(save.commit(bytes).ok);
+  EXPECT_EQ(readBytes(target), bytes);
+
+  const testing::ScratchMount disk(64 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  ASSERT_TRUE(disk.fill());
+  const fs::path full = disk.folder() / "a.sav";
+  FileSave onFullDisk(full);
+  ASSERT_TRUE(onFullDisk.prepared().ok) << "an empty file still fits";
+  EXPECT_EQ(onFullDisk.reserve(bytes.size()).message,
+            "Cannot write \"" + full.string() + "\": No space left on device");
+  EXPECT_FALSE(onFullDisk.commit(bytes).ok);
+  EXPECT_TRUE(disk.entries().empty()) << "no temporary file is left";
 }
 
 TEST_F(AtomicWriteTest, AnOpenFileIsWrittenInPlaceAndLeftOpen) {
