@@ -13,6 +13,7 @@
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
+#include "support/FileFaults.h"
 #include "support/TempFolder.h"
 #include "support/TestTime.h"
 
@@ -452,6 +453,23 @@ TEST_F(PagerctlOnline, ASimulatorFileThatCannotBeUsedIsRefusedAtStart) {
   }
   EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
   EXPECT_FALSE(std::filesystem::exists(folder() / "missing"));
+}
+
+// A memory file the disk has no room for would end pagerctl (SIGBUS) amid a WRITE: it is refused
+// at the start as any other file that cannot be used.
+TEST_F(PagerctlOnline, AMemoryFileOnAFullDiskIsRefusedAtStart) {
+  const testing::FullMemoryDisk full(PagerFlash::kFlashSize);
+  if (!full.disk()) GTEST_SKIP() << full.disk().whyNot();
+  ASSERT_TRUE(full.filled());
+  writeImageFile("in.sav", 1234567, "1");
+  for (const testing::MemoryFileFault& fault : full.faults()) {
+    SCOPED_TRACE(fault.name);
+    const Outcome run = pagerctl("write in.sav --simulator=" + fault.file.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "pagerctl: --simulator=" + fault.file.string() + ": " + fault.reason + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(full.disk().entries(), std::vector<std::string>{"holed.bin"});
 }
 
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
