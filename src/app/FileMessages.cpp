@@ -28,6 +28,7 @@ QString chineseReason(const FileResult& result) {
     if (known.error == result.error) return chineseText(known.key);
   if (result.error == 0 && result.reason == kNotWritableKind) return chineseText("notWritableKind");
   if (result.error == 0 && result.reason == kNotARegularFile) return chineseText("notARegularFile");
+  if (result.error == 0 && result.reason == kPipeWithoutReader) return chineseText("pipeWithoutReader");
   return QString::fromStdString(result.reason);
 }
 

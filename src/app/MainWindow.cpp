@@ -377,7 +377,8 @@ bool MainWindow::saveImageFile() {
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::save, workDirectory_);
   if (path.isEmpty()) return false;
   encodeImage(settings_, image_, localTime_);
-  const FileResult result = pager::saveImageFile(image_, path.toStdString());
+  // Never waiting for a pipe's reader, as LOAD never waits for its writer.
+  const FileResult result = pager::saveImageFile(image_, path.toStdString(), PipeReader::required);
   if (!result.ok) {
     showFileFailure(result);
     return false;

@@ -75,6 +75,22 @@ void syncFolder(const fs::path& folder, const SaveCalls& calls) {
   ::close(fd);
 }
 
+// Opens a device or a pipe to be written in place. Without O_NONBLOCK the open of a pipe waits
+// for a reader; with it, a pipe that has none fails at once (ENXIO), and one that has one is
+// written as usual once the flag is off again.
+int openInPlace(const fs::path& target, bool pipe, PipeReader reader, int& error) {
+  const bool refuseWithoutReader = pipe && reader == PipeReader::required;
+  const int fd =
+      ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (refuseWithoutReader ? O_NONBLOCK : 0));
+  error = fd < 0 ? errno : 0;
+  if (fd >= 0 && refuseWithoutReader && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 const SaveCalls& systemSaveCalls() {
@@ -82,14 +98,22 @@ const SaveCalls& systemSaveCalls() {
   return calls;
 }
 
-FileSave::FileSave(const fs::path& target, const SaveCalls& calls) : target_(target), calls_(&calls) {
+FileSave::FileSave(const fs::path& target, const SaveCalls& calls, PipeReader reader)
+    : target_(target), calls_(&calls) {
   struct stat status {};
   const bool exists = ::stat(target.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) {
     prepared_ = fileFailure("write", target, errno);
   } else if (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
-    fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    prepared_ = fd_ < 0 ? fileFailure("write", target, errno) : fileSuccess();
+    const bool pipe = S_ISFIFO(status.st_mode);
+    int error = 0;
+    fd_ = openInPlace(target, pipe, reader, error);
+    if (fd_ >= 0)
+      prepared_ = fileSuccess();
+    else if (pipe && error == ENXIO)
+      prepared_ = fileFailure("write", target, kPipeWithoutReader);
+    else
+      prepared_ = fileFailure("write", target, error);
   } else if (exists && S_ISDIR(status.st_mode)) {
     prepared_ = fileFailure("write", target, EISDIR);
   } else if (exists && !S_ISREG(status.st_mode)) {
@@ -163,8 +187,8 @@ FileResult FileSave::commit(std::span<const std::uint8_t> bytes) {
 }
 
 FileResult writeFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes,
-                               const SaveCalls& calls) {
-  return FileSave(target, calls).commit(bytes);
+                               const SaveCalls& calls, PipeReader reader) {
+  return FileSave(target, calls, reader).commit(bytes);
 }
 
 }  // namespace pager

@@ -27,12 +27,18 @@ struct SaveCalls {
 
 const SaveCalls& systemSaveCalls();
 
+// What a save does with a pipe that nobody reads yet: waits for a reader, as a redirection does,
+// or, in a program that must never wait (the window), refuses it.
+enum class PipeReader { awaited, required };
+inline constexpr const char* kPipeWithoutReader = "a pipe that nobody reads";
+
 // A save prepared before its content exists, so that a file that cannot be written is known
 // before the work that makes the content: for a regular or missing file the temporary file is
 // made beside it (beside the file a symbolic link points to), a device or pipe is opened.
 class FileSave {
  public:
-  explicit FileSave(const std::filesystem::path& target, const SaveCalls& calls = systemSaveCalls());
+  explicit FileSave(const std::filesystem::path& target, const SaveCalls& calls = systemSaveCalls(),
+                    PipeReader reader = PipeReader::awaited);
   // A file that is already open, such as standard output: written in place and left open; `name`
   // stands for it in a failure message.
   FileSave(int fd, std::filesystem::path name, const SaveCalls& calls = systemSaveCalls());
@@ -69,6 +75,7 @@ class FileSave {
 
 // FileSave(target).commit(bytes).
 FileResult writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                               const SaveCalls& calls = systemSaveCalls());
+                               const SaveCalls& calls = systemSaveCalls(),
+                               PipeReader reader = PipeReader::awaited);
 
 }  // namespace pager

@@ -101,8 +101,8 @@ ImageFileResult decodeLoaded(ImageFileResult result, const ConfigImage& image, P
 
 }  // namespace
 
-FileResult saveImageFile(const ConfigImage& image, const fs::path& path) {
-  return writeFileAtomically(path, image.bytes);
+FileResult saveImageFile(const ConfigImage& image, const fs::path& path, PipeReader reader) {
+  return writeFileAtomically(path, image.bytes, systemSaveCalls(), reader);
 }
 
 ImageFileResult readImageFile(const fs::path& path, ConfigImage& image, ImageSource source) {

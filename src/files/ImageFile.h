@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "files/AtomicWrite.h"
 #include "files/FileResult.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
@@ -13,8 +14,10 @@ namespace pager {
 
 inline constexpr const char* kDefaultImageName = "default.sav";
 
-// Writes the whole image; an existing file is replaced only once the new one is complete.
-FileResult saveImageFile(const ConfigImage& image, const std::filesystem::path& path);
+// Writes the whole image; an existing file is replaced only once the new one is complete. A pipe
+// without a reader is waited for, or with PipeReader::required refused.
+FileResult saveImageFile(const ConfigImage& image, const std::filesystem::path& path,
+                         PipeReader reader = PipeReader::awaited);
 
 // A file refused for not being the image's size: how many bytes it has. A file not read to its
 // end (a pipe, a device, a file read from where it stood) tells only that it has more than the

@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, PagesEndToEnd, ::testing::Values(2, 0),
 struct FailingFileCase {
   MainControl button;
   const char* name;
-  const char* text;  // what the Chinese window says; %1 stands for the file
+  const char* text;   // what the Chinese window says; %1 stands for the file
+  bool pipe = false;  // the file is a pipe that nobody else opens, which the window must not wait on
 };
 void PrintTo(const FailingFileCase& c, std::ostream* out) { *out << c.name; }
 
@@ -182,6 +183,9 @@ class FailingFile : public MainWindowTest, public ::testing::WithParamInterface<
 
 // In the window's language, the system's reason included.
 TEST_P(FailingFile, ShowsAnErrorNamingTheFile) {
+  if (GetParam().pipe) {
+    ASSERT_EQ(::mkfifo(path(GetParam().name).toLocal8Bit().constData(), 0600), 0);
+  }
   start();  // without default.sav the window speaks Chinese
   FileDialogAnswer answer = choosing(path(GetParam().name));
   ModalWatcher watcher(answerFileDialog(answer));
@@ -198,8 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FailingFile,
     ::testing::Values(FailingFileCase{kSaveButton, "no-such-folder/pager.sav",
                                       "无法写入文件“%1”：没有那个文件或目录"},
-                      FailingFileCase{kLoadButton, "absent.sav", "无法读取文件“%1”：没有那个文件或目录"}),
-    [](const auto& info) { return std::string(info.param.button == kSaveButton ? "save" : "load"); });
+                      FailingFileCase{kLoadButton, "absent.sav", "无法读取文件“%1”：没有那个文件或目录"},
+                      FailingFileCase{kSaveButton, "pipe.sav", "无法写入文件“%1”：没有进程读取的管道", true},
+                      FailingFileCase{kLoadButton, "pipe.sav", "无法读取文件“%1”：不是普通文件", true}),
+    [](const auto& info) {
+      return std::string(info.param.button == kSaveButton ? "save" : "load") +
+             (info.param.pipe ? "Pipe" : "");
+    });
 
 class UnsavableDisk : public MainWindowTest, public ::testing::WithParamInterface<testing::SaveFault> {};
 

@@ -121,6 +121,26 @@ TEST_F(AtomicWriteTest, ReplacesOnlyARegularFileOrAMissingOneAndWritesDevicesAnd
   ::close(socket);
 }
 
+// A program that must never wait refuses a pipe nobody reads at once, and writes into one that
+// has a reader as any save does.
+TEST_F(AtomicWriteTest, ASaveThatRequiresAReaderRefusesAPipeWithoutOne) {
+  const fs::path pipe = folder() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::uint8_t> bytes{'i', 'm', 'a', 'g', 'e'};
+
+  const FileResult unread = writeFileAtomically(pipe, bytes, systemSaveCalls(), PipeReader::required);
+
+  EXPECT_FALSE(unread.ok);
+  EXPECT_EQ(unread.message, "Cannot write \"" + pipe.string() + "\": a pipe that nobody reads");
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(writeFileAtomically(pipe, bytes, systemSaveCalls(), PipeReader::required).ok);
+  std::vector<std::uint8_t> piped(bytes.size() + 1);
+  piped.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, piped.data(), piped.size()))));
+  ::close(reader);
+  EXPECT_EQ(piped, bytes);
+}
+
 TEST_F(AtomicWriteTest, APreparedSaveTellsAtOnceWhetherItCanBeMadeAndChangesNothingUntilCommitted) {
   const fs::path target = folder() / "a.sav";
   const std::vector<std::uint8_t> old{'o', 'l', 'd'};
