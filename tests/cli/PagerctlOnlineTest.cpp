@@ -472,6 +472,26 @@ TEST_F(PagerctlOnline, AMemoryFileOnAFullDiskIsRefusedAtStart) {
   EXPECT_EQ(full.disk().entries(), std::vector<std::string>{"holed.bin"});
 }
 
+// A memory file made while its disk had room keeps all its blocks: a WRITE after the disk has
+// filled goes into it whole, and a READ gives it back.
+TEST_F(PagerctlOnline, AMemoryFileTakesAWholeWriteAfterItsDiskHasFilled) {
+  const testing::ScratchMount disk(256 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  writeImageFile("in.sav", 1234567, "0000000099");
+  const std::string file = (disk.folder() / "pager.flash").string();
+  {
+    PagerFlash flash;
+    ASSERT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
+  }
+  ASSERT_TRUE(disk.fill());
+
+  const Outcome write = pagerctl("write in.sav -q --simulator=" + file);
+  EXPECT_EQ(write.status, 0) << write.err;
+  const Outcome read = pagerctl("read -o out.sav -q --simulator=" + file);
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(pagerctl("diff --ignore-stamp in.sav out.sav").status, 0);
+}
+
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {
   writeImageFile("in.sav", 1234567, "1");
   const struct {
