@@ -27,6 +27,8 @@ QString chineseReason(const FileResult& result) {
   for (const ChineseReason& known : kChineseReasons)
     if (known.error == result.error) return chineseText(known.key);
   if (result.error == 0 && result.reason == kNotWritableKind) return chineseText("notWritableKind");
+  if (result.error == 0 && result.reason == kNotARegularFile) return chineseText("notARegularFile");
+  if (result.error == 0 && result.reason == kPipeWithoutReader) return chineseText("pipeWithoutReader");
   return QString::fromStdString(result.reason);
 }
 

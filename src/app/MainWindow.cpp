@@ -377,7 +377,8 @@ bool MainWindow::saveImageFile() {
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::save, workDirectory_);
   if (path.isEmpty()) return false;
   encodeImage(settings_, image_, localTime_);
-  const FileResult result = pager::saveImageFile(image_, path.toStdString());
+  // Never waiting for a pipe's reader, as LOAD never waits for its writer.
+  const FileResult result = pager::saveImageFile(image_, path.toStdString(), PipeReader::required);
   if (!result.ok) {
     showFileFailure(result);
     return false;
@@ -393,7 +394,9 @@ void MainWindow::loadImageFile() {
   // Loaded aside first: a file refused, or not wanted after all, leaves image and pages as they were.
   ConfigImage image = image_;
   PagerSettings settings = settings_;
-  const ImageFileResult result = pager::loadImageFile(path.toStdString(), image, settings);
+  // A regular file only: the window must not wait for a pipe's writer.
+  const ImageFileResult result =
+      pager::loadImageFile(path.toStdString(), image, settings, ImageSource::regularFile);
   if (!result.ok) {
     showMessage(loadRefusal(result, chineseCaptions_), MessageIcon::error);
     return;

@@ -31,11 +31,13 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   if (options.dumpPath) outputs.push_back({"--dump", *options.dumpPath});
   if (const int status = checkVerbFiles({}, outputs); status != exitSuccess) return status;
   if (const int status = checkImageOutput(outputs.front()); status != exitSuccess) return status;
-  // Ready before the transfer: a file that cannot be written is known before the pager is read.
+  // Ready before the transfer, with their room on the disk: a file that cannot be written is
+  // known before the pager is read.
+  const std::size_t sizes[] = {kImageSize, kPageDumpSize};
   std::vector<FileSave> saves;
-  for (const VerbFile& output : outputs) {
-    saves.push_back(prepareOutput(std::string(output.path)));
-    if (!saves.back().prepared().ok) return reportFailure(saves.back().prepared().message);
+  for (std::size_t index = 0; index < outputs.size(); ++index) {
+    saves.push_back(prepareOutput(std::string(outputs[index].path)));
+    if (!saves.back().reserve(sizes[index]).ok) return reportFailure(saves.back().prepared().message);
   }
 
   ProgrammerSession session(common);

@@ -75,6 +75,22 @@ void syncFolder(const fs::path& folder, const SaveCalls& calls) {
   ::close(fd);
 }
 
+// Opens a device or a pipe to be written in place. Without O_NONBLOCK the open of a pipe waits
+// for a reader; with it, a pipe that has none fails at once (ENXIO), and one that has one is
+// written as usual once the flag is off again.
+int openInPlace(const fs::path& target, bool pipe, PipeReader reader, int& error) {
+  const bool refuseWithoutReader = pipe && reader == PipeReader::required;
+  const int fd =
+      ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (refuseWithoutReader ? O_NONBLOCK : 0));
+  error = fd < 0 ? errno : 0;
+  if (fd >= 0 && refuseWithoutReader && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 const SaveCalls& systemSaveCalls() {
@@ -82,14 +98,22 @@ const SaveCalls& systemSaveCalls() {
   return calls;
 }
 
-FileSave::FileSave(const fs::path& target, const SaveCalls& calls) : target_(target), calls_(&calls) {
+FileSave::FileSave(const fs::path& target, const SaveCalls& calls, PipeReader reader)
+    : target_(target), calls_(&calls) {
   struct stat status {};
   const bool exists = ::stat(target.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) {
     prepared_ = fileFailure("write", target, errno);
   } else if (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
-    fd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    prepared_ = fd_ < 0 ? fileFailure("write", target, errno) : fileSuccess();
+    const bool pipe = S_ISFIFO(status.st_mode);
+    int error = 0;
+    fd_ = openInPlace(target, pipe, reader, error);
+    if (fd_ >= 0)
+      prepared_ = fileSuccess();
+    else if (pipe && error == ENXIO)
+      prepared_ = fileFailure("write", target, kPipeWithoutReader);
+    else
+      prepared_ = fileFailure("write", target, error);
   } else if (exists && S_ISDIR(status.st_mode)) {
     prepared_ = fileFailure("write", target, EISDIR);
   } else if (exists && !S_ISREG(status.st_mode)) {
@@ -111,6 +135,7 @@ FileSave::FileSave(FileSave&& other) noexcept
     : target_(std::move(other.target_)),
       destination_(std::move(other.destination_)),
       temporary_(std::exchange(other.temporary_, {})),
+      reserved_(other.reserved_),
       fd_(std::exchange(other.fd_, -1)),
       ownsFd_(other.ownsFd_),
       calls_(other.calls_),
@@ -125,11 +150,24 @@ void FileSave::release() {
   temporary_.clear();
 }
 
+const FileResult& FileSave::reserve(std::size_t bytes) {
+  if (!prepared_.ok || temporary_.empty() || bytes <= reserved_) return prepared_;
+  if (const int error = ::posix_fallocate(fd_, 0, static_cast<off_t>(bytes)); error != 0) {
+    prepared_ = fileFailure("write", target_, error);
+    release();
+  } else {
+    reserved_ = bytes;
+  }
+  return prepared_;
+}
+
 FileResult FileSave::commit(std::span<const std::uint8_t> bytes) {
   if (!prepared_.ok) return prepared_;
   const bool inPlace = temporary_.empty();
-  bool done =
-      writeAll(fd_, bytes, *calls_) && (inPlace || (keepMode(fd_, destination_) && calls_->fsync(fd_) == 0));
+  // Content shorter than the room reserved must not end in the reserved zeros.
+  const bool sized = reserved_ <= bytes.size() || ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
+  bool done = sized && writeAll(fd_, bytes, *calls_) &&
+              (inPlace || (keepMode(fd_, destination_) && calls_->fsync(fd_) == 0));
   int error = errno;
   if (ownsFd_ && ::close(fd_) != 0 && done) {
     done = false;
@@ -149,8 +187,8 @@ FileResult FileSave::commit(std::span<const std::uint8_t> bytes) {
 }
 
 FileResult writeFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes,
-                               const SaveCalls& calls) {
-  return FileSave(target, calls).commit(bytes);
+                               const SaveCalls& calls, PipeReader reader) {
+  return FileSave(target, calls, reader).commit(bytes);
 }
 
 }  // namespace pager

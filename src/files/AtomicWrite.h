@@ -27,12 +27,18 @@ struct SaveCalls {
 
 const SaveCalls& systemSaveCalls();
 
+// What a save does with a pipe that nobody reads yet: waits for a reader, as a redirection does,
+// or, in a program that must never wait (the window), refuses it.
+enum class PipeReader { awaited, required };
+inline constexpr const char* kPipeWithoutReader = "a pipe that nobody reads";
+
 // A save prepared before its content exists, so that a file that cannot be written is known
 // before the work that makes the content: for a regular or missing file the temporary file is
 // made beside it (beside the file a symbolic link points to), a device or pipe is opened.
 class FileSave {
  public:
-  explicit FileSave(const std::filesystem::path& target, const SaveCalls& calls = systemSaveCalls());
+  explicit FileSave(const std::filesystem::path& target, const SaveCalls& calls = systemSaveCalls(),
+                    PipeReader reader = PipeReader::awaited);
   // A file that is already open, such as standard output: written in place and left open; `name`
   // stands for it in a failure message.
   FileSave(int fd, std::filesystem::path name, const SaveCalls& calls = systemSaveCalls());
@@ -43,6 +49,11 @@ class FileSave {
 
   // Whether the save could be prepared, and if not, why.
   const FileResult& prepared() const { return prepared_; }
+
+  // Takes the room for `bytes` of content on the disk now, so that a full disk shows before the
+  // work that makes the content rather than after it; a file written in place takes none. Gives
+  // prepared(), which a disk without the room makes a failure.
+  const FileResult& reserve(std::size_t bytes);
 
   // Writes `bytes`: a temporary file is flushed to the disk and renamed over the target, which
   // keeps its mode. On failure the target is untouched and the temporary file is removed. A save
@@ -55,6 +66,7 @@ class FileSave {
   std::filesystem::path target_;       // as the caller named it
   std::filesystem::path destination_;  // the file renamed over: the target, its links followed
   std::filesystem::path temporary_;    // empty when written in place
+  std::size_t reserved_ = 0;           // bytes of the temporary file that reserve took
   int fd_ = -1;
   bool ownsFd_ = true;
   const SaveCalls* calls_;
@@ -63,6 +75,7 @@ class FileSave {
 
 // FileSave(target).commit(bytes).
 FileResult writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                               const SaveCalls& calls = systemSaveCalls());
+                               const SaveCalls& calls = systemSaveCalls(),
+                               PipeReader reader = PipeReader::awaited);
 
 }  // namespace pager

@@ -34,8 +34,11 @@ ssize_t readPrefix(int fd, std::span<std::uint8_t> buffer) {
 ImageFileResult wrongSize(int fd, const fs::path& name, std::size_t count, bool fromStart) {
   WrongImageSize size{name, count, true};
   if (count > kImageSize) {
+    // The size the file gives is believed only when it agrees with what was read: a file of the
+    // kernel's (/proc) tells 0 whatever it holds, and a file may have shrunk since.
     struct stat status {};
-    size.known = fromStart && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    size.known = fromStart && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                 static_cast<std::uintmax_t>(status.st_size) > kImageSize;
     size.bytes = size.known ? static_cast<std::uintmax_t>(status.st_size) : kImageSize;
   }
   const std::string bytes =
@@ -62,12 +65,29 @@ ImageFileResult readOpenImage(int fd, const fs::path& name, ConfigImage& image, 
   return imageFileResult(fileSuccess());
 }
 
-// readImageFile; `missing` tells a file that does not exist from one that cannot be read.
-ImageFileResult readImageAt(const fs::path& path, ConfigImage& image, bool& missing) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  missing = fd < 0 && errno == ENOENT;
-  if (fd < 0) return imageFileResult(fileFailure("read", path, errno));
-  ImageFileResult result = readOpenImage(fd, path, image, true);
+// Whether nothing at all has the name `path`: not even a link to a missing file.
+bool nothingNamed(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+// readImageFile; `missing` tells a name that nothing has from a file that cannot be read.
+ImageFileResult readImageAt(const fs::path& path, ConfigImage& image, ImageSource source, bool& missing) {
+  // Without O_NONBLOCK the open of a pipe waits for a writer that may never come.
+  const bool regularOnly = source == ImageSource::regularFile;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  if (fd < 0) {
+    const int error = errno;
+    missing = error == ENOENT && nothingNamed(path);
+    return imageFileResult(fileFailure("read", path, error));
+  }
+  missing = false;
+  struct stat status {};
+  ImageFileResult result;
+  if (regularOnly && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    result = imageFileResult(fileFailure("read", path, kNotARegularFile));
+  else
+    result = readOpenImage(fd, path, image, true);
   ::close(fd);
   return result;
 }
@@ -81,21 +101,22 @@ ImageFileResult decodeLoaded(ImageFileResult result, const ConfigImage& image, P
 
 }  // namespace
 
-FileResult saveImageFile(const ConfigImage& image, const fs::path& path) {
-  return writeFileAtomically(path, image.bytes);
+FileResult saveImageFile(const ConfigImage& image, const fs::path& path, PipeReader reader) {
+  return writeFileAtomically(path, image.bytes, systemSaveCalls(), reader);
 }
 
-ImageFileResult readImageFile(const fs::path& path, ConfigImage& image) {
+ImageFileResult readImageFile(const fs::path& path, ConfigImage& image, ImageSource source) {
   bool missing = false;
-  return readImageAt(path, image, missing);
+  return readImageAt(path, image, source, missing);
 }
 
 ImageFileResult readImageFile(int fd, const fs::path& name, ConfigImage& image) {
   return readOpenImage(fd, name, image, false);
 }
 
-ImageFileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings) {
-  return decodeLoaded(readImageFile(path, image), image, settings);
+ImageFileResult loadImageFile(const fs::path& path, ConfigImage& image, PagerSettings& settings,
+                              ImageSource source) {
+  return decodeLoaded(readImageFile(path, image, source), image, settings);
 }
 
 ImageFileResult loadImageFile(int fd, const fs::path& name, ConfigImage& image, PagerSettings& settings) {
@@ -105,7 +126,7 @@ ImageFileResult loadImageFile(int fd, const fs::path& name, ConfigImage& image, 
 ImageFileResult loadDefaultImage(const fs::path& folder, ConfigImage& image, PagerSettings& settings) {
   const fs::path path = folder / kDefaultImageName;
   bool missing = false;
-  ImageFileResult result = readImageAt(path, image, missing);
+  ImageFileResult result = readImageAt(path, image, ImageSource::regularFile, missing);
   if (missing) return {};
   if (result.ok) decodeSettings(image, settings);
   return result;

@@ -5,6 +5,8 @@
 
 #include "AppTestSupport.h"
 #include "app/AppOptions.h"
+#include "link/sim/PagerFlash.h"
+#include "support/FileFaults.h"
 
 namespace pager {
 namespace {
@@ -42,6 +44,20 @@ TEST(AppOptions, ASimulatorFileThatCannotBeUsedIsAnErrorWithItsReason) {
   for (const auto& c : cases) {
     const AppOptions options = parseAppOptions({"--simulator=" + c.file});
     EXPECT_EQ(options.error, "--simulator=" + c.file + ": " + c.reason);
+    EXPECT_FALSE(options.errorIsUsage);
+  }
+}
+
+// The window would end (SIGBUS) amid a WRITE into a memory file its disk has no room for.
+TEST(AppOptions, AMemoryFileOnAFullDiskIsAnErrorWithItsReason) {
+  const testing::FullMemoryDisk full(PagerFlash::kFlashSize);
+  if (!full.disk()) GTEST_SKIP() << full.disk().whyNot();
+  ASSERT_TRUE(full.filled());
+  for (const testing::MemoryFileFault& fault : full.faults()) {
+    SCOPED_TRACE(fault.name);
+    const QString file = QString::fromStdString(fault.file.string());
+    const AppOptions options = parseAppOptions({"--simulator=" + file});
+    EXPECT_EQ(options.error, "--simulator=" + file + ": " + QString::fromStdString(fault.reason));
     EXPECT_FALSE(options.errorIsUsage);
   }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "support/FileFaults.h"
 
 namespace pager {
 namespace {
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, PagesEndToEnd, ::testing::Values(2, 0),
 struct FailingFileCase {
   MainControl button;
   const char* name;
-  const char* text;  // what the Chinese window says; %1 stands for the file
+  const char* text;   // what the Chinese window says; %1 stands for the file
+  bool pipe = false;  // the file is a pipe that nobody else opens, which the window must not wait on
 };
 void PrintTo(const FailingFileCase& c, std::ostream* out) { *out << c.name; }
 
@@ -180,6 +183,9 @@ class FailingFile : public MainWindowTest, public ::testing::WithParamInterface<
 
 // In the window's language, the system's reason included.
 TEST_P(FailingFile, ShowsAnErrorNamingTheFile) {
+  if (GetParam().pipe) {
+    ASSERT_EQ(::mkfifo(path(GetParam().name).toLocal8Bit().constData(), 0600), 0);
+  }
   start();  // without default.sav the window speaks Chinese
   FileDialogAnswer answer = choosing(path(GetParam().name));
   ModalWatcher watcher(answerFileDialog(answer));
@@ -196,8 +202,66 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FailingFile,
     ::testing::Values(FailingFileCase{kSaveButton, "no-such-folder/pager.sav",
                                       "无法写入文件“%1”：没有那个文件或目录"},
-                      FailingFileCase{kLoadButton, "absent.sav", "无法读取文件“%1”：没有那个文件或目录"}),
-    [](const auto& info) { return std::string(info.param.button == kSaveButton ? "save" : "load"); });
+                      FailingFileCase{kLoadButton, "absent.sav", "无法读取文件“%1”：没有那个文件或目录"},
+                      FailingFileCase{kSaveButton, "pipe.sav", "无法写入文件“%1”：没有进程读取的管道", true},
+                      FailingFileCase{kLoadButton, "pipe.sav", "无法读取文件“%1”：不是普通文件", true}),
+    [](const auto& info) {
+      return std::string(info.param.button == kSaveButton ? "save" : "load") +
+             (info.param.pipe ? "Pipe" : "");
+    });
+
+class UnsavableDisk : public MainWindowTest, public ::testing::WithParamInterface<testing::SaveFault> {};
+
+// The old file stays whole, nothing is left beside it, and the box names the file and the reason
+// as pagerctl does.
+TEST_P(UnsavableDisk, SaveKeepsTheOldFileAndSaysWhy) {
+  const testing::ScratchMount disk(testing::kSaveDiskBytes);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const QString target = QString::fromStdString((disk.folder() / "pager.sav").string());
+  const QByteArray old(kImageSize, '\x44');
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(old), old.size());
+  file.close();
+  ASSERT_TRUE(GetParam().spoil(disk));
+  writeDefaultImage(2);  // English
+  start();
+  FileDialogAnswer answer = choosing(target);
+  ModalWatcher watcher(answerFileDialog(answer));
+
+  button(kSaveButton)->click();
+
+  ASSERT_EQ(watcher.count(), 2U);
+  EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::Critical);
+  EXPECT_EQ(watcher.seen()[1].text, QStringLiteral("Cannot write \"%1\": %2").arg(target, GetParam().reason));
+  EXPECT_EQ(fileBytes(target), old);
+  EXPECT_EQ(disk.entries(), std::vector<std::string>{"pager.sav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnsavableDisk, ::testing::ValuesIn(testing::saveFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, SaveOverAFileAnotherProcessHoldsOpenLeavesThatFileWhole) {
+  const QByteArray old(kImageSize, '\x44');
+  QFile file(path("pager.sav"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(old), old.size());
+  file.close();
+  testing::HeldFile other(path("pager.sav").toStdString());
+  ASSERT_TRUE(other.holding());
+  start();
+  FileDialogAnswer answer = choosing(path("pager.sav"));
+  ModalWatcher watcher(answerFileDialog(answer));
+
+  button(kSaveButton)->click();
+
+  EXPECT_EQ(watcher.count(), 1U);
+  const auto& image = window_->image().bytes;
+  EXPECT_EQ(fileBytes(path("pager.sav")),
+            QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+  const std::vector<std::uint8_t> held = other.contentHeld();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held.data()), static_cast<qsizetype>(held.size())), old);
+}
 
 // The Chinese window's file dialogs speak Chinese, and show every column whole.
 TEST_F(MainWindowTest, TheChineseFileDialogIsChineseAndShowsWholeColumns) {
@@ -246,14 +310,35 @@ TEST_F(MainWindowTest, FailedLoadLeavesImageAndSettingsAlone) {
   EXPECT_EQ(window_->settings(), PagerSettings{});
 }
 
+// The window starts, as without default.sav, and says why it could not read it; nothing may hold
+// the start, such as a pipe that nobody writes into.
 TEST_F(MainWindowTest, UnreadableDefaultImageIsReportedAtStart) {
-  ASSERT_TRUE(QDir(folderPath()).mkdir(kDefaultImageName));
-  ModalWatcher watcher;
-  start();
-  ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
-  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(watcher.seen()[0].text.contains(kDefaultImageName));
-  EXPECT_EQ(window_->settings(), PagerSettings{});
+  const struct {
+    const char* what;
+    bool (*make)(const QString& file);
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const QString& file) { return QDir().mkdir(file); }, "是一个目录"},
+      {"a link to nothing", [](const QString& file) { return QFile::link("gone.sav", file); },
+       "没有那个文件或目录"},
+      {"a pipe without a writer",
+       [](const QString& file) { return ::mkfifo(file.toLocal8Bit().constData(), 0600) == 0; },
+       "不是普通文件"},
+  };
+  const QString file = path(kDefaultImageName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make(file));
+    ModalWatcher watcher;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return watcher.count() == 1; }));
+    EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8("无法读取文件“%1”：%2").arg(file, c.reason));
+    EXPECT_EQ(window_->image(), ConfigImage{});
+    EXPECT_EQ(window_->settings(), PagerSettings{});
+    window_.reset();
+    ASSERT_TRUE(QDir().rmdir(file) || QFile::remove(file));
+  }
 }
 
 }  // namespace

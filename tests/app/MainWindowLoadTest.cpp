@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "pages/TemplatePage.h"
+#include "support/FileFaults.h"
 
 namespace pager {
 namespace {
@@ -75,7 +77,10 @@ class LoadTest : public testing::MainWindowTest {
   }
   // LOAD of `name`; `answer` takes the message boxes that follow the file dialog.
   std::vector<SeenModal> load(const char* name, ModalWatcher::Answer answer = testing::closeModal) {
-    FileDialogAnswer dialog = choosing(path(name));
+    return loadPath(path(name), std::move(answer));
+  }
+  std::vector<SeenModal> loadPath(const QString& file, ModalWatcher::Answer answer = testing::closeModal) {
+    FileDialogAnswer dialog = choosing(file);
     ModalWatcher watcher(answerFileDialog(dialog, std::move(answer)));
     button(kLoadButton)->click();
     return {watcher.seen().begin() + (watcher.count() > 0 ? 1 : 0), watcher.seen().end()};
@@ -147,6 +152,45 @@ std::vector<WrongFileParam> wrongFileParams() {
 INSTANTIATE_TEST_SUITE_P(Files, WrongFile, ::testing::ValuesIn(wrongFileParams()), [](const auto& info) {
   return std::string(info.param.file.name) + (info.param.chinese ? "Chinese" : "English");
 });
+
+class UnreadableFile : public LoadTest, public ::testing::WithParamInterface<testing::LoadFault> {};
+
+// As pagerctl says it, and nothing changes.
+TEST_P(UnreadableFile, IsRefusedWithTheReasonAndChangesNothing) {
+  startIn(2);
+  const std::filesystem::path file = GetParam().make(folderPath().toStdString());
+
+  const std::vector<SeenModal> boxes = loadPath(QString::fromStdString(file.string()));
+
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes[0].text, QString::fromStdString(GetParam().message(file)));
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  expectUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, ::testing::ValuesIn(testing::loadFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window takes regular files only: a pipe is refused at once, with or without a writer,
+// rather than waited on.
+TEST_F(LoadTest, APipeIsRefusedWithoutWaitingForItsWriter) {
+  for (const bool chinese : {false, true}) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    startIn(chinese ? 0 : 2);
+    const QString file = path("pipe.sav");
+    ASSERT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
+
+    const std::vector<SeenModal> boxes = load("pipe.sav");
+
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].text, chinese ? QString::fromUtf8("无法读取文件“%1”：不是普通文件").arg(file)
+                                     : QStringLiteral("Cannot read \"%1\": not a regular file").arg(file));
+    expectUnchanged();
+    window_.reset();
+    QFile::remove(file);
+    QFile::remove(path(kDefaultImageName));
+  }
+}
 
 // A file of the image's size that does not begin with "SUN9".
 struct ForeignCase {

@@ -13,6 +13,7 @@
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
 #include "link/sim/PagerFlash.h"
+#include "support/FileFaults.h"
 #include "support/TempFolder.h"
 #include "support/TestTime.h"
 
@@ -468,6 +469,43 @@ TEST_F(PagerctlOnline, ASimulatorFileThatCannotBeUsedIsRefusedAtStart) {
   }
   EXPECT_EQ(fileText(folder() / "notes.txt"), "not a pager");
   EXPECT_FALSE(std::filesystem::exists(folder() / "missing"));
+}
+
+// A memory file the disk has no room for would end pagerctl (SIGBUS) amid a WRITE: it is refused
+// at the start as any other file that cannot be used.
+TEST_F(PagerctlOnline, AMemoryFileOnAFullDiskIsRefusedAtStart) {
+  const testing::FullMemoryDisk full(PagerFlash::kFlashSize);
+  if (!full.disk()) GTEST_SKIP() << full.disk().whyNot();
+  ASSERT_TRUE(full.filled());
+  writeImageFile("in.sav", 1234567, "1");
+  for (const testing::MemoryFileFault& fault : full.faults()) {
+    SCOPED_TRACE(fault.name);
+    const Outcome run = pagerctl("write in.sav --simulator=" + fault.file.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "pagerctl: --simulator=" + fault.file.string() + ": " + fault.reason + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(full.disk().entries(), std::vector<std::string>{"holed.bin"});
+}
+
+// A memory file made while its disk had room keeps all its blocks: a WRITE after the disk has
+// filled goes into it whole, and a READ gives it back.
+TEST_F(PagerctlOnline, AMemoryFileTakesAWholeWriteAfterItsDiskHasFilled) {
+  const testing::ScratchMount disk(256 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  writeImageFile("in.sav", 1234567, "0000000099");
+  const std::string file = (disk.folder() / "pager.flash").string();
+  {
+    PagerFlash flash;
+    ASSERT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
+  }
+  ASSERT_TRUE(disk.fill());
+
+  const Outcome write = pagerctl("write in.sav -q --simulator=" + file);
+  EXPECT_EQ(write.status, 0) << write.err;
+  const Outcome read = pagerctl("read -o out.sav -q --simulator=" + file);
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(pagerctl("diff --ignore-stamp in.sav out.sav").status, 0);
 }
 
 TEST_F(PagerctlOnline, ExitStatusesOfFailures) {

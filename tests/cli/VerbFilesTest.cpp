@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "PagerctlTest.h"
+#include "support/FileFaults.h"
 
 namespace pager::testing {
 namespace {
@@ -228,6 +231,72 @@ TEST_F(VerbFilesTest, TheSafeSaveReplacesOnlyAFileAndWritesDevicesAndPipesInPlac
   piped.resize(image.size());
   EXPECT_EQ(piped, image);
   ::close(reader);
+}
+
+// Every verb that writes a file checks it before it does anything else; the old file stays whole
+// and nothing is left beside it.
+class UnsavableDiskTest : public VerbFilesTest, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(UnsavableDiskTest, IsOneLineWithExitStatusTwoAndKeepsTheOldFile) {
+  const ScratchMount disk(kSaveDiskBytes);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const fs::path target = disk.folder() / "a.sav";
+  fs::copy_file(folder() / "a.sav", target);
+  const std::string old = readText("a.sav");
+  ASSERT_TRUE(GetParam().spoil(disk));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"build", "@doc.json", "-o", target.string()},
+        // Before the pager is read: it holds an image the READ would take.
+        std::vector<std::string>{"read", "-o", target.string(), "--simulator=" + path("a.sav")}}) {
+    SCOPED_TRACE(arguments[0]);
+    const PagerctlRun result = run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "pagerctl: Cannot write \"" + target.string() + "\": " + GetParam().reason + "\n");
+    EXPECT_EQ(result.out, "");
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old);
+    EXPECT_EQ(disk.entries(), std::vector<std::string>{"a.sav"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnsavableDiskTest, ::testing::ValuesIn(saveFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VerbFilesTest, AFileAnotherProcessHoldsOpenIsReplacedWholeAndLeftWholeForIt) {
+  const std::string old = readText("a.sav");
+  HeldFile other(folder() / "a.sav");
+  ASSERT_TRUE(other.holding());
+  ASSERT_EQ(run({"build", "@doc.json", "-o", "@out.sav", "--stamp", kStamp}).status, 0);
+
+  const PagerctlRun built = run({"build", "@doc.json", "-o", "@a.sav", "--stamp", kStamp});
+
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(readText("a.sav"), readText("out.sav"));
+  const std::vector<std::uint8_t> held = other.contentHeld();
+  EXPECT_EQ(std::string(held.begin(), held.end()), old);
+}
+
+class UnreadableImageTest : public VerbFilesTest, public ::testing::WithParamInterface<LoadFault> {};
+
+// As the window says it.
+TEST_P(UnreadableImageTest, IsOneLineWithExitStatusTwo) {
+  const fs::path file = GetParam().make(folder());
+  const PagerctlRun shown = run({"show", file.string()});
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.err, "pagerctl: " + GetParam().message(file) + "\n");
+  EXPECT_EQ(shown.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableImageTest, ::testing::ValuesIn(loadFaults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe is read to its end, however early its writer ends it.
+TEST_F(VerbFilesTest, APipeThatEndsEarlyIsNoImage) {
+  ASSERT_EQ(::mkfifo(path("pipe.sav").c_str(), 0600), 0);
+  const ShortPipeWriter writer(folder() / "pipe.sav", 100);
+  const PagerctlRun shown = run({"show", "@pipe.sav"});
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.err, "pagerctl: " + notAnImage(path("pipe.sav"), "100") + "\n");
 }
 
 TEST_F(VerbFilesTest, AFailedWriteToStandardOutputIsNamedAsStandardOutput) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "files/AtomicWrite.h"
+#include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 
 namespace pager {
@@ -120,6 +121,26 @@ TEST_F(AtomicWriteTest, ReplacesOnlyARegularFileOrAMissingOneAndWritesDevicesAnd
   ::close(socket);
 }
 
+// A program that must never wait refuses a pipe nobody reads at once, and writes into one that
+// has a reader as any save does.
+TEST_F(AtomicWriteTest, ASaveThatRequiresAReaderRefusesAPipeWithoutOne) {
+  const fs::path pipe = folder() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::uint8_t> bytes{'i', 'm', 'a', 'g', 'e'};
+
+  const FileResult unread = writeFileAtomically(pipe, bytes, systemSaveCalls(), PipeReader::required);
+
+  EXPECT_FALSE(unread.ok);
+  EXPECT_EQ(unread.message, "Cannot write \"" + pipe.string() + "\": a pipe that nobody reads");
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(writeFileAtomically(pipe, bytes, systemSaveCalls(), PipeReader::required).ok);
+  std::vector<std::uint8_t> piped(bytes.size() + 1);
+  piped.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, piped.data(), piped.size()))));
+  ::close(reader);
+  EXPECT_EQ(piped, bytes);
+}
+
 TEST_F(AtomicWriteTest, APreparedSaveTellsAtOnceWhetherItCanBeMadeAndChangesNothingUntilCommitted) {
   const fs::path target = folder() / "a.sav";
   const std::vector<std::uint8_t> old{'o', 'l', 'd'};
@@ -137,6 +158,28 @@ TEST_F(AtomicWriteTest, APreparedSaveTellsAtOnceWhetherItCanBeMadeAndChangesNoth
   EXPECT_FALSE(missing.prepared().ok);
   EXPECT_THAT(missing.prepared().message, HasSubstr("No such file or directory"));
   EXPECT_EQ(missing.commit(old).message, missing.prepared().message);
+}
+
+// The room a save takes before its content exists: a full disk shows at once, and content
+// shorter than the room ends where it ends.
+TEST_F(AtomicWriteTest, AReservedSaveTellsOfAFullDiskAtOnceAndKeepsToItsContent) {
+  const fs::path target = folder() / "a.sav";
+  const std::vector<std::uint8_t> bytes{'i', 'm', 'a', 'g', 'e'};
+  FileSave save(target);
+  ASSERT_TRUE(save.reserve(4096).ok);
+  ASSERT_TRUE(save.commit(bytes).ok);
+  EXPECT_EQ(readBytes(target), bytes);
+
+  const testing::ScratchMount disk(64 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  ASSERT_TRUE(disk.fill());
+  const fs::path full = disk.folder() / "a.sav";
+  FileSave onFullDisk(full);
+  ASSERT_TRUE(onFullDisk.prepared().ok) << "an empty file still fits";
+  EXPECT_EQ(onFullDisk.reserve(bytes.size()).message,
+            "Cannot write \"" + full.string() + "\": No space left on device");
+  EXPECT_FALSE(onFullDisk.commit(bytes).ok);
+  EXPECT_TRUE(disk.entries().empty()) << "no temporary file is left";
 }
 
 TEST_F(AtomicWriteTest, AnOpenFileIsWrittenInPlaceAndLeftOpen) {

@@ -8,6 +8,8 @@
 
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "support/FileFaults.h"
+#include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 
 namespace pager {
@@ -123,6 +125,42 @@ TEST_F(ImageFileTest, SaveFailingMidWriteKeepsTheOldFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"a.sav"});
 }
 
+// A disk that cannot take the new file keeps the old one whole, and no temporary file.
+TEST_F(ImageFileTest, SaveOntoADiskThatCannotTakeItKeepsTheOldFile) {
+  for (const testing::SaveFault& fault : testing::saveFaults()) {
+    SCOPED_TRACE(fault.name);
+    const testing::ScratchMount disk(testing::kSaveDiskBytes);
+    if (!disk) GTEST_SKIP() << disk.whyNot();
+    const fs::path target = disk.folder() / "a.sav";
+    const auto old = pattern(kImageSize, 0x44);
+    writeBytes(target, old);
+    ASSERT_TRUE(fault.spoil(disk));
+
+    const FileResult saved = saveImageFile(patternImage(), target);
+
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.message, "Cannot write \"" + target.string() + "\": " + fault.reason);
+    EXPECT_EQ(readBytes(target), old);
+    EXPECT_EQ(disk.entries(), std::vector<std::string>{"a.sav"});
+  }
+}
+
+// A process that has the old file open keeps reading the old file, whole; the name gives the new
+// one, whole: the save never writes into the file it replaces.
+TEST_F(ImageFileTest, SaveOverAFileAnotherProcessHoldsOpenReplacesItWhole) {
+  const auto old = pattern(kImageSize, 0x44);
+  writeBytes(path("a.sav"), old);
+  testing::HeldFile other(path("a.sav"));
+  ASSERT_TRUE(other.holding());
+
+  const FileResult saved = saveImageFile(patternImage(), path("a.sav"));
+
+  EXPECT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(readBytes(path("a.sav")), bytesOf(patternImage()));
+  EXPECT_EQ(other.contentHeld(), old) << "the file the other process holds is not cut";
+  EXPECT_EQ(entries(), std::vector<std::string>{"a.sav"});
+}
+
 // Only a file of exactly the image's size is an image: anything else is refused whole, the file
 // and its size named, and image and settings stay as they were.
 TEST_F(ImageFileTest, LoadRefusesAFileOfAnyOtherSize) {
@@ -187,6 +225,57 @@ TEST_F(ImageFileTest, LoadThatCannotReadLeavesImageAndSettingsUnchanged) {
   }
 }
 
+// Files whose size says one thing and whose content another, and files that cannot be read at
+// all: whichever files a load takes, each is refused and changes nothing.
+TEST_F(ImageFileTest, LoadRefusesAFileThatIsNoImageWhateverItTells) {
+  for (const testing::LoadFault& fault : testing::loadFaults()) {
+    const fs::path file = fault.make(folder());
+    for (const ImageSource source : {ImageSource::anyFile, ImageSource::regularFile}) {
+      SCOPED_TRACE(std::string(fault.name) + (source == ImageSource::anyFile ? "" : ", regular files only"));
+      ConfigImage image = patternImage();
+      PagerSettings settings;
+      settings.function.language = 7;
+
+      const ImageFileResult loaded = loadImageFile(file, image, settings, source);
+
+      EXPECT_FALSE(loaded.ok);
+      EXPECT_EQ(loaded.message, fault.message(file));
+      EXPECT_EQ(image, patternImage());
+      EXPECT_EQ(settings.function.language, 7);
+    }
+  }
+}
+
+// A pipe is read to its end, which comes early when its writer gives fewer bytes than an image;
+// a load that takes regular files only refuses it at once, even with nobody to write into it.
+TEST_F(ImageFileTest, APipeIsReadToItsEndOrRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(path("pipe.sav").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    ImageSource source;
+    std::string message;
+  } cases[] = {
+      {"any file, with a writer that gives 100 bytes", ImageSource::anyFile,
+       testing::notAnImage(path("pipe.sav"), "100")},
+      {"regular files only, no writer", ImageSource::regularFile,
+       testing::cannotRead(path("pipe.sav"), "not a regular file")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<testing::ShortPipeWriter> writer;
+    if (c.source == ImageSource::anyFile) writer.emplace(path("pipe.sav"), 100);
+    ConfigImage image = patternImage();
+    PagerSettings settings;
+
+    const ImageFileResult loaded = loadImageFile(path("pipe.sav"), image, settings, c.source);
+
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.message, c.message);
+    EXPECT_EQ(image, patternImage());
+    EXPECT_EQ(settings, PagerSettings{});
+  }
+}
+
 TEST_F(ImageFileTest, MissingDefaultImageIsSilentAndChangesNothing) {
   ConfigImage image;
   PagerSettings settings;
@@ -226,16 +315,40 @@ TEST_F(ImageFileTest, DefaultImageOfAnotherSizeIsRefusedAndChangesNothing) {
   EXPECT_EQ(settings, PagerSettings{});
 }
 
+// A default.sav that is there but cannot be read is reported, and read no further than it
+// can be at once: a pipe with nobody to write into it would hold the start for ever.
 TEST_F(ImageFileTest, UnreadableDefaultImageIsReported) {
-  fs::create_directory(path("default.sav"));
-  ConfigImage image;
-  PagerSettings settings;
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& file);
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "Is a directory"},
+      {"a link to nothing", [](const fs::path& file) { fs::create_symlink("gone.sav", file); },
+       "No such file or directory"},
+      {"a link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+       "Too many levels of symbolic links"},
+      {"a pipe without a writer", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a character device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = path(kDefaultImageName);
+    c.make(file);
+    ConfigImage image;
+    PagerSettings settings;
 
-  const FileResult loaded = loadDefaultImage(folder(), image, settings);
+    const ImageFileResult loaded = loadDefaultImage(folder(), image, settings);
 
-  EXPECT_FALSE(loaded.ok);
-  EXPECT_THAT(loaded.message, HasSubstr("Is a directory"));
-  EXPECT_EQ(settings, PagerSettings{});
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.message, testing::cannotRead(file, c.reason));
+    EXPECT_FALSE(loaded.wrongSize);
+    EXPECT_EQ(image, ConfigImage{});
+    EXPECT_EQ(settings, PagerSettings{});
+    fs::remove(file);
+  }
 }
 
 }  // namespace

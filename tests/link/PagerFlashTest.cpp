@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/sim/PagerFlash.h"
+#include "support/FileFaults.h"
 #include "support/TempFolder.h"
 
 namespace pager {
@@ -122,6 +123,10 @@ using FileUse = PagerFlash::FileUse;
 
 class PagerFlashFile : public testing::TempFolder {
  protected:
+  static std::filesystem::path writeEmpty(const std::filesystem::path& file) {
+    writeBytes(file, {});
+    return file;
+  }
   // The bytes of a memory file at `deviceAddress`, one page long.
   static std::vector<std::uint8_t> filePage(const std::filesystem::path& file, std::uint32_t deviceAddress) {
     const auto bytes = readBytes(file);
@@ -220,6 +225,56 @@ TEST_F(PagerFlashFile, ChecksAFileAsUseFileWouldTakeItUp) {
     PagerFlash flash;
     const FileUse use = flash.useFile(c.path);
     EXPECT_EQ(use == FileUse::kept || use == FileUse::imageRead, check.usable);
+  }
+}
+
+// A memory file is written through its mapping, where a full disk cannot say so but ends the
+// process (SIGBUS): the check finds a disk without room for one at the start, and a memory file
+// the disk has room for keeps every block it needs.
+TEST_F(PagerFlashFile, OnAFullDiskTheCheckRefusesWhatCouldNotBeKept) {
+  const testing::FullMemoryDisk full(PagerFlash::kFlashSize);
+  if (!full.disk()) GTEST_SKIP() << full.disk().whyNot();
+  ASSERT_TRUE(full.filled());
+  for (const testing::MemoryFileFault& fault : full.faults()) {
+    SCOPED_TRACE(fault.name);
+    const MemoryFileCheck check = checkMemoryFile(fault.file);
+    EXPECT_FALSE(check.usable);
+    EXPECT_EQ(check.reason, fault.reason);
+    PagerFlash flash;
+    flash.setAt(0x080000, 0x12);
+    const FileUse use = flash.useFile(fault.file);
+    EXPECT_TRUE(use == FileUse::notKept || use == FileUse::refused);
+    EXPECT_EQ(flash.at(0x080000), 0x12);
+  }
+  EXPECT_EQ(full.disk().entries(), std::vector<std::string>{"holed.bin"});
+  EXPECT_EQ(std::filesystem::file_size(full.disk().folder() / "holed.bin"), PagerFlash::kFlashSize);
+}
+
+TEST_F(PagerFlashFile, AMemoryFileTakesEveryWriteAfterItsDiskHasFilled) {
+  const struct {
+    const char* what;
+    bool holed;  // made with holes (truncate -s), rather than by useFile
+  } cases[] = {{"made by useFile", false}, {"made with holes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::ScratchMount disk(256 * 1024);
+    if (!disk) GTEST_SKIP() << disk.whyNot();
+    const auto file = disk.folder() / "flash.bin";
+    if (c.holed) std::filesystem::resize_file(writeEmpty(file), PagerFlash::kFlashSize);
+    // In a process of its own, so that a store the disk cannot take shows as that process's end.
+    EXPECT_EXIT(
+        {
+          PagerFlash flash;
+          if (flash.useFile(file) != FileUse::kept || !disk.fill()) std::_Exit(2);
+          for (std::uint32_t sector = 0x080000; sector < 0x0A1000; sector += kSectorSize) {
+            flash.receive(command(Command::eraseSector, sector));
+            flash.clearReplies();
+            for (std::uint32_t page = sector; page < sector + kSectorSize; page += kPageSize)
+              program(flash, Command::programPage, page, pattern(static_cast<std::uint8_t>(page >> 8)));
+          }
+          std::_Exit(filePage(file, 0x0A0F00) == pattern(0x0F) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -28,6 +28,14 @@ std::optional<std::string> openProblem(const std::filesystem::path& path, int fl
   return std::nullopt;
 }
 
+// Whether the disk has every block of a memory file for `fd`: a store through the mapping into a
+// block the disk cannot give ends the process (SIGBUS) instead of failing where it can be said.
+std::optional<std::string> spaceProblem(int fd) {
+  const int error = ::posix_fallocate(fd, 0, PagerFlash::kFlashSize);
+  if (error != 0) return systemMessage(error);
+  return std::nullopt;
+}
+
 // A missing file, which useFile makes in its folder.
 MemoryFileCheck checkMissingFile(const std::filesystem::path& path) {
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
@@ -37,6 +45,27 @@ MemoryFileCheck checkMissingFile(const std::filesystem::path& path) {
   // The file is made beside its name, then renamed to it: the folder must take a new file.
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return {false, "no file can be made in the folder " + folder.string() + ": " + systemMessage(errno)};
+  // ... and have room for it. A file without a name tries, and goes when closed; a file system
+  // that makes none is not asked.
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return {true, {}};
+  const std::optional<std::string> problem = spaceProblem(fd);
+  ::close(fd);
+  if (problem) {
+    return {false, "no memory file of " + std::to_string(PagerFlash::kFlashSize) +
+                       " bytes fits in the folder " + folder.string() + ": " + *problem};
+  }
+  return {true, {}};
+}
+
+// An existing memory file, which useFile maps for writing.
+MemoryFileCheck checkExistingFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return {false, "it cannot be written: " + systemMessage(errno)};
+  // A file made with holes (truncate -s) gets its blocks now, or is refused for want of them.
+  const std::optional<std::string> problem = spaceProblem(fd);
+  ::close(fd);
+  if (problem) return {false, "its disk has no room for all of it: " + *problem};
   return {true, {}};
 }
 
@@ -232,8 +261,7 @@ MemoryFileCheck checkMemoryFile(const std::filesystem::path& path) {
                        std::to_string(PagerFlash::kFlashSize) + " bytes) nor a .sav image (" +
                        std::to_string(kImageSize) + " bytes)"};
   }
-  if (const auto problem = openProblem(path, O_RDWR)) return {false, "it cannot be written: " + *problem};
-  return {true, {}};
+  return checkExistingFile(path);
 }
 
 }  // namespace pager
