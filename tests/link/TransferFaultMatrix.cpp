@@ -257,10 +257,28 @@ void TransferFaultTest::strikeEach(bool writing, std::span<const FaultSpot> spot
   }
 }
 
-// One test per stretch of the transfer, so that the stretches run side by side.
-TEST_P(TransferFaultTest, AWriteStoppedInTheKeySetSectors) { strikeEach(true, kWriteKeySetSpots); }
-TEST_P(TransferFaultTest, AWriteStoppedInTheMessageHeadSector) { strikeEach(true, kWriteMessageHeadSpots); }
-TEST_P(TransferFaultTest, AWriteStoppedAtTheHeaderPage) { strikeEach(true, kWriteHeaderSpots); }
-TEST_P(TransferFaultTest, AReadStoppedAnywhere) { strikeEach(false, kReadSpots); }
+// One test per stretch of a transfer, so that the stretches run side by side.
+TEST_P(TransferFaultTest, AWriteStoppedAtItsStartOrAKeySetErase) {
+  strikeEach(true, std::span(kWriteKeySetSpots).first(3));
+}
+TEST_P(TransferFaultTest, AWriteStoppedInAKeySetPage) {
+  strikeEach(true, std::span(kWriteKeySetSpots).subspan(3));
+}
+TEST_P(TransferFaultTest, AWriteStoppedAtTheMessageHeadErase) {
+  strikeEach(true, std::span(kWriteMessageHeadSpots).first(2));
+}
+TEST_P(TransferFaultTest, AWriteStoppedInAMessageHeadPage) {
+  strikeEach(true, std::span(kWriteMessageHeadSpots).subspan(2));
+}
+TEST_P(TransferFaultTest, AWriteStoppedWritingTheHeaderPage) {
+  strikeEach(true, std::span(kWriteHeaderSpots).first(2));
+}
+TEST_P(TransferFaultTest, AWriteStoppedReadingTheHeaderPageBack) {
+  strikeEach(true, std::span(kWriteHeaderSpots).subspan(2));
+}
+TEST_P(TransferFaultTest, AReadStoppedInTheHeaderOrTheMessageHeads) {
+  strikeEach(false, std::span(kReadSpots).first(4));
+}
+TEST_P(TransferFaultTest, AReadStoppedInTheKeySets) { strikeEach(false, std::span(kReadSpots).subspan(4)); }
 
 }  // namespace pager::test
