@@ -1,13 +1,21 @@
 // A full READ and a full WRITE on the simulated programmer with real pauses. The pauses are
 // minimum spacings: 920 ms for a READ, 1,518 ms for a WRITE. Everything above them is the cost
-// of the transfer itself and of sleeping imprecisely.
+// of the transfer itself and of ending pauses late; what ends them on time is CPU spent spinning.
+// Counters: ratio, the wall time over the pauses; cpu_ms, the CPU time of one transfer.
+// BM_SleepOvershoot measures how late a plain sleep to a 1 ms deadline wakes on this machine, what
+// SleepingPauses::kSpinMargin was chosen from; BM_Pause how late a 1 ms pause ends and its CPU.
 
 #include <benchmark/benchmark.h>
+#include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
@@ -20,8 +28,19 @@
 namespace pager {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using Microseconds = std::chrono::duration<double, std::micro>;
+
 constexpr double kReadPausesMs = 920;
 constexpr double kWritePausesMs = 1518;
+constexpr std::chrono::milliseconds kShortPause{1};  // the most frequent pause of a WRITE
+constexpr int kSleepsPerRun = 2000;
+
+std::chrono::nanoseconds threadCpuTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob&), double floorMs) {
   SimulatedLibrary library;
@@ -44,18 +63,65 @@ void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob
   TransferJob job{link, image, settings, observer, pauses, localTime, folder};
   // The pager holds a valid image, so every READ runs to its end.
   writePager(job);
+  const auto wallStart = Clock::now();
+  const auto cpuStart = threadCpuTime();
   for (auto _ : state) {
     if (transfer(job) != TransferResult::ok) state.SkipWithError("the transfer failed");
   }
+  const double transfers = static_cast<double>(state.iterations());
+  const double wallMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count() / transfers;
   state.counters["floor_ms"] = floorMs;
+  state.counters["ratio"] = wallMs / floorMs;
+  state.counters["cpu_ms"] =
+      std::chrono::duration<double, std::milli>(threadCpuTime() - cpuStart).count() / transfers;
   std::filesystem::remove_all(folder);
 }
 
 void BM_Read(benchmark::State& state) { runTransfer(state, &readPager, kReadPausesMs); }
 void BM_Write(benchmark::State& state) { runTransfer(state, &writePager, kWritePausesMs); }
 
+// The 50th, 90th and 99th percentile of how late each of kSleepsPerRun waits ended, in microseconds.
+void reportLateness(benchmark::State& state, std::vector<double>& lateUs) {
+  std::sort(lateUs.begin(), lateUs.end());
+  const auto percentile = [&](double p) { return lateUs[static_cast<std::size_t>(p * (lateUs.size() - 1))]; };
+  state.counters["p50_us"] = percentile(0.50);
+  state.counters["p90_us"] = percentile(0.90);
+  state.counters["p99_us"] = percentile(0.99);
+}
+
+// Times kSleepsPerRun waits of kShortPause, each by wait(deadline), from where its deadline was.
+template <typename Wait>
+void measureLateness(benchmark::State& state, Wait wait) {
+  std::vector<double> lateUs;
+  lateUs.reserve(kSleepsPerRun);
+  const auto cpuStart = threadCpuTime();
+  for (auto _ : state) {
+    for (int n = 0; n < kSleepsPerRun; ++n) {
+      const auto until = Clock::now() + kShortPause;
+      wait(until);
+      lateUs.push_back(Microseconds(Clock::now() - until).count());
+    }
+  }
+  state.counters["cpu_us"] =
+      Microseconds(threadCpuTime() - cpuStart).count() / static_cast<double>(lateUs.size());
+  reportLateness(state, lateUs);
+}
+
+void BM_SleepOvershoot(benchmark::State& state) {
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // as SleepingPauses sets it
+  measureLateness(state, [](Clock::time_point until) { std::this_thread::sleep_until(until); });
+}
+
+void BM_Pause(benchmark::State& state) {
+  SleepingPauses pauses;
+  measureLateness(state, [&](Clock::time_point) { pauses.pause(kShortPause); });
+}
+
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_SleepOvershoot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Pause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace
 }  // namespace pager
