@@ -36,8 +36,11 @@ std::optional<fs::path> linkTarget(fs::path path) {
 // A name no other save uses: the process id keeps processes apart, the counter threads and saves.
 fs::path temporaryName(const fs::path& destination) {
   static std::atomic<unsigned> counter{0};
-  const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  return destination.parent_path() / ("." + destination.filename().string() + suffix);
+  // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about "." + a string.
+  std::string name = ".";
+  name += destination.filename().string();
+  name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return destination.parent_path() / name;
 }
 
 int createTemporary(const fs::path& destination, fs::path& temporary) {
