@@ -6,7 +6,7 @@
 
 #include "cli/StandardOutput.h"
 #include "cli/UnknownVerb.h"
-#include "link/sim/PagerFlash.h"
+#include "link/sim/ProgrammerMemory.h"
 #include "version/Version.h"
 
 namespace pager::cli {
@@ -61,7 +61,7 @@ int reportParseError(const CLI::App& app, const CLI::ParseError& error,
 // found when the first transfer opens the programmer, or a WRITE succeeds into no file at all.
 int checkSimulatorFile(const CommonOptions& common) {
   if (!common.simulator || common.simulator->empty()) return exitSuccess;
-  const MemoryFileCheck check = checkMemoryFile(*common.simulator);
+  const MemoryFileCheck check = checkSimulatorMemory(*common.simulator, common.simulatorCount);
   if (check.usable) return exitSuccess;
   return reportFailure("--simulator=" + *common.simulator + ": " + check.reason);
 }
@@ -77,6 +77,7 @@ int parseAndRun(int argc, const char* const* argv, std::span<const AddVerb> addV
   for (const Verb& verb : verbs) {
     verb.command->footer(
         "Every verb also accepts the common options (see pagerctl --help): --simulator[=FLASH], "
+        "--simulator-count N, "
         "--codepage NAME, -q/--quiet.");
   }
   std::string helpVerb;

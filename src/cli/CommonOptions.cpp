@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli/NumberOption.h"
 #include "cli/Verb.h"
+#include "link/sim/ProgrammerMemory.h"
 
 namespace pager::cli {
 
@@ -57,6 +59,11 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
                "only starts the pager and is never written; a FLASH that cannot be used is refused before "
                "the verb runs")
       ->type_name(std::string(kValueAfterEquals) + "FLASH]");
+  addNumberOption(app, "--simulator-count", options.simulatorCount,
+                  "simulated programmers attached, in ports 1-1, 1-2, ... (default: 1); with more than one, "
+                  "FLASH is a folder that keeps each one's pager memory as pager-PORT.flash",
+                  {1, static_cast<std::int64_t>(kMostSimulatedProgrammers)}, "N")
+      ->needs("--simulator");
   app.add_option("--codepage", options.codePage,
                  "code page of the texts (default: " + std::string(kDefaultCodePage) + ")")
       ->type_name("NAME");

@@ -1,6 +1,7 @@
 #pragma once
 // The options every verb accepts, before or after the verb's name.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,11 +19,15 @@ struct CommonOptions {
   // the simulated pager's memory across runs (a .sav image only starts it); empty for a pager
   // that starts erased.
   std::optional<std::string> simulator;
+  // --simulator-count: how many simulated programmers are attached; with more than one, the
+  // --simulator value is a folder holding one memory file for each.
+  std::size_t simulatorCount = 1;
   std::string codePage{kDefaultCodePage};  // --codepage: the code page of the texts
   bool quiet = false;                      // -q, --quiet: no progress
 };
 
-// Adds --simulator[=FLASH], --codepage and -q/--quiet to `app`; its subcommands accept them too.
+// Adds --simulator[=FLASH], --simulator-count, --codepage and -q/--quiet to `app`; its subcommands accept
+// them too.
 void addCommonOptions(CLI::App& app, CommonOptions& options);
 
 // When a bare --simulator in `arguments` (argv) is followed by a word the command line could not

@@ -41,17 +41,24 @@ std::string describePacket(const ProgrammerPacket& packet) {
   return "chunk " + std::to_string(packet[1] - kChunkMarker) + " of the " + letter + " command";
 }
 
-ConsoleObserver::ConsoleObserver(bool quiet, const DeviceLibrary& library)
-    : terminal_(!quiet && ::isatty(STDERR_FILENO) == 1), summed_(!quiet && !terminal_), library_(library) {}
-
-void ConsoleObserver::linkFailed(const PacketFailure& failure) {
-  endTransfer();
+std::string describeFailure(const PacketFailure& failure, const DeviceLibrary& library) {
   const std::string packet = failure.sending ? "sending " + describePacket(failure.lastSent)
                                              : "receiving the reply to " + describePacket(failure.lastSent);
   const std::string reason = failure.status != kDeviceSuccess
-                                 ? library_.describeStatus(failure.status)
+                                 ? library.describeStatus(failure.status)
                                  : std::to_string(failure.byteCount) + " of 34 bytes arrived";
-  std::cerr << "pagerctl: " << packet << " failed: " << reason << '\n';
+  return packet + " failed: " + reason;
+}
+
+ConsoleObserver::ConsoleObserver(bool quiet, const DeviceLibrary& library)
+    : terminal_(!quiet && ::isatty(STDERR_FILENO) == 1),
+      summed_(!quiet && !terminal_),
+      library_(library),
+      information_(&std::cout) {}
+
+void ConsoleObserver::linkFailed(const PacketFailure& failure) {
+  endTransfer();
+  std::cerr << "pagerctl: " << describeFailure(failure, library_) << '\n';
 }
 
 void ConsoleObserver::showMessage(std::string_view text, MessageIcon icon) {
@@ -60,7 +67,7 @@ void ConsoleObserver::showMessage(std::string_view text, MessageIcon icon) {
     held_.emplace_back(text);
     return;
   }
-  (icon == MessageIcon::error ? std::cerr : std::cout) << text << std::endl;
+  (icon == MessageIcon::error ? std::cerr : *information_) << text << std::endl;
 }
 
 void ConsoleObserver::printHeld(std::ostream& out) {

@@ -33,6 +33,8 @@ class ConsoleObserver final : public TransferObserver {
   // True when the progress is a bar on a terminal, whose line a message may have to end first.
   bool drawsBar() const { return terminal_; }
 
+  // From now on information messages go to `out` rather than stdout.
+  void informationTo(std::ostream& out) { information_ = &out; }
   // From now on information messages wait for printHeld(), for a verb whose success needs more
   // than the transfer; errors are still printed at once.
   void holdInformation() { holding_ = true; }
@@ -54,6 +56,7 @@ class ConsoleObserver final : public TransferObserver {
   bool transferring_ = false;
   bool barShown_ = false;
   bool holding_ = false;
+  std::ostream* information_;
   std::vector<std::string> held_;
 };
 
@@ -64,5 +67,8 @@ std::string progressBar(int done, int total, int columns);
 // "the 'h' command at 0x081200", "chunk 3 of the 'f' command": the packet as a technician
 // would name it.
 std::string describePacket(const ProgrammerPacket& packet);
+
+// "sending the 'h' command at 0x081200 failed: <what the status means>".
+std::string describeFailure(const PacketFailure& failure, const DeviceLibrary& library);
 
 }  // namespace pager::cli

@@ -14,7 +14,15 @@ DeviceLibraryOptions libraryOptions(const CommonOptions& common, std::string& pr
   if (!common.simulator) return {};
   SimulatorFaults requested = simulatorFaultsFromEnvironment();
   problem = std::move(requested.problem);
-  return {true, *common.simulator, std::move(requested.faults)};
+  for (const ScheduledFault& fault : requested.faults) {
+    bool known = fault.port.empty();
+    for (std::size_t i = 0; i < common.simulatorCount; ++i) known = known || fault.port == simulatedPort(i);
+    if (!known) {
+      problem = std::string(kSimulatorFaultVariable) + ": no simulated programmer is in port " + fault.port +
+                " (they are in 1-1 to " + simulatedPort(common.simulatorCount - 1) + ")";
+    }
+  }
+  return {true, common.simulatorCount, *common.simulator, std::move(requested.faults)};
 }
 
 }  // namespace
@@ -32,12 +40,21 @@ TransferJob ProgrammerSession::job(ConfigImage& image, PagerSettings& settings) 
   return {link_, image, settings, observer_, *pauses_, localTime_, std::nullopt};
 }
 
-int ProgrammerSession::openProgrammer() {
-  if (!setupProblem_.empty()) return reportFailure(setupProblem_);
-  if (link_.openProgrammer(kProgrammerSerial)) return exitSuccess;
+int ProgrammerSession::setupStatus() const {
+  return setupProblem_.empty() ? exitSuccess : reportFailure(setupProblem_);
+}
+
+int ProgrammerSession::openProgrammer(const std::string& port) {
+  if (const int status = setupStatus(); status != exitSuccess) return status;
+  if (link_.openProgrammer(kProgrammerSerial, port)) return exitSuccess;
   if (link_.openStatus() != kDeviceSuccess && link_.deviceIndex() < 0) {
     return reportFailure("cannot list the devices: " + library().describeStatus(link_.openStatus()),
                          exitLinkFailure);
+  }
+  if (link_.deviceIndex() < 0 && !port.empty()) {
+    return reportFailure(
+        "no programmer in port " + port + " (pagerctl probe lists the programmers and their ports)",
+        exitLinkFailure);
   }
   if (link_.deviceIndex() < 0) {
     return reportFailure("no programmer attached: no device has the serial string \"" +
@@ -47,6 +64,14 @@ int ProgrammerSession::openProgrammer() {
   return reportFailure("the programmer (device " + std::to_string(link_.deviceIndex()) +
                            ") cannot be opened: " + library().describeStatus(link_.openStatus()),
                        exitLinkFailure);
+}
+
+std::string ProgrammerSession::port() {
+  std::string place;
+  if (link_.deviceIndex() < 0 ||
+      library().devicePort(static_cast<std::uint32_t>(link_.deviceIndex()), place) != kDeviceSuccess)
+    return {};
+  return place;
 }
 
 int ProgrammerSession::finish(int status) {

@@ -29,8 +29,13 @@ class ProgrammerSession {
   // A job on this programmer. Its READ leaves no ReadData.TXT: read --dump asks for the dump.
   TransferJob job(ConfigImage& image, PagerSettings& settings);
 
-  // Opens the programmer (exit status 0), or says on stderr why it cannot and gives the status.
-  int openProgrammer();
+  // Opens the programmer, the one in `port` when it is not empty (exit status 0), or says on
+  // stderr why it cannot and gives the status.
+  int openProgrammer(const std::string& port = {});
+  // 0, or, after saying why on stderr, the status of a simulator that cannot be set up as asked.
+  int setupStatus() const;
+  // The port of the programmer last opened, or asked to open; "" when the library cannot tell.
+  std::string port();
   // Closes the programmer; `status` unless the simulated pager's memory could not be kept.
   int finish(int status);
 

@@ -26,6 +26,9 @@ class DeviceLibrary {
   virtual DeviceStatus deviceCount(std::uint32_t& count) = 0;
   // String `option` of device `index` (0 = serial number).
   virtual DeviceStatus deviceString(std::uint32_t index, std::string& text, std::uint32_t option) = 0;
+  // Where device `index` is plugged in, as bus and port numbers: "1-4.2" is port 2 of the hub in
+  // port 4 of bus 1. It stays the same while the device stays in that port.
+  virtual DeviceStatus devicePort(std::uint32_t index, std::string& port) = 0;
   virtual DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) = 0;
   virtual DeviceStatus open(std::uint32_t index, DeviceHandle& handle) = 0;
   virtual DeviceStatus close(DeviceHandle handle) = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "link/sim/ProgrammerMemory.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "link/usb/UsbDeviceLibrary.h"
 
@@ -20,9 +21,12 @@ class SkippedPauses final : public Pauses {
 
 DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options) {
   if (!options.simulator) return {makeUsbLibrary()};
-  auto library = std::make_unique<SimulatedLibrary>();
-  if (!options.memoryFile.empty()) library->keepMemoryIn(options.memoryFile);
-  for (const ScheduledFault& fault : options.faults) library->injectFault(fault.fault, fault.packet);
+  auto library = std::make_unique<SimulatedLibrary>(SimulatedLibrary::programmers(options.programmers));
+  if (options.programmers == 1 && !options.memoryFile.empty()) library->keepMemoryIn(options.memoryFile);
+  for (std::size_t i = 0; options.programmers > 1 && !options.memoryFile.empty() && i < options.programmers;
+       ++i)
+    library->keepMemoryIn(programmerMemoryFile(options.memoryFile, simulatedPort(i)), i);
+  for (const ScheduledFault& fault : options.faults) library->injectFault(fault);
   SimulatedLibrary* simulator = library.get();
   return {std::move(library), simulator};
 }

@@ -2,6 +2,7 @@
 // The device library the window and pagerctl talk to: the USB one, or the simulated programmer;
 // and the pauses their transfers keep.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -17,9 +18,12 @@ class SimulatedLibrary;
 inline constexpr const char* kTestPausesVariable = "PAGERPROG_TEST_PAUSES";
 
 struct DeviceLibraryOptions {
-  bool simulator = false;              // the simulated programmer instead of USB
-  std::filesystem::path memoryFile;    // where the simulated pager keeps its memory; empty: nowhere
-  std::vector<ScheduledFault> faults;  // struck by the simulated programmer
+  bool simulator = false;       // the simulated programmer instead of USB
+  std::size_t programmers = 1;  // simulated programmers, in ports 1-1, 1-2, ...
+  // Where the simulated pager keeps its memory; with several programmers, the folder that holds
+  // each one's memory file (programmerMemoryFile). Empty: nowhere.
+  std::filesystem::path memoryFile;
+  std::vector<ScheduledFault> faults;  // struck by the simulated programmers
 };
 
 struct DeviceBackend {

@@ -9,11 +9,11 @@ ProgrammerLink::ProgrammerLink(DeviceLibrary& library, LinkObserver& observer)
 
 ProgrammerLink::~ProgrammerLink() { closeProgrammer(); }
 
-bool ProgrammerLink::openProgrammer(std::string_view wanted) {
+bool ProgrammerLink::openProgrammer(std::string_view wanted, std::string_view port) {
   // A handle still open here would otherwise be lost to the library until the process ends.
   closeProgrammer();
   deviceStrings_.clear();
-  if (!findProgrammer(wanted)) return false;
+  if (!findProgrammer(wanted, port)) return false;
   library_.setTimeouts(kLinkTimeoutMs, kLinkTimeoutMs);
   DeviceHandle handle = kNoDevice;
   openStatus_ = library_.open(static_cast<std::uint32_t>(deviceIndex_), handle);
@@ -22,7 +22,12 @@ bool ProgrammerLink::openProgrammer(std::string_view wanted) {
   return handle != kNoDevice;
 }
 
-bool ProgrammerLink::findProgrammer(std::string_view wanted) {
+bool ProgrammerLink::inPort(std::uint32_t deviceNumber, std::string_view port) {
+  std::string place;
+  return port.empty() || (library_.devicePort(deviceNumber, place) == kDeviceSuccess && place == port);
+}
+
+bool ProgrammerLink::findProgrammer(std::string_view wanted, std::string_view port) {
   deviceIndex_ = -1;
   std::uint32_t count = 0;
   openStatus_ = library_.deviceCount(count);
@@ -33,8 +38,9 @@ bool ProgrammerLink::findProgrammer(std::string_view wanted) {
       deviceStrings_.push_back({number, std::move(text)});
     }
   }
-  const auto found = std::find_if(deviceStrings_.begin(), deviceStrings_.end(),
-                                  [&](const DeviceString& entry) { return entry.text == wanted; });
+  const auto found = std::find_if(
+      deviceStrings_.begin(), deviceStrings_.end(),
+      [&](const DeviceString& entry) { return entry.text == wanted && inPort(entry.deviceNumber, port); });
   deviceIndex_ = found == deviceStrings_.end() ? -1 : static_cast<std::int32_t>(found->deviceNumber);
   return found != deviceStrings_.end();
 }

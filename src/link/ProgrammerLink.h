@@ -36,8 +36,9 @@ class ProgrammerLink {
   ProgrammerLink(const ProgrammerLink&) = delete;
   ProgrammerLink& operator=(const ProgrammerLink&) = delete;
 
-  // Opens the first device whose serial string equals `wanted` exactly. Shows nothing.
-  bool openProgrammer(std::string_view wanted);
+  // Opens the first device whose serial string equals `wanted` exactly and, when `port` is not
+  // empty, that is plugged into `port` (DeviceLibrary::devicePort). Shows nothing.
+  bool openProgrammer(std::string_view wanted, std::string_view port = {});
   void closeProgrammer();
   // Send sendBuffer / receive into receiveBuffer, 34 bytes exactly; on failure the device has
   // been closed and the observer told before false comes back.
@@ -57,7 +58,8 @@ class ProgrammerLink {
   ProgrammerPacket receiveBuffer{};
 
  private:
-  bool findProgrammer(std::string_view wanted);
+  bool findProgrammer(std::string_view wanted, std::string_view port);
+  bool inPort(std::uint32_t deviceNumber, std::string_view port);
   void linkFailure(const PacketFailure& failure);
 
   DeviceLibrary& library_;

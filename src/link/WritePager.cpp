@@ -63,17 +63,11 @@ TransferResult writeAllPages(TransferJob& job) {
   return result;
 }
 
-// The next pager of a series gets the next address and serial number; past the last ones they
-// make an identityOverflow.
+// The next pager of a series gets the next address and serial number.
 void advanceForNextPager(TransferJob& job) {
-  if (job.settings.address.inc != 0) {
-    job.settings.address.address[0] += job.addressStep;
-    job.observer.refreshAddressPage();
-  }
-  if (job.settings.function.serialNumberInc != 0) {
-    incrementSerialNumber(job.settings.function.serialNumber);
-    job.observer.refreshFunctionPage();
-  }
+  advanceIdentity(job.settings, job.addressStep);
+  if (job.settings.address.inc != 0) job.observer.refreshAddressPage();
+  if (job.settings.function.serialNumberInc != 0) job.observer.refreshFunctionPage();
 }
 
 }  // namespace
@@ -95,6 +89,11 @@ TransferResult writePager(TransferJob& job) {
 IdentityOverflow identityOverflow(const PagerSettings& settings) {
   return {.address = settings.address.address[0] > addressNumber.max,
           .serialNumber = settings.function.serialNumber.size() > kSerialNumberDigits};
+}
+
+void advanceIdentity(PagerSettings& settings, std::uint32_t addressStep) {
+  if (settings.address.inc != 0) settings.address.address[0] += addressStep;
+  if (settings.function.serialNumberInc != 0) incrementSerialNumber(settings.function.serialNumber);
 }
 
 }  // namespace pager

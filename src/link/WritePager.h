@@ -22,4 +22,9 @@ struct IdentityOverflow {
 };
 IdentityOverflow identityOverflow(const PagerSettings& settings);
 
+// The identity of the pager after this one in a series: address 1 advanced by `addressStep` when
+// its increment is set, the serial number by one when its increment is set. Past the last ones
+// they make an identityOverflow.
+void advanceIdentity(PagerSettings& settings, std::uint32_t addressStep);
+
 }  // namespace pager

@@ -71,13 +71,16 @@ TEST(AppOptions, SimulatorFaultsComeFromTheEnvironment) {
     std::vector<ScheduledFault> faults;
     QString error;
   } cases[] = {
-      {{"--simulator"}, "unplug@120", {{LinkFault::unplug, 120}}, {}},
-      {{"--simulator=" + folder.filePath("pager.bin")}, "short-reply@0", {{LinkFault::shortReply, 0}}, {}},
+      {{"--simulator"}, "unplug@120", {{LinkFault::unplug, 120, {}}}, {}},
+      {{"--simulator=" + folder.filePath("pager.bin")},
+       "short-reply@0",
+       {{LinkFault::shortReply, 0, {}}},
+       {}},
       {{}, "unplug@120", {}, {}},
       {{"--simulator"},
        "unplug",
        {},
-       "PAGERCTL_SIMULATOR_FAULT: \"unplug\" is not KIND@PACKET (failed-write, failed-read, timeout, "
+       "PAGERCTL_SIMULATOR_FAULT: \"unplug\" is not KIND@PACKET[@PORT] (failed-write, failed-read, timeout, "
        "short-reply, unplug or wrong-byte)"},
   };
   for (const auto& c : cases) {

@@ -139,6 +139,20 @@ std::vector<BadWrite> badWrites() {
       {"SerialOfNineDigits", {"@in.sav", "--serial", "123456789"}, "--serial: " + notTenDigits},
       {"SerialOfElevenDigits", {"@in.sav", "--serial", "10000000000"}, "--serial: " + notTenDigits},
       {"SerialWithALetter", {"@in.sav", "--serial", "000000000A"}, "--serial: " + notTenDigits},
+      {"OneProgrammerAndAll",
+       {"@in.sav", "--programmer", "1-1", "--all-programmers"},
+       "--programmer excludes --all-programmers" + seeHelp},
+      {"NoSimulatedProgrammer",
+       {"@in.sav", "--simulator-count", "0"},
+       "--simulator-count: 0 is out of range 1..16" + seeHelp},
+      {"MoreSimulatedProgrammersThanThereArePorts",
+       {"@in.sav", "--simulator-count", "17"},
+       "--simulator-count: 17 is out of range 1..16" + seeHelp},
+      {"SeveralSimulatedProgrammersInOneFile",
+       {"@in.sav", "--simulator-count", "2", "--all-programmers"},
+       "--simulator={folder}/pager.flash: with several programmers it must be a folder, to hold one memory "
+       "file "
+       "for each"},
   };
 }
 

@@ -52,13 +52,15 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
       {"write",
        {"IMAGE", "23,552 bytes", "- for standard input (with --count 1)", "--inc-address", "--inc-serial",
         "--count N  ", "(default: 1)", "(1 to 2147483647)", "--address ADDRESS  ", "(0 to 2097151)",
-        "--serial", "--force", "next: address=A serial=S"}}};
+        "--serial", "--force", "next: address=A serial=S", "--programmer PORT", "--all-programmers",
+        "--json"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;
     for (const std::string& word : words)
       EXPECT_NE(help.out.find(word), std::string::npos) << verb << " " << word;
-    EXPECT_TRUE(help.out.ends_with("--simulator[=FLASH], --codepage NAME, -q/--quiet.\n"))
+    EXPECT_TRUE(
+        help.out.ends_with("--simulator[=FLASH], --simulator-count N, --codepage NAME, -q/--quiet.\n"))
         << verb << " names the common options";
   }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PagerctlRun.h"
+#include "PagerctlOnline.h"
 #include "files/ImageFile.h"
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
@@ -20,80 +20,13 @@
 namespace pager {
 namespace {
 
-using testing::Launch;
-using testing::Pauses;
-using Outcome = testing::PagerctlRun;
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The words of a command line as a shell splits them: at spaces, but within single quotes.
-std::vector<std::string> shellWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (const char c : line) {
-    if (c == '\'') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (c == ' ' && !quoted) {
-      if (inWord) words.push_back(std::move(word));
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(std::move(word));
-  return words;
-}
-
-// Each test in a fresh folder of its own, so that runs side by side never share one.
-class PagerctlOnline : public testing::TempFolder {
- protected:
-  // Runs pagerctl in the test's folder with `input` on its standard input and `environment`
-  // (NAME=VALUE), if any, besides the test's.
-  Outcome pagerctl(const std::string& arguments, const std::string& input = "",
-                   const std::string& environment = "", Pauses pauses = Pauses::recorded) {
-    Launch launch;
-    launch.arguments = shellWords(arguments);
-    launch.folder = folder();
-    launch.input = input;
-    if (!environment.empty()) launch.environment.push_back(environment);
-    launch.pauses = pauses;
-    return runPagerctl(launch);
-  }
-
-  // An image file of a pager with address 1 and a serial number.
-  ConfigImage writeImageFile(const std::string& name, std::uint32_t address, const std::string& serial) {
-    PagerSettings settings;
-    settings.address.address[0] = address;
-    settings.function.serialNumber = serial;
-    ConfigImage image;
-    encodeImage(settings, image, test::kTestLocalTime);
-    EXPECT_TRUE(saveImageFile(image, folder() / name).ok);
-    return image;
-  }
-
-  PagerSettings settingsOf(const std::string& name) {
-    ConfigImage image;
-    PagerSettings settings;
-    EXPECT_TRUE(loadImageFile(folder() / name, image, settings).ok);
-    return settings;
-  }
-};
-
 TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
   const Outcome run = pagerctl("probe --simulator");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "1 device\ndevice 0: serial \"vestra-writer\"  <- the programmer\nthe programmer is device 0 and "
+            "1 device\ndevice 0 (port 1-1): serial \"vestra-writer\"  <- the programmer\nthe programmer in "
+            "port 1-1 is "
+            "device 0 and "
             "opens\n");
 }
 

@@ -42,6 +42,10 @@ class RecordingLibrary final : public DeviceLibrary {
     note("deviceString " + std::to_string(index) + " " + std::to_string(option));
     return inner_.deviceString(index, text, option);
   }
+  DeviceStatus devicePort(std::uint32_t index, std::string& port) override {
+    note("devicePort " + std::to_string(index));
+    return inner_.devicePort(index, port);
+  }
   DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override {
     note("setTimeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
     return inner_.setTimeouts(readMs, writeMs);

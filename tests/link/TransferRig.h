@@ -67,8 +67,8 @@ inline const std::string kUsbError = std::string(kLinkFailureMessage) + " [error
 PagerSettings sampleSettings();
 ConfigImage encoded(PagerSettings settings);
 
-inline SimulatedDevice programmerDevice() { return {std::string(kProgrammerSerial), true, false}; }
-inline SimulatedDevice otherDevice(std::string serial) { return {std::move(serial), false, false}; }
+inline SimulatedDevice programmerDevice() { return {std::string(kProgrammerSerial), true, false, {}}; }
+inline SimulatedDevice otherDevice(std::string serial) { return {std::move(serial), false, false, {}}; }
 
 class TransferTest : public ::testing::TestWithParam<RigParam> {
  protected:

@@ -143,7 +143,7 @@ TEST_P(TransferTest, OpensTheProgrammerWhenItIsTheSecondDevice) {
 }
 
 TEST_P(TransferTest, AFailedStringQueryDoesNotShiftTheOtherDevices) {
-  attach({{"hidden", false, true}, programmerDevice()});
+  attach({{"hidden", false, true, {}}, programmerDevice()});
   ASSERT_TRUE(open());
   EXPECT_EQ(link->deviceStrings(), (std::vector<DeviceString>{{1, "vestra-writer"}}));
   EXPECT_EQ(link->deviceIndex(), 1);
@@ -153,7 +153,7 @@ TEST_P(TransferTest, AFailedStringQueryDoesNotShiftTheOtherDevices) {
 TEST_P(TransferTest, RefusesEveryOtherSerialString) {
   for (const char* serial : {"Vestra-Writer", "VESTRA-WRITER", "vestra-writer ", "vestra-write", ""}) {
     SCOPED_TRACE(serial);
-    attach({{serial, true, false}});
+    attach({{serial, true, false, {}}});
     EXPECT_FALSE(open());
     EXPECT_FALSE(link->isOpen());
     EXPECT_EQ(link->deviceIndex(), -1);

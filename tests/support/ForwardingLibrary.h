@@ -14,6 +14,9 @@ class ForwardingLibrary : public DeviceLibrary {
   DeviceStatus deviceString(std::uint32_t index, std::string& text, std::uint32_t option) override {
     return inner_.deviceString(index, text, option);
   }
+  DeviceStatus devicePort(std::uint32_t index, std::string& port) override {
+    return inner_.devicePort(index, port);
+  }
   DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override {
     return inner_.setTimeouts(readMs, writeMs);
   }

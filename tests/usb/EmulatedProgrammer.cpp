@@ -99,7 +99,7 @@ void EmulatedProgrammer::onUnplugFault(std::function<void()> removeFromBus) {
 
 void EmulatedProgrammer::injectFault(LinkFault fault, std::uint32_t packet) {
   const std::lock_guard lock(mutex_);
-  faults_.add({fault, packet});
+  faults_.add({fault, packet, {}});
 }
 
 std::vector<ControlRequest> EmulatedProgrammer::vendorRequests() const {

@@ -41,7 +41,7 @@ class UsbRig final : public TransferRig, private DeviceLibrary {
   PagerFlash& flash() override { return flash_; }
   void injectFault(LinkFault fault, std::uint32_t packet) override {
     programmer_->injectFault(fault, packet);
-    faults_.add({fault, packet});
+    faults_.add({fault, packet, {}});
   }
   void plugInAfterPolls(std::uint32_t polls) override {
     if (programmer_->pluggedIn()) testbed_.unplug(*programmer_);
@@ -58,6 +58,9 @@ class UsbRig final : public TransferRig, private DeviceLibrary {
   }
   DeviceStatus deviceString(std::uint32_t index, std::string& text, std::uint32_t option) override {
     return usb_->deviceString(index, text, option);
+  }
+  DeviceStatus devicePort(std::uint32_t index, std::string& port) override {
+    return usb_->devicePort(index, port);
   }
   DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override {
     readTimeoutMs_ = readMs;

@@ -19,12 +19,18 @@ std::optional<ScheduledFault> parseScheduledFault(std::string_view text) {
   const std::size_t at = text.find('@');
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view name = text.substr(0, at);
-  const std::string_view number = text.substr(at + 1);
+  std::string_view number = text.substr(at + 1);
+  std::string port;
+  if (const std::size_t portAt = number.find('@'); portAt != std::string_view::npos) {
+    port = number.substr(portAt + 1);
+    number = number.substr(0, portAt);
+    if (port.empty()) return std::nullopt;
+  }
   std::uint32_t packet = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), packet);
   if (number.empty() || error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
   for (const auto& [known, fault] : kNames) {
-    if (known == name) return ScheduledFault{fault, packet};
+    if (known == name) return ScheduledFault{fault, packet, std::move(port)};
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,10 +28,14 @@ constexpr bool strikesRead(LinkFault fault) { return fault != LinkFault::failedW
 struct ScheduledFault {
   LinkFault fault;
   std::uint32_t packet;
+  // Empty: the packets of every device count, together. Else only those of the programmer in this
+  // port count, from its own first packet, so that one of several working at once can be struck.
+  std::string port;
 };
 
-// "unplug@120": a fault (failed-write, failed-read, timeout, short-reply, unplug, wrong-byte) and
-// the packet it strikes at; nothing for any other text.
+// "unplug@120", "unplug@120@1-2": a fault (failed-write, failed-read, timeout, short-reply, unplug,
+// wrong-byte), the packet it strikes at and the port of the programmer it strikes, if one only;
+// nothing for any other text.
 std::optional<ScheduledFault> parseScheduledFault(std::string_view text);
 
 // Faults waiting for their packet. Packets are numbered from 0, reads and writes together; a

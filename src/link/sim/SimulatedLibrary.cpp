@@ -1,6 +1,7 @@
 #include "link/sim/SimulatedLibrary.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "link/ProgrammerLink.h"
@@ -14,10 +15,22 @@ constexpr std::uint32_t kShortReplySize = kPacketSize / 2;
 
 }  // namespace
 
-SimulatedLibrary::SimulatedLibrary() : SimulatedLibrary({{std::string(kProgrammerSerial), true, false}}) {}
+SimulatedLibrary::SimulatedLibrary()
+    : SimulatedLibrary({{std::string(kProgrammerSerial), true, false, {}}}) {}
+
+std::string simulatedPort(std::size_t device) { return "1-" + std::to_string(device + 1); }
 
 SimulatedLibrary::SimulatedLibrary(std::vector<SimulatedDevice> devices) {
-  for (SimulatedDevice& config : devices) devices_.push_back({std::move(config)});
+  for (SimulatedDevice& config : devices) {
+    if (config.port.empty()) config.port = simulatedPort(devices_.size());
+    Device& device = devices_.emplace_back();
+    device.config = std::move(config);
+    if (device.config.hasPager) device.flash = std::make_unique<PagerFlash>();
+  }
+}
+
+std::vector<SimulatedDevice> SimulatedLibrary::programmers(std::size_t count) {
+  return std::vector<SimulatedDevice>(count, {std::string(kProgrammerSerial), true, false, {}});
 }
 
 std::vector<std::size_t> SimulatedLibrary::attachedDevices() const {
@@ -48,6 +61,14 @@ DeviceStatus SimulatedLibrary::deviceString(std::uint32_t index, std::string& te
   return kDeviceSuccess;
 }
 
+DeviceStatus SimulatedLibrary::devicePort(std::uint32_t index, std::string& port) {
+  const std::lock_guard lock(mutex_);
+  const auto attached = attachedDevices();
+  if (index >= attached.size()) return kSimDeviceNotFound;
+  port = devices_[attached[index]].config.port;
+  return kDeviceSuccess;
+}
+
 DeviceStatus SimulatedLibrary::setTimeouts(std::uint32_t, std::uint32_t) {
   // Nothing here waits: a reply is either queued already or never comes.
   return kDeviceSuccess;
@@ -59,7 +80,7 @@ DeviceStatus SimulatedLibrary::open(std::uint32_t index, DeviceHandle& handle) {
   if (index >= attached.size()) return kSimDeviceNotFound;
   Device& device = devices_[attached[index]];
   if (device.open) return kSimDeviceBusy;
-  if (device.config.hasPager && !loadMemory()) return kSimBadMemoryFile;
+  if (device.flash && !loadMemory(device)) return kSimBadMemoryFile;
   device.open = true;
   handle = nextHandle_++;
   handles_[handle] = attached[index];
@@ -74,7 +95,7 @@ DeviceStatus SimulatedLibrary::close(DeviceHandle handle) {
   handles_.erase(handle);
   // Replies a failed transfer left behind do not reach the next one, after the window's timer
   // has opened the programmer again.
-  if (device->config.hasPager) flash_.clearReplies();
+  if (device->flash) device->flash->clearReplies();
   return kDeviceSuccess;
 }
 
@@ -84,17 +105,17 @@ DeviceStatus SimulatedLibrary::read(DeviceHandle handle, std::uint8_t* buffer, s
   transferred = 0;
   Device* device = deviceOf(handle);
   if (device == nullptr) return kSimInvalidHandle;
-  const auto fault = faultFor(false);
+  const auto fault = faultFor(*device, false);
   if (fault == LinkFault::shortReply) {
     // The first bytes of the reply: half a packet, or less when less was asked for.
-    const ProgrammerPacket reply = flash_.takeReply();
+    const ProgrammerPacket reply = device->flash ? device->flash->takeReply() : ProgrammerPacket{};
     transferred = std::min(size, kShortReplySize);
     std::copy_n(reply.begin(), transferred, buffer);
     return kDeviceSuccess;
   }
   if (fault && fault != LinkFault::wrongByte) return strike(*fault, handle, false);
-  if (!device->config.hasPager || !flash_.hasReply()) return kSimReadTimedOut;
-  ProgrammerPacket reply = flash_.takeReply();
+  if (!device->flash || !device->flash->hasReply()) return kSimReadTimedOut;
+  ProgrammerPacket reply = device->flash->takeReply();
   if (fault) reply[kPacketDataOffset] ^= 0xFF;  // the wrong byte, altered on the way
   transferred = std::min<std::uint32_t>(size, kPacketSize);
   std::copy_n(reply.begin(), transferred, buffer);
@@ -107,13 +128,13 @@ DeviceStatus SimulatedLibrary::write(DeviceHandle handle, const std::uint8_t* bu
   transferred = 0;
   Device* device = deviceOf(handle);
   if (device == nullptr) return kSimInvalidHandle;
-  if (const auto fault = faultFor(true)) return strike(*fault, handle, true);
+  if (const auto fault = faultFor(*device, true)) return strike(*fault, handle, true);
   if (size != kPacketSize) return kSimWriteError;  // the programmer takes whole packets only
   transferred = size;
-  if (!device->config.hasPager) return kDeviceSuccess;
+  if (!device->flash) return kDeviceSuccess;
   ProgrammerPacket packet;
   std::copy_n(buffer, kPacketSize, packet.begin());
-  flash_.receive(packet);
+  device->flash->receive(packet);
   return kDeviceSuccess;
 }
 
@@ -122,8 +143,20 @@ SimulatedLibrary::Device* SimulatedLibrary::deviceOf(DeviceHandle handle) {
   return found == handles_.end() ? nullptr : &devices_[found->second];
 }
 
-std::optional<LinkFault> SimulatedLibrary::faultFor(bool isWrite) {
-  return faults_.take(packets_++, isWrite);
+SimulatedLibrary::Device& SimulatedLibrary::pagerDevice(std::size_t pager) {
+  std::size_t pagers = 0;
+  for (Device& device : devices_) {
+    if (device.flash && pagers++ == pager) return device;
+  }
+  throw std::out_of_range("no simulated pager " + std::to_string(pager));
+}
+
+PagerFlash& SimulatedLibrary::flash(std::size_t pager) { return *pagerDevice(pager).flash; }
+
+std::optional<LinkFault> SimulatedLibrary::faultFor(Device& device, bool isWrite) {
+  auto fault = faults_.take(packets_++, isWrite);
+  const auto own = device.faults.take(device.packets++, isWrite);
+  return fault ? fault : own;
 }
 
 DeviceStatus SimulatedLibrary::strike(LinkFault fault, DeviceHandle handle, bool isWrite) {
@@ -148,12 +181,23 @@ void SimulatedLibrary::detach(std::size_t device) {
   devices_[device].attached = false;
   devices_[device].open = false;
   std::erase_if(handles_, [&](const auto& entry) { return entry.second == device; });
-  if (devices_[device].config.hasPager) flash_.clearReplies();
+  if (devices_[device].flash) devices_[device].flash->clearReplies();
 }
 
 void SimulatedLibrary::injectFault(LinkFault fault, std::uint32_t packet) {
   const std::lock_guard lock(mutex_);
-  faults_.add({fault, packet});
+  faults_.add({fault, packet, {}});
+}
+
+void SimulatedLibrary::injectFault(const ScheduledFault& fault) {
+  const std::lock_guard lock(mutex_);
+  if (fault.port.empty()) {
+    faults_.add(fault);
+    return;
+  }
+  for (Device& device : devices_) {
+    if (device.config.port == fault.port) device.faults.add(fault);
+  }
 }
 
 void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {
@@ -164,22 +208,24 @@ void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {
   pollsUntilPlugIn_ = polls;
 }
 
-void SimulatedLibrary::keepMemoryIn(std::filesystem::path path) {
+void SimulatedLibrary::keepMemoryIn(std::filesystem::path path, std::size_t pager) {
   const std::lock_guard lock(mutex_);
-  memoryFile_ = std::move(path);
-  memoryUse_.reset();
+  Device& device = pagerDevice(pager);
+  device.memoryFile = std::move(path);
+  device.memoryUse.reset();
 }
 
 bool SimulatedLibrary::memorySaved() const {
   const std::lock_guard lock(mutex_);
-  return memoryUse_ != PagerFlash::FileUse::notKept;
+  return std::none_of(devices_.begin(), devices_.end(),
+                      [](const Device& device) { return device.memoryUse == PagerFlash::FileUse::notKept; });
 }
 
-bool SimulatedLibrary::loadMemory() {
+bool SimulatedLibrary::loadMemory(Device& device) {
   // A .sav image only starts the pager: taking it up again would undo what was programmed since.
-  if (memoryFile_.empty() || memoryUse_ == PagerFlash::FileUse::imageRead) return true;
-  memoryUse_ = flash_.useFile(memoryFile_);
-  return memoryUse_ != PagerFlash::FileUse::refused;
+  if (device.memoryFile.empty() || device.memoryUse == PagerFlash::FileUse::imageRead) return true;
+  device.memoryUse = device.flash->useFile(device.memoryFile);
+  return device.memoryUse != PagerFlash::FileUse::refused;
 }
 
 std::string SimulatedLibrary::describeStatus(DeviceStatus status) const {

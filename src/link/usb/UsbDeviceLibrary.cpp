@@ -32,6 +32,15 @@ auto placeOf(libusb_device* device) {
   return std::tuple(libusb_get_bus_number(device), ports, libusb_get_device_address(device));
 }
 
+// "1-4.2": the bus, then the port on each hub from the root down.
+std::string portPath(libusb_device* device) {
+  std::array<std::uint8_t, kMaxPortDepth> ports{};
+  const int depth = libusb_get_port_numbers(device, ports.data(), kMaxPortDepth);
+  std::string path = std::to_string(libusb_get_bus_number(device));
+  for (int i = 0; i < depth; ++i) path += (i == 0 ? "-" : ".") + std::to_string(ports[i]);
+  return path;
+}
+
 std::uint8_t stringIndex(const libusb_device_descriptor& descriptor, std::uint32_t option) {
   switch (option) {
     case kSerialNumberString:
@@ -126,6 +135,13 @@ DeviceStatus UsbDeviceLibrary::deviceString(std::uint32_t index, std::string& te
   DeviceRef device;
   if (const auto status = deviceAt(index, device); status != kDeviceSuccess) return status;
   return readString(device.get(), option, text);
+}
+
+DeviceStatus UsbDeviceLibrary::devicePort(std::uint32_t index, std::string& port) {
+  DeviceRef device;
+  if (const auto status = deviceAt(index, device); status != kDeviceSuccess) return status;
+  port = portPath(device.get());
+  return kDeviceSuccess;
 }
 
 DeviceStatus UsbDeviceLibrary::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {

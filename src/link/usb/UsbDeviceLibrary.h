@@ -28,6 +28,7 @@ class UsbDeviceLibrary final : public DeviceLibrary {
   DeviceStatus deviceCount(std::uint32_t& count) override;
   // Options: 0 serial number, 1 product, 2 manufacturer. A device without the string gives "".
   DeviceStatus deviceString(std::uint32_t index, std::string& text, std::uint32_t option) override;
+  DeviceStatus devicePort(std::uint32_t index, std::string& port) override;
   // 0 waits without limit.
   DeviceStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
   DeviceStatus open(std::uint32_t index, DeviceHandle& handle) override;

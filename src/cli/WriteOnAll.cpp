@@ -1,0 +1,209 @@
+#include "cli/WriteOnAll.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/GangConsole.h"
+#include "cli/Interruption.h"
+#include "cli/ProgrammerSession.h"
+#include "cli/StandardOutput.h"
+#include "cli/Verb.h"
+#include "link/DeviceLibraryFactory.h"
+#include "link/IdentityCounter.h"
+#include "link/ProgrammerPorts.h"
+#include "link/WriteAtOnce.h"
+
+namespace pager::cli {
+
+namespace {
+
+// One programmer of the gang, with what its worker needs for itself alone.
+struct Station {
+  Station(DeviceLibrary& library, TransferObserver& observer, std::string where, const ConfigImage& start,
+          bool simulator)
+      : port(std::move(where)),
+        link(library, observer),
+        pauses(makeTransferPauses(simulator)),
+        image(start) {}
+
+  std::string port;
+  ProgrammerLink link;
+  std::unique_ptr<Pauses> pauses;
+  SystemLocalTime localTime;
+  ConfigImage image;
+  PagerSettings settings;
+};
+
+// "pagers 5 to 8 of 12 on the programmers in ports 1-1, 1-2, 1-3 and 1-4".
+std::string roundName(int first, std::size_t pagers, int count,
+                      const std::vector<std::unique_ptr<Station>>& stations) {
+  std::string ports;
+  for (std::size_t i = 0; i < pagers; ++i)
+    ports += (i == 0 ? "" : i + 1 == pagers ? " and " : ", ") + stations[i]->port;
+  if (pagers == 1)
+    return "pager " + std::to_string(first) + " of " + std::to_string(count) + " on the programmer in port " +
+           ports;
+  return "pagers " + std::to_string(first) + " to " + std::to_string(first + static_cast<int>(pagers) - 1) +
+         " of " + std::to_string(count) + " on the programmers in ports " + ports;
+}
+
+class Gang {
+ public:
+  Gang(const WriteOptions& options, const CommonOptions& common, SeriesStart& start)
+      : options_(options),
+        common_(common),
+        start_(start),
+        series_(options, common, start.imageSerial),
+        session_(common),
+        counter_(start.settings, options.addressStep) {}
+
+  int run() {
+    if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
+    int number = 1;
+    while (number <= options_.count) {
+      if (interruption_.requested()) return endsAt(number, interruptedOutcome(number), exitBadInput);
+      const std::vector<PagerSettings> round = takeIdentities(number);
+      if (round.empty()) {
+        return endsAt(number, overflowOutcome(identityOverflow(counter_.next())), exitBadInput);
+      }
+      if (number > 1 && !waitForNextPagers(roundName(number, round.size(), options_.count, stations_))) {
+        return endsAt(number,
+                      interruption_.requested() ? interruptedOutcome(number) : "not written: no more input",
+                      exitBadInput, round.front());
+      }
+      const int status = writeRound(number, round);
+      number += static_cast<int>(round.size());
+      if (status != exitSuccess) {
+        if (number <= options_.count)
+          std::cerr << series_.endReport(number, counter_.next(), "not written: the series stopped");
+        return session_.finish(status);
+      }
+      if (number > options_.count) break;
+      const bool reported = options_.json ? standardOutputWorks() : reportNextIdentity(counter_.next());
+      if (!reported) {
+        reportOutputFailure();
+        return endsAt(number, outputFailedOutcome(number), exitBadInput);
+      }
+    }
+    if (!options_.json) reportNextIdentity(counter_.next());
+    return session_.finish(exitSuccess);
+  }
+
+ private:
+  int openAll() {
+    if (const int status = session_.setupStatus(); status != exitSuccess) return status;
+    DeviceLibrary& library = session_.library();
+    const AttachedDevices attached = listAttachedDevices(library);
+    if (attached.status != kDeviceSuccess)
+      return reportFailure("cannot list the devices: " + library.describeStatus(attached.status),
+                           exitLinkFailure);
+    const std::vector<std::string> ports = programmerPorts(attached.devices, kProgrammerSerial);
+    if (ports.empty()) {
+      return reportFailure("no programmer attached: no device has the serial string \"" +
+                               std::string(kProgrammerSerial) + "\" (pagerctl probe lists the devices)",
+                           exitLinkFailure);
+    }
+    console_ =
+        std::make_unique<GangConsole>(common_.quiet, options_.json ? std::cerr : std::cout, library, ports);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+      auto station = std::make_unique<Station>(library, console_->observer(i), ports[i], start_.image,
+                                               common_.simulator.has_value());
+      if (!station->link.openProgrammer(kProgrammerSerial, ports[i])) {
+        const DeviceStatus status = station->link.openStatus();
+        return reportFailure("the programmer in port " + ports[i] + " cannot be opened" +
+                                 (status == kDeviceSuccess ? std::string(": it is gone")
+                                                           : ": " + library.describeStatus(status)),
+                             exitLinkFailure);
+      }
+      stations_.push_back(std::move(station));
+    }
+    return exitSuccess;
+  }
+
+  // The identities of the next round, one per programmer in port order, as many as the series
+  // still has pagers for; it stops short at an identity no pager takes.
+  std::vector<PagerSettings> takeIdentities(int number) {
+    const std::size_t wanted =
+        std::min(stations_.size(), static_cast<std::size_t>(options_.count - number + 1));
+    std::vector<PagerSettings> round;
+    while (round.size() < wanted && !identityOverflow(counter_.next())) round.push_back(counter_.take());
+    return round;
+  }
+
+  // WRITEs pagers `number` and on, one per programmer, at once; reports each; returns the worst status.
+  int writeRound(int number, const std::vector<PagerSettings>& round) {
+    std::vector<std::string> names;
+    std::vector<TransferJob> jobs;
+    std::string abortReport;
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      Station& station = *stations_[i];
+      station.settings = round[i];
+      names.push_back(series_.pagerName(number + static_cast<int>(i)));
+      jobs.push_back({station.link, station.image, station.settings, console_->observer(i), *station.pauses,
+                      station.localTime, std::nullopt, options_.addressStep});
+      abortReport += failureLine(station.port + ": " +
+                                 series_.pagerWithIdentity(number + static_cast<int>(i), round[i]) +
+                                 " is half-written, interrupted again: write it again");
+    }
+    abortReport +=
+        failureLine("to go on: " + series_.goOnCommand(round.front(), options_.count - number + 1, true));
+    std::vector<TransferJob*> running;
+    for (TransferJob& job : jobs) running.push_back(&job);
+    console_->startRound(names);
+    interruption_.transferStarts(abortReport);
+    const std::vector<TransferResult> results = writeAtOnce(running);
+    interruption_.transferEnded();
+    console_->endRound();
+
+    int worst = exitSuccess;
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      const int pager = number + static_cast<int>(i);
+      if (options_.json)
+        std::cout << pagerJsonLine(std::nullopt, pager, stations_[i]->port, round[i], results[i]) << '\n';
+      if (results[i] == TransferResult::ok) continue;
+      worst = std::max(worst, exitStatusOf(results[i]));
+      std::cerr << failureLine(stations_[i]->port + ": " + series_.pagerWithIdentity(pager, round[i]) +
+                               " failed")
+                << failureLine("to write it again: " + againCommand(i, round[i]));
+    }
+    return worst;
+  }
+
+  // The command that writes one failed pager again, on its own programmer, with its identity.
+  std::string againCommand(std::size_t station, const PagerSettings& settings) const {
+    WriteOptions again = options_;
+    again.allProgrammers = false;
+    again.programmer = stations_[station]->port;
+    return Series(again, common_, start_.imageSerial).goOnCommand(settings, 1, false);
+  }
+
+  int endsAt(int number, const std::string& outcome, int status) {
+    return endsAt(number, outcome, status, counter_.next());
+  }
+  int endsAt(int number, const std::string& outcome, int status, const PagerSettings& settings) {
+    return session_.finish(series_.endsAt(number, settings, outcome, status));
+  }
+
+  const WriteOptions& options_;
+  const CommonOptions& common_;
+  SeriesStart& start_;
+  Series series_;
+  ProgrammerSession session_;
+  Interruption interruption_;
+  IdentityCounter counter_;
+  std::unique_ptr<GangConsole> console_;
+  std::vector<std::unique_ptr<Station>> stations_;
+};
+
+}  // namespace
+
+int runWriteOnAll(const WriteOptions& options, const CommonOptions& common) {
+  SeriesStart start;
+  if (const int status = startSeries(options, common, start); status != exitSuccess) return status;
+  return Gang(options, common, start).run();
+}
+
+}  // namespace pager::cli
