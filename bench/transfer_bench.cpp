@@ -2,6 +2,9 @@
 // minimum spacings: 920 ms for a READ, 1,518 ms for a WRITE. Everything above them is the cost
 // of the transfer itself and of ending pauses late; what ends them on time is CPU spent spinning.
 // Counters: ratio, the wall time over the pauses; cpu_ms, the CPU time of one transfer.
+// BM_WriteRound WRITEs on 1 and on 4 simulated programmers at once, each with its own pauses: its
+// ratio, over one WRITE's pauses, is the price of several at once (goal: 4 within 1.10 of one);
+// cpu_ms there is the CPU time of the whole process per round.
 // BM_SleepOvershoot measures how late a plain sleep to a 1 ms deadline wakes on this machine, what
 // SleepingPauses::kSpinMargin was chosen from; BM_Pause how late a 1 ms pause ends and its CPU.
 
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "link/Pauses.h"
 #include "link/ProgrammerLink.h"
 #include "link/ReadPager.h"
+#include "link/WriteAtOnce.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "support/QuietObserver.h"
@@ -36,11 +41,13 @@ constexpr double kWritePausesMs = 1518;
 constexpr std::chrono::milliseconds kShortPause{1};  // the most frequent pause of a WRITE
 constexpr int kSleepsPerRun = 2000;
 
-std::chrono::nanoseconds threadCpuTime() {
+std::chrono::nanoseconds cpuTime(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  ::clock_gettime(clock, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
+
+std::chrono::nanoseconds threadCpuTime() { return cpuTime(CLOCK_THREAD_CPUTIME_ID); }
 
 void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob&), double floorMs) {
   SimulatedLibrary library;
@@ -81,6 +88,48 @@ void runTransfer(benchmark::State& state, TransferResult (*transfer)(TransferJob
 void BM_Read(benchmark::State& state) { runTransfer(state, &readPager, kReadPausesMs); }
 void BM_Write(benchmark::State& state) { runTransfer(state, &writePager, kWritePausesMs); }
 
+// One round: a WRITE on each of state.range(0) programmers at once.
+void BM_WriteRound(benchmark::State& state) {
+  const auto programmers = static_cast<std::size_t>(state.range(0));
+  SimulatedLibrary library(SimulatedLibrary::programmers(programmers));
+  const SystemLocalTime localTime;
+  struct Station {
+    test::QuietObserver observer;
+    SleepingPauses pauses;
+    std::unique_ptr<ProgrammerLink> link;
+    ConfigImage image;
+    PagerSettings settings;
+  };
+  std::vector<Station> stations(programmers);
+  std::vector<TransferJob> jobs;
+  for (std::size_t i = 0; i < programmers; ++i) {
+    Station& station = stations[i];
+    station.link = std::make_unique<ProgrammerLink>(library, station.observer);
+    if (!station.link->openProgrammer(kProgrammerSerial, simulatedPort(i))) {
+      state.SkipWithError("a simulated programmer did not open");
+      return;
+    }
+    jobs.push_back({*station.link, station.image, station.settings, station.observer, station.pauses,
+                    localTime, std::nullopt});
+  }
+  std::vector<TransferJob*> running;
+  for (TransferJob& job : jobs) running.push_back(&job);
+  const auto wallStart = Clock::now();
+  const auto cpuStart = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
+  for (auto _ : state) {
+    const std::vector<TransferResult> results = writeAtOnce(running);
+    if (std::count(results.begin(), results.end(), TransferResult::ok) != static_cast<long>(programmers))
+      state.SkipWithError("a WRITE failed");
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count() / rounds;
+  state.counters["floor_ms"] = kWritePausesMs;
+  state.counters["ratio"] = wallMs / kWritePausesMs;
+  state.counters["cpu_ms"] =
+      std::chrono::duration<double, std::milli>(cpuTime(CLOCK_PROCESS_CPUTIME_ID) - cpuStart).count() /
+      rounds;
+}
+
 // The 50th, 90th and 99th percentile of how late each of kSleepsPerRun waits ended, in microseconds.
 void reportLateness(benchmark::State& state, std::vector<double>& lateUs) {
   std::sort(lateUs.begin(), lateUs.end());
@@ -120,6 +169,13 @@ void BM_Pause(benchmark::State& state) {
 
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_WriteRound)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 BENCHMARK(BM_SleepOvershoot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Pause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 

@@ -17,13 +17,13 @@ constexpr int kFallbackColumns = 80;  // for a terminal that does not tell its w
 
 std::string hexAddress(const ProgrammerPacket& packet) { return "0x" + hexDigits(commandAddress(packet), 6); }
 
+}  // namespace
+
 int stderrColumns() {
   winsize size{};
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return kFallbackColumns;
 }
-
-}  // namespace
 
 std::string progressBar(int done, int total, int columns) {
   const std::string count = std::to_string(done) + " of " + std::to_string(total) + " pages";

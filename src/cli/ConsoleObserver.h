@@ -60,6 +60,9 @@ class ConsoleObserver final : public TransferObserver {
   std::vector<std::string> held_;
 };
 
+// The width of the terminal on stderr, 80 when it does not tell.
+int stderrColumns();
+
 // "[####----] 37 of 92 pages": `done` of `total` pages as a bar in fewer than `columns` characters,
 // so that no terminal wraps it; only the count, cut short, where there is no room for a bar.
 std::string progressBar(int done, int total, int columns);

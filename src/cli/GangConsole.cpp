@@ -2,17 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "cli/ConsoleObserver.h"
 
 namespace pager::cli {
-
-namespace {
-
-constexpr int kBoardColumns = 80;
-
-}  // namespace
 
 // One programmer's WRITE: its pages and the messages it shows.
 class GangConsole::Station final : public TransferObserver {
@@ -39,8 +34,10 @@ class GangConsole::Station final : public TransferObserver {
   }
   void setProgressPosition(int position) override {
     const std::lock_guard lock(console_.mutex_);
+    // A WRITE that has ended keeps showing how far it got, past the reset that follows its message.
+    if (!transferring_) return;
     position_ = position;
-    if (transferring_) console_.redraw();
+    console_.redraw();
   }
   void stepProgress() override {
     const std::lock_guard lock(console_.mutex_);
@@ -59,8 +56,9 @@ class GangConsole::Station final : public TransferObserver {
   // "1-2 pager 5 of 12 [####----] 37 of 92 pages".
   std::string line() const {
     const std::string head = port_ + " " + name_ + " ";
-    return head + progressBar(position_ - lowest_, highest_ - lowest_,
-                              kBoardColumns - static_cast<int>(head.size()));
+    const int room = stderrColumns() - static_cast<int>(head.size());
+    if (room < 2) return head.substr(0, static_cast<std::size_t>(std::max(stderrColumns() - 1, 0)));
+    return head + progressBar(position_ - lowest_, highest_ - lowest_, room);
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -102,6 +103,36 @@ TEST_F(PagerctlConsole, TheBarFitsTheTerminalAndEndsItsLine) {
       }
     }
   }
+}
+
+// On a terminal each programmer has its own progress line, redrawn in place: the lines end with
+// every page of both pagers, and none is wider than the terminal.
+TEST_F(PagerctlConsole, SeveralProgrammersHaveALineEach) {
+  std::filesystem::create_directory(folder() / "mem");
+  PagerctlProcess write(onTerminal(folder(),
+                                   {"write", "in.sav", "--inc-address", "--count", "2", "--all-programmers",
+                                    "--simulator=mem", "--simulator-count", "2"},
+                                   {60}));
+  const PagerctlRun run = write.finish();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1-1: Write OK!!!\n"), std::string::npos);
+  EXPECT_NE(run.out.find("1-2: Write OK!!!\n"), std::string::npos);
+  std::string shown;  // without the cursor movements
+  for (std::size_t i = 0; i < run.err.size(); ++i) {
+    if (run.err[i] != '\x1b') {
+      shown += run.err[i];
+      continue;
+    }
+    while (i < run.err.size() && std::isalpha(static_cast<unsigned char>(run.err[i])) == 0) ++i;
+    shown += '\n';
+  }
+  const std::size_t first = shown.rfind("1-1 pager 1 of 2 [");
+  const std::size_t second = shown.rfind("1-2 pager 2 of 2 [");
+  ASSERT_NE(first, std::string::npos) << run.err;
+  ASSERT_NE(second, std::string::npos) << run.err;
+  EXPECT_EQ(shown.substr(shown.find('\n', first) - 16, 16), "] 92 of 92 pages");
+  EXPECT_EQ(shown.substr(shown.find('\n', second) - 16, 16), "] 92 of 92 pages");
+  for (const std::string& line : shownLines(shown)) EXPECT_LT(line.size(), 60u) << line;
 }
 
 // The first interrupt lets the WRITE under way end verified, then stops the series, as an

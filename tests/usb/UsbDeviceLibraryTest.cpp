@@ -12,8 +12,16 @@
 #include <thread>
 
 #include "UsbTestbed.h"
+#include "image/ImageCodec.h"
+#include "link/IdentityCounter.h"
+#include "link/ProgrammerPorts.h"
+#include "link/RecordingObserver.h"
+#include "link/WriteAtOnce.h"
+#include "link/WritePager.h"
 #include "link/usb/UsbDeviceLibrary.h"
 #include "link/usb/UsbStatus.h"
+#include "support/RecordingPauses.h"
+#include "support/TestTime.h"
 
 namespace pager::test {
 namespace {
@@ -117,11 +125,66 @@ class UsbDeviceLibraryTest : public ::testing::Test {
   }
 
   PagerFlash pager;
+  PagerFlash secondPager;
   UsbTestbed testbed;  // declared before the library: libusb has to exit before the testbed goes
   std::unique_ptr<DeviceLibrary> library;
 };
 
 // ---- Enumeration
+
+TEST_F(UsbDeviceLibraryTest, TellsEachProgrammerByItsPort) {
+  plug(named("vestra-writer"));
+  plug(named("other"));
+  plug(named("vestra-writer"));
+  start();
+  const AttachedDevices attached = listAttachedDevices(*library);
+  ASSERT_EQ(attached.status, kDeviceSuccess);
+  ASSERT_EQ(attached.devices.size(), 3u);
+  EXPECT_EQ(attached.devices[1].port, "1-2");
+  EXPECT_EQ(programmerPorts(attached.devices, kProgrammerSerial), (std::vector<std::string>{"1-1", "1-3"}));
+}
+
+// Two programmers in two ports WRITE at once; the second is pulled out half-way. The first ends
+// verified with its own identity, the second's pager keeps its old header page.
+TEST_F(UsbDeviceLibraryTest, OneOfTwoProgrammersUnpluggedMidWriteLeavesTheOtherToFinish) {
+  plug(named("vestra-writer"));
+  EmulatedProgrammer& second = testbed.plug(named("vestra-writer"), &secondPager);
+  second.injectFault(LinkFault::unplug, 500);
+  start();
+  PagerSettings first;
+  first.address.address[0] = 4000;
+  first.address.inc = 1;
+  first.function.serialNumber = "0000000400";
+  IdentityCounter counter(first, 8);
+  struct Station {
+    RecordingObserver observer;
+    RecordingPauses pauses;
+    std::unique_ptr<ProgrammerLink> link;
+    ConfigImage image;
+    PagerSettings settings;
+  };
+  std::vector<Station> stations(2);
+  std::vector<TransferJob> jobs;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    Station& station = stations[i];
+    station.link = std::make_unique<ProgrammerLink>(*library, station.observer);
+    ASSERT_TRUE(station.link->openProgrammer(kProgrammerSerial, i == 0 ? "1-1" : "1-2"));
+    station.settings = counter.take();
+    jobs.push_back({*station.link, station.image, station.settings, station.observer, station.pauses,
+                    kTestLocalTime, std::nullopt, 8});
+  }
+  std::vector<TransferJob*> running{&jobs[0], &jobs[1]};
+  EXPECT_EQ(writeAtOnce(running),
+            (std::vector<TransferResult>{TransferResult::ok, TransferResult::linkFailed}));
+  PagerSettings held;
+  decodeSettings(pager.toImage(), held);
+  EXPECT_EQ(held.address.address[0], 4000u);
+  EXPECT_EQ(held.function.serialNumber, "0000000400");
+  EXPECT_FALSE(secondPager.toImage().hasMagic()) << "the header page is written last";
+  EXPECT_EQ(stations[0].observer.messages(), (std::vector<std::string>{"Write OK!!! [information]"}));
+  EXPECT_EQ(stations[1].observer.messages(),
+            (std::vector<std::string>{"USB device error,Please reinsert the USB decive !!! [error]"}));
+}
 
 TEST_F(UsbDeviceLibraryTest, ListsTheDevicesWhoseIdsAreListedInPortOrder) {
   plug(named("first"));
