@@ -10,21 +10,18 @@
 #include <vector>
 
 #include "RecordingObserver.h"
+#include "WriteStations.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsFields.h"
 #include "link/IdentityCounter.h"
 #include "link/ProgrammerPorts.h"
-#include "link/WriteAtOnce.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
-#include "support/RecordingPauses.h"
-#include "support/TestTime.h"
 
 namespace pager {
 namespace {
 
 using test::RecordingObserver;
-using test::RecordingPauses;
 
 TEST(PortOrder, GoesByBusThenPortByPortAsNumbers) {
   const std::vector<std::string> ordered{"1-2",  "1-4", "1-4.1", "1-4.2", "1-4.10",
@@ -123,27 +120,10 @@ TEST(WriteAtOnce, OneProgrammerFailingLeavesTheOthersToFinish) {
   constexpr std::size_t kProgrammers = 4;
   SimulatedLibrary library(SimulatedLibrary::programmers(kProgrammers));
   library.injectFault({LinkFault::unplug, 500, "1-3"});
-  struct Station {
-    RecordingObserver observer;
-    RecordingPauses pauses;
-    std::unique_ptr<ProgrammerLink> link;
-    ConfigImage image;
-    PagerSettings settings;
-  };
-  std::vector<Station> stations(kProgrammers);
   IdentityCounter counter(seriesStart(1000, "0000000100"), 1);
-  std::vector<TransferJob> jobs;
-  for (std::size_t i = 0; i < kProgrammers; ++i) {
-    Station& station = stations[i];
-    station.link = std::make_unique<ProgrammerLink>(library, station.observer);
-    ASSERT_TRUE(station.link->openProgrammer(kProgrammerSerial, simulatedPort(i)));
-    station.settings = counter.take();
-    jobs.push_back({*station.link, station.image, station.settings, station.observer, station.pauses,
-                    test::kTestLocalTime, std::nullopt, 1});
-  }
-  std::vector<TransferJob*> running;
-  for (TransferJob& job : jobs) running.push_back(&job);
-  const std::vector<TransferResult> results = writeAtOnce(running);
+  test::WriteStations stations;
+  ASSERT_TRUE(stations.open(library, {"1-1", "1-2", "1-3", "1-4"}, counter, 1));
+  const std::vector<TransferResult> results = stations.writeAll();
   EXPECT_EQ(results, (std::vector<TransferResult>{TransferResult::ok, TransferResult::ok,
                                                   TransferResult::linkFailed, TransferResult::ok}));
   for (std::size_t i = 0; i < kProgrammers; ++i) {

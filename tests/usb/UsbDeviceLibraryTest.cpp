@@ -15,13 +15,10 @@
 #include "image/ImageCodec.h"
 #include "link/IdentityCounter.h"
 #include "link/ProgrammerPorts.h"
-#include "link/RecordingObserver.h"
-#include "link/WriteAtOnce.h"
 #include "link/WritePager.h"
+#include "link/WriteStations.h"
 #include "link/usb/UsbDeviceLibrary.h"
 #include "link/usb/UsbStatus.h"
-#include "support/RecordingPauses.h"
-#include "support/TestTime.h"
 
 namespace pager::test {
 namespace {
@@ -156,25 +153,9 @@ TEST_F(UsbDeviceLibraryTest, OneOfTwoProgrammersUnpluggedMidWriteLeavesTheOtherT
   first.address.inc = 1;
   first.function.serialNumber = "0000000400";
   IdentityCounter counter(first, 8);
-  struct Station {
-    RecordingObserver observer;
-    RecordingPauses pauses;
-    std::unique_ptr<ProgrammerLink> link;
-    ConfigImage image;
-    PagerSettings settings;
-  };
-  std::vector<Station> stations(2);
-  std::vector<TransferJob> jobs;
-  for (std::size_t i = 0; i < stations.size(); ++i) {
-    Station& station = stations[i];
-    station.link = std::make_unique<ProgrammerLink>(*library, station.observer);
-    ASSERT_TRUE(station.link->openProgrammer(kProgrammerSerial, i == 0 ? "1-1" : "1-2"));
-    station.settings = counter.take();
-    jobs.push_back({*station.link, station.image, station.settings, station.observer, station.pauses,
-                    kTestLocalTime, std::nullopt, 8});
-  }
-  std::vector<TransferJob*> running{&jobs[0], &jobs[1]};
-  EXPECT_EQ(writeAtOnce(running),
+  WriteStations stations;
+  ASSERT_TRUE(stations.open(*library, {"1-1", "1-2"}, counter, 8));
+  EXPECT_EQ(stations.writeAll(),
             (std::vector<TransferResult>{TransferResult::ok, TransferResult::linkFailed}));
   PagerSettings held;
   decodeSettings(pager.toImage(), held);
