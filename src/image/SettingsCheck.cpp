@@ -6,6 +6,7 @@
 #include "image/FunctionBlock.h"
 #include "image/HexText.h"
 #include "image/MessageHeadBlock.h"
+#include "image/SettingValues.h"
 
 namespace pager {
 
@@ -17,22 +18,6 @@ std::string memberPath(const std::string& path, std::string_view name) {
 
 std::string elementPath(const std::string& path, std::size_t index) {
   return path + "[" + std::to_string(index) + "]";
-}
-
-// A JSON string of UTF-8 text.
-std::string quoted(std::string_view utf8) {
-  std::string text = "\"";
-  for (const char c : utf8) {
-    if (c == '"' || c == '\\') {
-      text += '\\';
-      text += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      text += "\\u" + hexDigits(static_cast<unsigned char>(c), 4);
-    } else {
-      text += c;
-    }
-  }
-  return text + "\"";
 }
 
 // Where two byte strings first differ.
@@ -87,9 +72,8 @@ class SettingsChecker {
   void check(T number, const std::string& path, NumberSpec range) {
     const auto value = static_cast<std::int64_t>(number);
     if (value >= range.min && value <= range.max) return;
-    SettingProblem& problem = add(path, ProblemKind::outOfRange,
-                                  std::to_string(value) + " is out of range " + std::to_string(range.min) +
-                                      ".." + std::to_string(range.max));
+    SettingProblem& problem =
+        add(path, ProblemKind::outOfRange, outOfRangeMessage(std::to_string(value), range));
     problem.number = value;
     problem.range = range;
   }
@@ -100,8 +84,7 @@ class SettingsChecker {
     if (limit.form != FixedForm::none) {
       if (!fixedFormText(limit.form, bytes)) {
         const std::string found = rendered(bytes);
-        SettingProblem& problem =
-            add(path, ProblemKind::notInForm, "expected " + fixedFormName(limit.form) + ", found " + found);
+        SettingProblem& problem = add(path, ProblemKind::notInForm, notInFormMessage(limit.form, found));
         problem.form = limit.form;
         problem.found = found;
       }
@@ -152,7 +135,7 @@ class SettingsChecker {
   // A text as the settings document writes it.
   std::string rendered(std::string_view bytes) const {
     const TextConversion text = codePage_.toUtf8(bytes);
-    if (text.ok()) return quoted(text.text);
+    if (text.ok()) return quotedText(text.text);
     return "{\"hex\": \"" + toHex(bytes) + "\"}";
   }
 
