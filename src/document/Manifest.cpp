@@ -153,7 +153,7 @@ std::optional<std::string> columnPath(std::string_view name, PagerSettings& scra
     return "address.address[" + std::to_string(name.back() - '1') + "]";
   }
   if (resolveSetting(scratch, name)) return std::string(name);
-  // No field name is in both records.
+  // No field name is in both records (the manifest's tests keep it so).
   if (resolveSetting(scratch.function, name)) return "function." + std::string(name);
   if (resolveSetting(scratch.address, name)) return "address." + std::string(name);
   return std::nullopt;
@@ -340,6 +340,7 @@ ManifestResult readManifest(std::string_view csv, const CodePage& codePage,
 void applyManifestRow(const ManifestRow& row, PagerSettings& settings) {
   for (const ManifestEdit& edit : row.edits) {
     const std::optional<SettingTarget> target = resolveSetting(settings, (*row.columns)[edit.column].path);
+    if (!target) continue;  // not a row readManifest made
     std::visit(
         [&](auto* field) {
           using Field = std::remove_pointer_t<decltype(field)>;

@@ -8,11 +8,12 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "document/DocumentReader.h"
 #include "document/DocumentWriter.h"
 #include "document/Manifest.h"
-#include "image/SettingsCheck.h"
+#include "image/SettingsFields.h"
 #include "support/WrongSettings.h"
 
 namespace pager::testing {
@@ -308,6 +309,25 @@ TEST(ManifestTest, ExampleFitsTheEnglishExample) {
   ASSERT_EQ(read.rows.size(), 3u);
   EXPECT_NE(read.rows[0].identity, read.rows[1].identity);
   EXPECT_NE(read.rows[1].identity, read.rows[2].identity);
+}
+
+template <class Record>
+std::set<std::string> fieldNames() {
+  std::set<std::string> names;
+  auto field = [&](const char* name, auto&, auto...) { names.insert(name); };
+  Record record{};
+  visitFields(record, field);
+  return names;
+}
+
+// A column may name a field of function or of address without its record: a field that both
+// records had would program a pager's setting the technician did not mean.
+TEST(ManifestTest, NoFieldNameIsInBothRecordsAColumnMayName) {
+  const std::set<std::string> function = fieldNames<FunctionSettings>();
+  std::vector<std::string> both;
+  for (const std::string& name : fieldNames<AddressSettings>())
+    if (function.contains(name)) both.push_back(name);
+  EXPECT_EQ(both, std::vector<std::string>{});
 }
 
 // A row holds only its cells, not a whole pager's settings.
