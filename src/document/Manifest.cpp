@@ -122,9 +122,9 @@ class CsvReader {
     while (true) {
       const std::size_t quote = text_.find('"', pos_);
       if (quote == std::string_view::npos) fault(opened, "a quote that is never closed");
-      const std::string_view part = text_.substr(pos_, quote - pos_);
-      line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
-      cell += part;
+      const std::string_view piece = text_.substr(pos_, quote - pos_);
+      line_ += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      cell += piece;
       pos_ = quote + 1;
       if (atEnd() || text_[pos_] != '"') break;
       cell += '"';
