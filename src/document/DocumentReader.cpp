@@ -7,6 +7,7 @@
 #include "document/DocumentJson.h"
 #include "document/Stamp.h"
 #include "image/HexText.h"
+#include "image/SettingValues.h"
 #include "image/SettingsFields.h"
 
 namespace pager {
@@ -110,8 +111,7 @@ class DocumentReader {
                                                     : value.get<std::int64_t>() >= limit.min &&
                                                           value.get<std::int64_t>() <= limit.max;
     if (!inRange) {
-      fault(path, quoted(value) + " is out of range " + std::to_string(limit.min) + ".." +
-                      std::to_string(limit.max));
+      fault(path, outOfRangeMessage(quoted(value), limit));
     }
     number = static_cast<T>(value.get<std::int64_t>());
   }
@@ -145,23 +145,18 @@ class DocumentReader {
     for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), limit...);
   }
 
-  // A text's code-page bytes, up to the first zero byte as the image holds it. A string in a
-  // fixed form is kept as its setting keeps it (a key-set ID in capitals); the hex form gives the
-  // bytes as they are. Whether a text may be written is checkSettings's to say.
+  // A string is read as settingTextBytes reads it; the hex form gives the bytes as they are, up
+  // to the first zero byte as the image holds them. Whether a text may be written is
+  // checkSettings's to say.
   std::string textBytes(const Json& value, const std::string& path, TextSpec limit) const {
-    std::string bytes = value.is_string() ? encoded(value.get_ref<const std::string&>(), path)
-                                          : hexBytes(value, path, "a text");
-    bytes.resize(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
-    if (!value.is_string() || limit.form == FixedForm::none) return bytes;
-    std::optional<std::string> fixed = fixedFormText(limit.form, bytes);
-    return fixed ? std::move(*fixed) : bytes;
-  }
-
-  std::string encoded(const std::string& text, const std::string& path) const {
-    if (text.empty()) return {};  // most rows of a key set have no name
-    TextConversion bytes = codePage_.fromUtf8(text);
-    if (!bytes.ok()) fault(path, bytes.message);
-    return std::move(bytes.text);
+    if (value.is_string()) {
+      TextConversion bytes = settingTextBytes(value.get_ref<const std::string&>(), codePage_, limit.form);
+      if (!bytes.ok()) fault(path, bytes.message);
+      return std::move(bytes.text);
+    }
+    std::string bytes = hexBytes(value, path, "a text");
+    bytes.resize(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin()));
+    return bytes;
   }
 
   const CodePage& codePage_;

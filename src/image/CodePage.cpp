@@ -97,16 +97,6 @@ std::size_t utf8CharLength(std::string_view text, char32_t& codePoint) {
   return codePoint < lead->smallest || surrogate || codePoint > 0x10FFFF ? 0 : lead->length;
 }
 
-bool wellFormedUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    char32_t codePoint = 0;
-    const std::size_t length = utf8CharLength(text.substr(pos), codePoint);
-    if (length == 0) return false;
-    pos += length;
-  }
-  return true;
-}
-
 // Every printable ASCII character, and the line breaks.
 constexpr std::string_view kAsciiProbe =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\r\n";
@@ -161,6 +151,17 @@ std::string tooLongMessage(std::size_t length, std::size_t maxBytes, const std::
 
 }  // namespace
 
+std::size_t wellFormedUtf8Length(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t codePoint = 0;
+    const std::size_t length = utf8CharLength(text.substr(pos), codePoint);
+    if (length == 0) break;
+    pos += length;
+  }
+  return pos;
+}
+
 CodePageLookup CodePage::find(std::string_view name) {
   std::string checked(name);
   if (checked.empty() || checked.find('/') != std::string::npos) {
@@ -199,7 +200,8 @@ TextConversion CodePage::toUtf8(std::string_view bytes) const {
     return failure(TextFault::invalidBytes, offset, badByteMessage(bytes, offset, notText), std::move(utf8));
   }
   // Some converters pass on what is no UTF-8 (values past U+10FFFF, surrogates): no text either.
-  if (!wellFormedUtf8(utf8)) return failure(TextFault::invalidBytes, 0, "the bytes are not " + notText);
+  if (wellFormedUtf8Length(utf8) != utf8.size())
+    return failure(TextFault::invalidBytes, 0, "the bytes are not " + notText);
   return success(std::move(utf8));
 }
 

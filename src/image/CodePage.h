@@ -38,6 +38,10 @@ struct TextConversion {
 
 struct CodePageLookup;
 
+// How many bytes at the start of `text` are well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF): all of them for a text, or where the first fault lies.
+std::size_t wellFormedUtf8Length(std::string_view text);
+
 class CodePage {
  public:
   CodePage() = default;  // kDefaultCodePage

@@ -73,6 +73,8 @@ std::optional<std::string> fixedFormText(FixedForm form, std::string_view text) 
   return std::nullopt;
 }
 
+bool wholeSerialNumber(std::string_view text) { return matchesPattern(text, kSerialNumberPattern); }
+
 bool startsFixedForm(FixedForm form, std::string_view text) {
   switch (form) {
     case FixedForm::none:

@@ -29,6 +29,11 @@ std::optional<std::string> fixedFormText(FixedForm form, std::string_view text);
 // may become a frequency, "019" may not.
 bool startsFixedForm(FixedForm form, std::string_view text);
 
+// Whether `text` is a serial number written out to all its ten digits, as pagerctl write's --serial
+// and an order manifest take one: "42" and "0000000042" would otherwise be one pager's number
+// under two names, and slip past a check that no number is handed out twice.
+bool wholeSerialNumber(std::string_view text);
+
 // What `form` takes, in words, for messages and the reference: "four digits".
 std::string fixedFormName(FixedForm form);
 

@@ -54,16 +54,24 @@ template <class T>
 concept Leaf = std::same_as<T, std::uint8_t> || std::same_as<T, std::int32_t> ||
     std::same_as<T, std::uint32_t> || std::same_as<T, std::string> || std::same_as<T, HeadText>;
 
+// Where a path leads: to one setting, to a group of them (the path ends at a record or an
+// array), or nowhere.
+struct Resolution {
+  std::optional<SettingTarget> target;
+  bool group = false;
+};
+
 template <class T, class... Limit>
-std::optional<SettingTarget> resolveValue(T& value, Steps steps, const Limit&... limit);
+Resolution resolveValue(T& value, Steps steps, const Limit&... limit);
 
 template <class R>
-std::optional<SettingTarget> resolveRecord(R& record, Steps steps) {
+Resolution resolveRecord(R& record, Steps steps) {
   if constexpr (RecordOf<R, KeySetTable>) {
     return resolveValue(elementsOf(record), steps);
   } else {
-    if (steps.empty() || steps.front().isIndex) return std::nullopt;
-    std::optional<SettingTarget> found;
+    if (steps.empty()) return {.target = std::nullopt, .group = true};
+    if (steps.front().isIndex) return {};
+    Resolution found;
     bool named = false;
     auto field = [&](const char* name, auto& member, const auto&... limit) {
       if (named || steps.front().name != name) return;
@@ -76,13 +84,14 @@ std::optional<SettingTarget> resolveRecord(R& record, Steps steps) {
 }
 
 template <class T, class... Limit>
-std::optional<SettingTarget> resolveValue(T& value, Steps steps, const Limit&... limit) {
+Resolution resolveValue(T& value, Steps steps, const Limit&... limit) {
   if constexpr (Leaf<T>) {
     static_assert(sizeof...(Limit) == 1, "a setting comes with what it accepts");
-    if (!steps.empty()) return std::nullopt;
-    return SettingTarget{&value, limit...};
+    if (!steps.empty()) return {};
+    return {.target = SettingTarget{&value, limit...}, .group = false};
   } else if constexpr (IsArray<T>::value) {
-    if (steps.empty() || !steps.front().isIndex || steps.front().index >= value.size()) return std::nullopt;
+    if (steps.empty()) return {.target = std::nullopt, .group = true};
+    if (!steps.front().isIndex || steps.front().index >= value.size()) return {};
     return resolveValue(value[steps.front().index], steps.subspan(1), limit...);
   } else {
     return resolveRecord(value, steps);
@@ -90,32 +99,44 @@ std::optional<SettingTarget> resolveValue(T& value, Steps steps, const Limit&...
 }
 
 template <class R>
-std::optional<SettingTarget> resolve(R& record, std::string_view path) {
+Resolution resolve(R& record, std::string_view path) {
   const std::optional<std::vector<Step>> steps = parsePath(path);
-  if (!steps) return std::nullopt;
+  if (!steps) return {};
   return resolveRecord(record, *steps);
 }
 
 }  // namespace
 
 std::optional<SettingTarget> resolveSetting(PagerSettings& settings, std::string_view path) {
-  return resolve(settings, path);
+  return resolve(settings, path).target;
 }
 
 std::optional<SettingTarget> resolveSetting(FunctionSettings& settings, std::string_view path) {
-  return resolve(settings, path);
+  return resolve(settings, path).target;
 }
 
 std::optional<SettingTarget> resolveSetting(AddressSettings& settings, std::string_view path) {
-  return resolve(settings, path);
+  return resolve(settings, path).target;
 }
 
 std::optional<SettingTarget> resolveSetting(MessageHeadSettings& settings, std::string_view path) {
-  return resolve(settings, path);
+  return resolve(settings, path).target;
 }
 
 std::optional<SettingTarget> resolveSetting(KeySetTable& table, std::string_view path) {
-  return resolve(table, path);
+  return resolve(table, path).target;
+}
+
+bool namesSettingGroup(PagerSettings& settings, std::string_view path) {
+  return resolve(settings, path).group;
+}
+
+bool namesSettingGroup(FunctionSettings& settings, std::string_view path) {
+  return resolve(settings, path).group;
+}
+
+bool namesSettingGroup(AddressSettings& settings, std::string_view path) {
+  return resolve(settings, path).group;
 }
 
 }  // namespace pager

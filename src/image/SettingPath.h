@@ -29,4 +29,10 @@ std::optional<SettingTarget> resolveSetting(AddressSettings& settings, std::stri
 std::optional<SettingTarget> resolveSetting(MessageHeadSettings& settings, std::string_view path);
 std::optional<SettingTarget> resolveSetting(KeySetTable& table, std::string_view path);
 
+// Whether `path` ends at a record or an array rather than at one setting ("function",
+// "address.toneType[1]", "keySets[2]"), for a message that tells it from a misspelt name.
+bool namesSettingGroup(PagerSettings& settings, std::string_view path);
+bool namesSettingGroup(FunctionSettings& settings, std::string_view path);
+bool namesSettingGroup(AddressSettings& settings, std::string_view path);
+
 }  // namespace pager

@@ -92,6 +92,7 @@ TEST(CodePageTest, RefusesCharactersTheCodePageCannotHold) {
   EXPECT_THAT(result.message, HasSubstr("CP936"));
 }
 
+// A text's converter and a file's check of its UTF-8 find the same first fault.
 TEST(CodePageTest, RefusesMalformedUtf8) {
   struct Case {
     const char* name;
@@ -106,7 +107,9 @@ TEST(CodePageTest, RefusesMalformedUtf8) {
     EXPECT_EQ(result.fault, TextFault::invalidUtf8);
     EXPECT_EQ(result.faultOffset, c.offset);
     EXPECT_THAT(result.message, HasSubstr("UTF-8"));
+    EXPECT_EQ(wellFormedUtf8Length(c.utf8), c.offset);
   }
+  EXPECT_EQ(wellFormedUtf8Length("a\xE4\xB8\xAD\xF0\x9F\x98\x80"), 8u);
 }
 
 TEST(CodePageTest, ByteLimitCountsDoubleByteCharacters) {

@@ -51,5 +51,23 @@ TEST(SettingPath, RefusesWhatNamesNoSingleField) {
   EXPECT_FALSE(resolveSetting(settings, "function"));
 }
 
+// A record or an array is told from a path that leads nowhere, so that a message can say which.
+TEST(SettingPath, TellsAGroupOfSettingsFromNone) {
+  PagerSettings settings;
+  for (const char* path :
+       {"function", "address", "address.toneType", "address.toneType[1]", "keySets", "keySets[2]",
+        "keySets[2][7]", "keySets[2][7].keyEnable", "messageHeads.headText"}) {
+    EXPECT_TRUE(namesSettingGroup(settings, path)) << path;
+  }
+  EXPECT_TRUE(namesSettingGroup(settings.address, "toneType[7]"));
+  EXPECT_TRUE(namesSettingGroup(settings.address, "address"));
+  for (const char* path : {"function.language", "functions", "address.toneType[8]", "keySets[10]",
+                           "keySets[2][7].keyEnable[1]", "address.toneType[1].x", "", "[0]"}) {
+    EXPECT_FALSE(namesSettingGroup(settings, path)) << path;
+  }
+  EXPECT_FALSE(namesSettingGroup(settings.function, "logoText"));
+  EXPECT_FALSE(namesSettingGroup(settings.function, "toneType"));
+}
+
 }  // namespace
 }  // namespace pager
