@@ -12,7 +12,6 @@
 #include "cli/StandardOutput.h"
 #include "cli/Verb.h"
 #include "link/DeviceLibraryFactory.h"
-#include "link/IdentityCounter.h"
 #include "link/ProgrammerPorts.h"
 #include "link/WriteAtOnce.h"
 
@@ -52,43 +51,42 @@ std::string roundName(int first, std::size_t pagers, int count,
 
 class Gang {
  public:
-  Gang(const WriteOptions& options, const CommonOptions& common, SeriesStart& start)
-      : options_(options),
+  Gang(const CommonOptions& common, SeriesStart& start)
+      : options_(start.options),
         common_(common),
         start_(start),
-        series_(options, common, start.imageSerial),
-        session_(common),
-        counter_(start.settings, options.addressStep) {}
+        source_(*start.source),
+        series_(options_, common, start.imageSerial),
+        session_(common) {}
 
   int run() {
     if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
     int number = 1;
     while (number <= options_.count) {
-      if (interruption_.requested()) return endsAt(number, interruptedOutcome(number), exitBadInput);
-      const std::vector<PagerSettings> round = takeIdentities(number);
-      if (round.empty()) {
-        return endsAt(number, overflowOutcome(identityOverflow(counter_.next())), exitBadInput);
+      if (interruption_.requested()) return endsAt(source_.peek(), interruptedOutcome(number));
+      const std::size_t size = roundSize(number);
+      if (size == 0)
+        return endsAt(source_.peek(), overflowOutcome(identityOverflow(source_.peek().settings)));
+      if (number > 1 && !waitForNextPagers(roundName(number, size, options_.count, stations_))) {
+        return endsAt(source_.peek(),
+                      interruption_.requested() ? interruptedOutcome(number) : "not written: no more input");
       }
-      if (number > 1 && !waitForNextPagers(roundName(number, round.size(), options_.count, stations_))) {
-        return endsAt(number,
-                      interruption_.requested() ? interruptedOutcome(number) : "not written: no more input",
-                      exitBadInput, round.front());
-      }
-      const int status = writeRound(number, round);
+      std::vector<PagerTurn> round;
+      while (round.size() < size) round.push_back(source_.take());
+      const int status = writeRound(round);
       number += static_cast<int>(round.size());
       if (status != exitSuccess) {
         if (number <= options_.count)
-          std::cerr << series_.endReport(number, counter_.next(), "not written: the series stopped");
+          std::cerr << series_.endReport(source_.peek(), "not written: the series stopped");
         return session_.finish(status);
       }
       if (number > options_.count) break;
-      const bool reported = options_.json ? standardOutputWorks() : reportNextIdentity(counter_.next());
-      if (!reported) {
+      if (!reportNext()) {
         reportOutputFailure();
-        return endsAt(number, outputFailedOutcome(number), exitBadInput);
+        return endsAt(source_.peek(), outputFailedOutcome(number));
       }
     }
-    if (!options_.json) reportNextIdentity(counter_.next());
+    reportNext();
     return session_.finish(exitSuccess);
   }
 
@@ -123,33 +121,35 @@ class Gang {
     return exitSuccess;
   }
 
-  // The identities of the next round, one per programmer in port order, as many as the series
-  // still has pagers for; it stops short at an identity no pager takes.
-  std::vector<PagerSettings> takeIdentities(int number) {
-    const std::size_t wanted =
-        std::min(stations_.size(), static_cast<std::size_t>(options_.count - number + 1));
-    std::vector<PagerSettings> round;
-    while (round.size() < wanted && !identityOverflow(counter_.next())) round.push_back(counter_.take());
-    return round;
+  // How many pagers the next round writes, one per programmer in port order, as many as the run
+  // still has; it stops short at an identity no pager takes.
+  std::size_t roundSize(int number) const {
+    return source_.available(
+        std::min(stations_.size(), static_cast<std::size_t>(options_.count - number + 1)));
   }
 
-  // WRITEs pagers `number` and on, one per programmer, at once; reports each; returns the worst status.
-  int writeRound(int number, const std::vector<PagerSettings>& round) {
+  // The "next:" line of a series; false when stdout has failed.
+  bool reportNext() const {
+    if (options_.json || source_.exhausted()) return standardOutputWorks();
+    return reportNextIdentity(source_.peek().settings);
+  }
+
+  // WRITEs the pagers of `round`, one per programmer, at once; reports each; returns the worst status.
+  int writeRound(const std::vector<PagerTurn>& round) {
     std::vector<std::string> names;
     std::vector<TransferJob> jobs;
     std::string abortReport;
     for (std::size_t i = 0; i < round.size(); ++i) {
       Station& station = *stations_[i];
-      station.settings = round[i];
-      names.push_back(series_.pagerName(number + static_cast<int>(i)));
+      station.settings = round[i].settings;
+      names.push_back(series_.pagerName(round[i].number));
       jobs.push_back({station.link, station.image, station.settings, console_->observer(i), *station.pauses,
                       station.localTime, std::nullopt, options_.addressStep});
-      abortReport += failureLine(station.port + ": " +
-                                 series_.pagerWithIdentity(number + static_cast<int>(i), round[i]) +
+      abortReport += failureLine(station.port + ": " + series_.pagerWithIdentity(round[i]) +
                                  " is half-written, interrupted again: write it again");
     }
-    abortReport +=
-        failureLine("to go on: " + series_.goOnCommand(round.front(), options_.count - number + 1, true));
+    abortReport += failureLine(
+        "to go on: " + series_.goOnCommand(round.front(), options_.count - round.front().number + 1, true));
     std::vector<TransferJob*> running;
     for (TransferJob& job : jobs) running.push_back(&job);
     console_->startRound(names);
@@ -160,40 +160,29 @@ class Gang {
 
     int worst = exitSuccess;
     for (std::size_t i = 0; i < round.size(); ++i) {
-      const int pager = number + static_cast<int>(i);
-      if (options_.json)
-        std::cout << pagerJsonLine(std::nullopt, pager, stations_[i]->port, round[i], results[i]) << '\n';
+      const std::string& port = stations_[i]->port;
+      if (options_.json) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;
       worst = std::max(worst, exitStatusOf(results[i]));
-      std::cerr << failureLine(stations_[i]->port + ": " + series_.pagerWithIdentity(pager, round[i]) +
-                               " failed")
-                << failureLine("to write it again: " + againCommand(i, round[i]));
+      // The one failed pager again, on its own programmer, with its identity.
+      std::cerr << failureLine(port + ": " + series_.pagerWithIdentity(round[i]) + " failed")
+                << failureLine("to write it again: " + series_.goOnCommand(round[i], 1, false, port));
     }
     return worst;
   }
 
-  // The command that writes one failed pager again, on its own programmer, with its identity.
-  std::string againCommand(std::size_t station, const PagerSettings& settings) const {
-    WriteOptions again = options_;
-    again.allProgrammers = false;
-    again.programmer = stations_[station]->port;
-    return Series(again, common_, start_.imageSerial).goOnCommand(settings, 1, false);
-  }
-
-  int endsAt(int number, const std::string& outcome, int status) {
-    return endsAt(number, outcome, status, counter_.next());
-  }
-  int endsAt(int number, const std::string& outcome, int status, const PagerSettings& settings) {
-    return session_.finish(series_.endsAt(number, settings, outcome, status));
+  // The run ends before `turn`: a series stopped.
+  int endsAt(const PagerTurn& turn, const std::string& outcome) {
+    return session_.finish(series_.endsAt(turn, outcome, exitBadInput));
   }
 
   const WriteOptions& options_;
   const CommonOptions& common_;
   SeriesStart& start_;
+  PagerSource& source_;
   Series series_;
   ProgrammerSession session_;
   Interruption interruption_;
-  IdentityCounter counter_;
   std::unique_ptr<GangConsole> console_;
   std::vector<std::unique_ptr<Station>> stations_;
 };
@@ -203,7 +192,7 @@ class Gang {
 int runWriteOnAll(const WriteOptions& options, const CommonOptions& common) {
   SeriesStart start;
   if (const int status = startSeries(options, common, start); status != exitSuccess) return status;
-  return Gang(options, common, start).run();
+  return Gang(common, start).run();
 }
 
 }  // namespace pager::cli

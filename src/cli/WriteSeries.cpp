@@ -70,39 +70,110 @@ bool isSerialNumberOption(std::string_view text) {
          });
 }
 
-int startSeries(const WriteOptions& options, const CommonOptions& common, SeriesStart& start) {
-  if (isStandardStream(options.imagePath) && options.count > 1) {
-    return reportFailure("--count " + std::to_string(options.count) +
-                         ": standard input holds the image (-), so it cannot confirm the next pagers");
+PagerSource::PagerSource(const PagerSettings& image, std::vector<ManifestRow> rows, std::size_t next)
+    : counter_(image, 1), rows_(std::move(rows)), next_(next) {}
+
+PagerTurn PagerSource::peek() const {
+  PagerTurn turn{number_, std::nullopt, counter_.next()};
+  if (!rows_ || exhausted()) return turn;
+  const ManifestRow& row = (*rows_)[next_];
+  turn.row = row.number;
+  applyManifestRow(row, turn.settings);
+  return turn;
+}
+
+std::size_t PagerSource::available(std::size_t wanted) const {
+  if (rows_) return std::min(wanted, rows_->size() - std::min(next_, rows_->size()));
+  PagerSettings ahead = counter_.next();
+  std::size_t count = 0;
+  for (; count < wanted && !identityOverflow(ahead); ++count) advanceIdentity(ahead, addressStep_);
+  return count;
+}
+
+PagerTurn PagerSource::take() {
+  PagerTurn turn = peek();
+  if (rows_) {
+    ++next_;
+  } else {
+    counter_.take();
   }
-  const FileResult loaded = loadImageInput(options.imagePath, start.image, start.settings);
+  ++number_;
+  return turn;
+}
+
+namespace {
+
+// The rows of the manifest that the options name, over the image's settings; nothing after saying
+// why on stderr.
+std::optional<std::vector<ManifestRow>> manifestRows(const WriteOptions& options, const CodePage& codePage,
+                                                     const PagerSettings& image) {
+  std::string text;
+  if (const FileResult read = readTextInput(options.manifest, text); !read.ok) {
+    reportFailure("--manifest: " + read.message);
+    return std::nullopt;
+  }
+  ManifestResult manifest = readManifest(text, codePage, image);
+  if (!manifest.ok) {
+    reportFailure(inputName(options.manifest) + " " + manifest.message);
+    return std::nullopt;
+  }
+  if (options.fromRow > manifest.rows.size()) {
+    reportFailure("--from " + std::to_string(options.fromRow) + ": " + inputName(options.manifest) + " has " +
+                  std::to_string(manifest.rows.size()) + (manifest.rows.size() == 1 ? " row" : " rows"));
+    return std::nullopt;
+  }
+  return std::move(manifest.rows);
+}
+
+}  // namespace
+
+int startSeries(const WriteOptions& options, const CommonOptions& common, SeriesStart& start) {
+  start.options = options;
+  start.options.count = options.countOption.value_or(1);
+  if (isStandardStream(options.imagePath) && (start.options.count > 1 || !options.manifest.empty())) {
+    return reportFailure(
+        (options.manifest.empty() ? "--count " + std::to_string(start.options.count) : "--manifest") +
+        ": standard input holds the image (-), so it cannot confirm the next pagers");
+  }
+  PagerSettings settings;
+  const FileResult loaded = loadImageInput(options.imagePath, start.image, settings);
   if (!loaded.ok) return reportFailure(loaded.message);
   if (!start.image.hasMagic() && !options.force) {
     return reportFailure(
         inputName(options.imagePath) +
         ": does not begin with \"SUN9\", an erased or foreign image (--force writes it all the same)");
   }
-  PagerSettings& settings = start.settings;
   start.imageSerial = settings.function.serialNumber;
+  const std::optional<CodePage> codePage = chosenCodePage(common);
+  if (!codePage) return exitBadInput;
+  if (!options.manifest.empty()) {
+    settings.address.inc = 0;
+    settings.function.serialNumberInc = 0;
+    std::optional<std::vector<ManifestRow>> rows = manifestRows(options, *codePage, settings);
+    if (!rows) return exitBadInput;
+    const int left = static_cast<int>(rows->size() - options.fromRow + 1);
+    start.options.count = std::min(options.countOption.value_or(left), left);
+    start.source.emplace(settings, std::move(*rows), options.fromRow - 1);
+    return exitSuccess;
+  }
   if (options.address) settings.address.address[0] = *options.address;
   if (options.serialNumber) settings.function.serialNumber = *options.serialNumber;
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;
+  start.source.emplace(settings, options.addressStep);
   // The series' own increments are checked pager by pager; the rest of the settings here.
   if (identityOverflow(settings)) return exitSuccess;
-  const std::optional<CodePage> codePage = chosenCodePage(common);
-  if (!codePage) return exitBadInput;
   return refuseProblems(inputName(options.imagePath), checkSettings(settings, *codePage));
 }
 
-std::string Series::endReport(int number, const PagerSettings& settings, const std::string& outcome) const {
-  return failureLine(pagerWithIdentity(number, settings) + " " + outcome) +
+std::string Series::endReport(const PagerTurn& turn, const std::string& outcome) const {
+  return failureLine(pagerWithIdentity(turn) + " " + outcome) +
          failureLine("to go on: " +
-                     goOnCommand(settings, options_.count - number + 1, options_.allProgrammers));
+                     goOnCommand(turn, options_.count - turn.number + 1, options_.allProgrammers));
 }
 
-int Series::endsAt(int number, const PagerSettings& settings, const std::string& outcome, int status) const {
-  std::cerr << endReport(number, settings, outcome);
+int Series::endsAt(const PagerTurn& turn, const std::string& outcome, int status) const {
+  std::cerr << endReport(turn, outcome);
   return status;
 }
 
@@ -110,36 +181,47 @@ std::string Series::pagerName(int number) const {
   return "pager " + std::to_string(number) + " of " + std::to_string(options_.count);
 }
 
-std::string Series::pagerWithIdentity(int number, const PagerSettings& settings) const {
-  return pagerName(number) + " (address 1 " + std::to_string(settings.address.address[0]) +
-         ", serial number " + settings.function.serialNumber + ")";
+std::string Series::pagerWithIdentity(const PagerTurn& turn) const {
+  const PagerSettings& settings = turn.settings;
+  return pagerName(turn.number) + " (" + (turn.row ? "row " + std::to_string(*turn.row) + ", " : "") +
+         "address 1 " + std::to_string(settings.address.address[0]) + ", serial number " +
+         settings.function.serialNumber + ")";
 }
 
-std::string Series::goOnCommand(const PagerSettings& settings, int count, bool allProgrammers) const {
-  const IdentityOverflow overflow = identityOverflow(settings);
+std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgrammers,
+                                const std::string& port) const {
+  const PagerSettings& settings = turn.settings;
   std::vector<std::string> words{"pagerctl", "write", options_.imagePath};
-  if (options_.incAddress) words.emplace_back("--inc-address");
-  if (options_.addressStep != 1) {
-    words.emplace_back("--address-step");
-    words.push_back(std::to_string(options_.addressStep));
+  if (turn.row) {
+    // The manifest's rows give the identities.
+    words.insert(words.end(), {"--manifest", options_.manifest, "--from", std::to_string(*turn.row)});
+  } else {
+    if (options_.incAddress) words.emplace_back("--inc-address");
+    if (options_.addressStep != 1) {
+      words.emplace_back("--address-step");
+      words.push_back(std::to_string(options_.addressStep));
+    }
+    if (options_.incSerial) words.emplace_back("--inc-serial");
   }
-  if (options_.incSerial) words.emplace_back("--inc-serial");
   if (options_.force) words.emplace_back("--force");
-  words.emplace_back("--address");
-  words.push_back(overflow.address ? "ADDRESS" : std::to_string(settings.address.address[0]));
-  // The image's own serial number needs no option, which takes ten digits only.
-  const std::string& serial = settings.function.serialNumber;
-  if (isSerialNumberOption(serial) || serial != imageSerial_) {
-    words.emplace_back("--serial");
-    words.push_back(overflow.serialNumber ? "SERIAL" : serial);
+  if (!turn.row) {
+    const IdentityOverflow overflow = identityOverflow(settings);
+    words.emplace_back("--address");
+    words.push_back(overflow.address ? "ADDRESS" : std::to_string(settings.address.address[0]));
+    // The image's own serial number needs no option, which takes ten digits only.
+    const std::string& serial = settings.function.serialNumber;
+    if (isSerialNumberOption(serial) || serial != imageSerial_) {
+      words.emplace_back("--serial");
+      words.push_back(overflow.serialNumber ? "SERIAL" : serial);
+    }
   }
   words.emplace_back("--count");
   words.push_back(std::to_string(count));
   if (allProgrammers) {
     words.emplace_back("--all-programmers");
-  } else if (!options_.programmer.empty()) {
+  } else if (!port.empty() || !options_.programmer.empty()) {
     words.emplace_back("--programmer");
-    words.push_back(options_.programmer);
+    words.push_back(port.empty() ? options_.programmer : port);
   }
   if (options_.json) words.emplace_back("--json");
   if (common_.simulator)
@@ -188,13 +270,13 @@ std::string interruptedOutcome(int number) {
   return "not written: interrupted after pager " + std::to_string(number - 1) + ", the last one written";
 }
 
-std::string pagerJsonLine(std::optional<int> row, int pager, const std::string& port,
-                          const PagerSettings& settings, TransferResult result) {
+std::string pagerJsonLine(const PagerTurn& turn, const std::string& port, TransferResult result) {
+  const PagerSettings& settings = turn.settings;
   static constexpr std::string_view kOutcomes[] = {"ok", "write-error", "link-error"};
   static constexpr std::string_view kMessages[] = {kWriteOkMessage, kWriteErrorMessage, kLinkFailureMessage};
   const auto index = static_cast<std::size_t>(result);
-  return "{\"row\":" + (row ? std::to_string(*row) : std::string("null")) +
-         ",\"pager\":" + std::to_string(pager) + ",\"programmer\":" + jsonString(port) +
+  return "{\"row\":" + (turn.row ? std::to_string(*turn.row) : std::string("null")) +
+         ",\"pager\":" + std::to_string(turn.number) + ",\"programmer\":" + jsonString(port) +
          ",\"address\":" + std::to_string(settings.address.address[0]) +
          ",\"serial\":" + jsonString(settings.function.serialNumber) +
          ",\"outcome\":" + jsonString(kOutcomes[index]) + ",\"message\":" + jsonString(kMessages[index]) +

@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/CommonOptions.h"
+#include "document/Manifest.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
+#include "link/IdentityCounter.h"
 #include "link/TransferJob.h"
 #include "link/WritePager.h"
 
@@ -21,28 +24,67 @@ struct WriteOptions {
   bool incAddress = false;                  // advance address 1 after each verified WRITE
   std::uint32_t addressStep = 1;            // by this much
   bool incSerial = false;                   // advance the serial number after each verified WRITE
-  int count = 1;                            // pagers to program, one after the other
+  std::optional<int> countOption;           // --count as given
+  int count = 1;                            // pagers to program, one after the other (startSeries)
   std::optional<std::uint32_t> address;     // address 1 of the first pager instead of the image's
   std::optional<std::string> serialNumber;  // serial number of the first pager instead of the image's
   bool force = false;                       // write an image that does not begin with "SUN9"
   std::string programmer;                   // the port of the programmer to use; empty: the first one
   bool allProgrammers = false;              // every programmer attached, at once
   bool json = false;                        // each pager as a JSON line on stdout
+  std::string manifest;                     // the order manifest whose rows the pagers get; empty: none
+  std::size_t fromRow = 1;                  // the manifest's first row to write
 };
 
 // What --serial takes: ten decimal digits.
 bool isSerialNumberOption(std::string_view text);
 
-// The image and the settings of the first pager, as the options give them.
-struct SeriesStart {
-  ConfigImage image;
+// One pager of a run: its place in the run, the manifest row it comes from, and its settings.
+struct PagerTurn {
+  int number = 1;                  // 1 for the run's first pager
+  std::optional<std::size_t> row;  // in a run from a manifest, its row
   PagerSettings settings;
-  std::string imageSerial;  // the image's own serial number, which a command that goes on need not give
 };
 
-// Loads the image and puts the options' identity and increments into its settings; refuses (on
-// stderr, returning the exit status) an image that cannot be loaded, one without "SUN9" unless
-// forced, and settings the check refuses. 0 when the series may start.
+// What the pagers of a run get, one after the other: the identities of a series from one counter,
+// or the rows of a manifest, each over the image's settings.
+class PagerSource {
+ public:
+  // A series from `first`, each next pager's identity advanced (advanceIdentity).
+  PagerSource(const PagerSettings& first, std::uint32_t addressStep)
+      : counter_(first, addressStep), addressStep_(addressStep) {}
+  // The rows of a manifest from `rows[next]` on, over `image`.
+  PagerSource(const PagerSettings& image, std::vector<ManifestRow> rows, std::size_t next);
+
+  // The next pager's turn, still to be taken.
+  PagerTurn peek() const;
+  PagerTurn take();
+  // The manifest has no row left; a series always has a next identity (which may overflow).
+  bool exhausted() const { return rows_ && next_ >= rows_->size(); }
+  // How many of the next `wanted` pagers can be taken: a manifest's rows may run out first, a
+  // series' identities run out at one that no pager takes.
+  std::size_t available(std::size_t wanted) const;
+
+ private:
+  IdentityCounter counter_;
+  std::uint32_t addressStep_ = 1;
+  std::optional<std::vector<ManifestRow>> rows_;
+  std::size_t next_ = 0;  // into rows_
+  int number_ = 1;
+};
+
+// The image, the settings of its pagers and how many to write, as the options give them.
+struct SeriesStart {
+  WriteOptions options;  // as given, with the count worked out
+  ConfigImage image;
+  std::string imageSerial;  // the image's own serial number, which a command that goes on need not give
+  std::optional<PagerSource> source;
+};
+
+// Loads the image, and the manifest if there is one, and puts the options' identity and
+// increments into its settings; refuses (on stderr, returning the exit status) an image that
+// cannot be loaded, one without "SUN9" unless forced, settings the check refuses and a manifest
+// that is not whole. 0 when the run may start.
 int startSeries(const WriteOptions& options, const CommonOptions& common, SeriesStart& start);
 
 // What a series that ends early reports: the pagers it did not write and how to go on.
@@ -51,19 +93,21 @@ class Series {
   Series(const WriteOptions& options, const CommonOptions& common, std::string imageSerial)
       : options_(options), common_(common), imageSerial_(std::move(imageSerial)) {}
 
-  // Two lines: pager `number`, with the identity in `settings`, and its `outcome`; how to go on
-  // with it and the pagers after it.
-  std::string endReport(int number, const PagerSettings& settings, const std::string& outcome) const;
+  // Two lines: the pager of `turn`, with its identity, and its `outcome`; how to go on with it and
+  // the pagers after it.
+  std::string endReport(const PagerTurn& turn, const std::string& outcome) const;
   // Prints endReport on stderr. Returns `status`.
-  int endsAt(int number, const PagerSettings& settings, const std::string& outcome, int status) const;
+  int endsAt(const PagerTurn& turn, const std::string& outcome, int status) const;
   // "pager 2 of 3".
   std::string pagerName(int number) const;
-  // "pager 2 of 3 (address 1 1234568, serial number 0000000101)".
-  std::string pagerWithIdentity(int number, const PagerSettings& settings) const;
-  // The command that programs `count` pagers from the identity in `settings`, on every programmer
-  // at once when `allProgrammers`, else on the one the series used. An address 1 or serial number
-  // past its limit shows as its option's placeholder, for the technician to pick another.
-  std::string goOnCommand(const PagerSettings& settings, int count, bool allProgrammers) const;
+  // "pager 2 of 3 (address 1 1234568, serial number 0000000101)", "pager 2 of 3 (row 5, address 1 ...".
+  std::string pagerWithIdentity(const PagerTurn& turn) const;
+  // The command that programs `count` pagers from `turn` on, on every programmer at once when
+  // `allProgrammers`, else on the one the run used, or on the one in `port` when given. An
+  // address 1 or serial number past its limit shows as its option's placeholder, for the
+  // technician to pick another.
+  std::string goOnCommand(const PagerTurn& turn, int count, bool allProgrammers,
+                          const std::string& port = {}) const;
 
  private:
   const WriteOptions& options_;
@@ -87,7 +131,6 @@ std::string interruptedOutcome(int number);
 
 // One pager written or tried, as a JSON line for scripts: the manifest row (null in a series), the
 // pager's number, the programmer's port, its identity and the outcome.
-std::string pagerJsonLine(std::optional<int> row, int pager, const std::string& port,
-                          const PagerSettings& settings, TransferResult result);
+std::string pagerJsonLine(const PagerTurn& turn, const std::string& port, TransferResult result);
 
 }  // namespace pager::cli

@@ -23,6 +23,8 @@ namespace {
 
 // As many pagers as a series can count.
 constexpr NumberSpec kCountRange{1, std::numeric_limits<int>::max()};
+// A manifest row, counted from 1.
+constexpr NumberSpec kRowRange{1, std::numeric_limits<int>::max()};
 // A bigger step would take any address 1 past the last one.
 constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 
@@ -38,11 +40,12 @@ constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 // Enter; a second aborts the WRITE, naming the pager left half-written (Interruption.h). With
 // --json each pager tried is one JSON line on stdout instead of its message and "next:" line,
 // and the system's messages go to stderr. The file itself is never modified.
-int runWrite(const WriteOptions& options, const CommonOptions& common) {
-  if (options.allProgrammers) return runWriteOnAll(options, common);
+int runWrite(const WriteOptions& given, const CommonOptions& common) {
+  if (given.allProgrammers) return runWriteOnAll(given, common);
   SeriesStart start;
-  if (const int status = startSeries(options, common, start); status != exitSuccess) return status;
-  PagerSettings& settings = start.settings;
+  if (const int status = startSeries(given, common, start); status != exitSuccess) return status;
+  const WriteOptions& options = start.options;
+  PagerSource& source = *start.source;
   const Series series(options, common, start.imageSerial);
 
   ProgrammerSession session(common);
@@ -51,35 +54,37 @@ int runWrite(const WriteOptions& options, const CommonOptions& common) {
     return session.finish(status);
   if (options.json) session.observer().informationTo(std::cerr);
   const std::string port = session.port();
+  PagerSettings settings;
   TransferJob job = session.job(start.image, settings);
   job.addressStep = options.addressStep;
   for (int number = 1; number <= options.count; ++number) {
+    const PagerTurn turn = source.peek();
     if (interruption.requested())
-      return session.finish(series.endsAt(number, settings, interruptedOutcome(number), exitBadInput));
-    if (const IdentityOverflow overflow = identityOverflow(settings))
-      return session.finish(series.endsAt(number, settings, overflowOutcome(overflow), exitBadInput));
+      return session.finish(series.endsAt(turn, interruptedOutcome(number), exitBadInput));
+    if (const IdentityOverflow overflow = identityOverflow(turn.settings))
+      return session.finish(series.endsAt(turn, overflowOutcome(overflow), exitBadInput));
     if (number > 1 && !waitForNextPagers(series.pagerName(number))) {
       const std::string outcome =
           interruption.requested() ? interruptedOutcome(number) : "not written: no more input";
-      return session.finish(series.endsAt(number, settings, outcome, exitBadInput));
+      return session.finish(series.endsAt(turn, outcome, exitBadInput));
     }
+    settings = source.take().settings;
     session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
     const std::string halfWritten = "is half-written, interrupted again: write it again";
     interruption.transferStarts((session.observer().drawsBar() ? "\n" : "") +
-                                series.endReport(number, settings, halfWritten));
-    const PagerSettings written = settings;
+                                series.endReport(turn, halfWritten));
     const TransferResult result = writePager(job);
     interruption.transferEnded();
-    if (options.json) std::cout << pagerJsonLine(std::nullopt, number, port, written, result) << '\n';
+    if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
     if (result != TransferResult::ok)
-      return session.finish(series.endsAt(number, written, "failed", exitStatusOf(result)));
-    // Whoever reads the next identity off stdout has lost it: the series ends, and goes on from
-    // the pager after the one just written. After the last pager the output's own check reports it.
-    const bool reported = options.json ? standardOutputWorks() : reportNextIdentity(settings);
+      return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));
+    // Whoever reads the next identity off stdout has lost it: the run ends, and goes on from the
+    // pager after the one just written. After the last pager the output's own check reports it.
+    const bool reported = options.json || source.exhausted() ? standardOutputWorks()
+                                                             : reportNextIdentity(source.peek().settings);
     if (!reported && number < options.count) {
       reportOutputFailure();
-      return session.finish(
-          series.endsAt(number + 1, settings, outputFailedOutcome(number + 1), exitBadInput));
+      return session.finish(series.endsAt(source.peek(), outputFailedOutcome(number + 1), exitBadInput));
     }
   }
   return session.finish(exitSuccess);
@@ -115,9 +120,10 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
                   "base + N x ID",
                   kAddressStepRange, "N")
       ->needs(incAddress);
-  addNumberOption(*write, "--count", options->count,
-                  "pagers to program (default: 1), pressing Enter before each after the first", kCountRange,
-                  "N");
+  addNumberOption(*write, "--count", options->countOption,
+                  "pagers to program (default: 1, with --manifest every row from --from on), pressing Enter "
+                  "before each after the first",
+                  kCountRange, "N");
   addNumberOption(*write, "--address", options->address,
                   "address 1 of the first pager, instead of the image's; a series goes on from here",
                   addressNumber, "ADDRESS");
@@ -131,6 +137,20 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
           },
           ""))
       ->type_name("SERIAL");
+  CLI::Option* manifest =
+      write
+          ->add_option(
+              "--manifest", options->manifest,
+              "an order manifest, CSV: a header naming settings (address1 .. address8, serialNumber, "
+              "logoText, or any setting by its name in the settings document), then one row per pager "
+              "with its values over the image's; checked whole before any pager is touched, its rows "
+              "written in order")
+          ->type_name("FILE.csv");
+  addNumberOption(*write, "--from", options->fromRow, "the manifest's first row to write (default: 1)",
+                  kRowRange, "ROW")
+      ->needs(manifest);
+  for (const char* identity : {"--inc-address", "--inc-serial", "--address", "--serial"})
+    manifest->excludes(write->get_option(identity));
   CLI::Option* programmer =
       write
           ->add_option("--programmer", options->programmer,

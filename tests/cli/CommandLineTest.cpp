@@ -51,9 +51,9 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
       {"read", {"-o", "--dump", "- for standard output", "refused when that is a terminal"}},
       {"write",
        {"IMAGE", "23,552 bytes", "- for standard input (with --count 1)", "--inc-address", "--inc-serial",
-        "--count N  ", "(default: 1)", "(1 to 2147483647)", "--address ADDRESS  ", "(0 to 2097151)",
-        "--serial", "--force", "next: address=A serial=S", "--programmer PORT", "--all-programmers",
-        "--json"}}};
+        "--count N  ", "(default: 1)", "(1 to 2147483647)", "--address ADDRESS", "(0 to 2097151)", "--serial",
+        "--force", "next: address=A serial=S", "--programmer PORT", "--all-programmers", "--json",
+        "--manifest FILE.csv", "--from ROW"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;

@@ -51,14 +51,6 @@ std::vector<std::string> lines(const std::string& text) {
   return all;
 }
 
-// The arguments of a "to go on:" or "to write it again:" command that stderr gives.
-std::string commandAfter(const std::string& err, const std::string& label) {
-  const std::size_t at = err.find(label + "pagerctl ");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + label.size() + std::string("pagerctl ").size();
-  return err.substr(start, err.find('\n', start) - start);
-}
-
 TEST_F(PagerctlGang, ProbeListsEveryProgrammerByItsPort) {
   const Outcome run = pagerctl("probe" + programmers(3));
   EXPECT_EQ(run.status, 0) << run.err;

@@ -49,6 +49,14 @@ inline std::vector<std::string> shellWords(const std::string& line) {
   return words;
 }
 
+// The arguments of the command that stderr gives after `label` ("to go on: "), without "pagerctl ".
+inline std::string commandAfter(const std::string& err, const std::string& label) {
+  const std::size_t at = err.find(label + "pagerctl ");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + label.size() + std::string("pagerctl ").size();
+  return err.substr(start, err.find('\n', start) - start);
+}
+
 // Each test in a fresh folder of its own, so that runs side by side never share one.
 class PagerctlOnline : public testing::TempFolder {
  protected:
