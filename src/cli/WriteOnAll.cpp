@@ -152,8 +152,9 @@ class Gang {
         "to go on: " + series_.goOnCommand(round.front(), options_.count - round.front().number + 1, true));
     std::vector<TransferJob*> running;
     for (TransferJob& job : jobs) running.push_back(&job);
-    console_->startRound(names);
+    // Set before the round's first line, which a terminal holding its output would keep waiting.
     interruption_.transferStarts(abortReport);
+    console_->startRound(names);
     const std::vector<TransferResult> results = writeAtOnce(running);
     interruption_.transferEnded();
     console_->endRound();

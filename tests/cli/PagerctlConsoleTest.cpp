@@ -171,6 +171,53 @@ TEST_F(PagerctlConsole, AnInterruptStopsTheSeriesAfterTheRunningWrite) {
   }
 }
 
+// On several programmers at once, the first interrupt lets the whole round end verified; a second
+// aborts it, naming every pager of the round.
+TEST_F(PagerctlConsole, AnInterruptStopsARoundOfSeveralProgrammers) {
+  std::filesystem::create_directory(folder() / "mem");
+  const std::vector<std::string> arguments{"write",
+                                           "in.sav",
+                                           "--inc-address",
+                                           "--count",
+                                           "4",
+                                           "--all-programmers",
+                                           "--simulator=mem",
+                                           "--simulator-count",
+                                           "2"};
+  const std::string goOn = "pagerctl: to go on: pagerctl write in.sav --inc-address --address ";
+  {
+    PagerctlProcess write(onTerminal(folder(), arguments, {60, true}));
+    write.waitForHeldOutput();
+    write.interrupt(SIGINT);
+    const PagerctlRun run = write.finish();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("1-1: Write OK!!!\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1-2: Write OK!!!\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.err.ends_with(
+        "pagerctl: pager 3 of 4 (address 1 1234569, serial number 0000000099) not written: interrupted after "
+        "pager "
+        "2, the last one written\n" +
+        goOn +
+        "1234569 --serial 0000000099 --count 2 --all-programmers --simulator=mem --simulator-count 2\n"))
+        << run.err;
+  }
+  PagerctlProcess write(onTerminal(folder(), arguments, {60, true}));
+  write.waitForHeldOutput();
+  write.interrupt(SIGINT);
+  write.interrupt(SIGINT);
+  const PagerctlRun run = write.finish();
+  EXPECT_EQ(run.status, 130);
+  EXPECT_TRUE(run.err.ends_with(
+      "pagerctl: 1-1: pager 1 of 4 (address 1 1234567, serial number 0000000099) is half-written, "
+      "interrupted "
+      "again: write it again\n"
+      "pagerctl: 1-2: pager 2 of 4 (address 1 1234568, serial number 0000000099) is half-written, "
+      "interrupted "
+      "again: write it again\n" +
+      goOn + "1234567 --serial 0000000099 --count 4 --all-programmers --simulator=mem --simulator-count 2\n"))
+      << run.err;
+}
+
 TEST_F(PagerctlConsole, ASecondInterruptAbortsTheWriteHalfWay) {
   PagerctlProcess write(onTerminal(
       folder(), {"write", "in.sav", "--inc-address", "--count", "3", "--simulator=pager.flash"}, {60, true}));
