@@ -9,6 +9,15 @@ namespace {
 
 const QString kSimulator = QStringLiteral("--simulator");
 const QString kScreenshots = QStringLiteral("--screenshots");
+const QString kTrace = QStringLiteral("--trace");
+
+// Every packet of the transfers into the file `path`, emptied now; an error when it cannot be.
+void traceInto(const QString& path, AppOptions& options) {
+  std::string problem;
+  options.devices.trace = PacketTrace::toFile(path.toStdString(), problem);
+  if (!options.devices.trace)
+    options.error = QStringLiteral("%1 %2: %3").arg(kTrace, path, QString::fromStdString(problem));
+}
 
 }  // namespace
 
@@ -25,6 +34,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
       options.screenshotsFolder = arguments[++i];
     } else if (argument.startsWith(kScreenshots + QLatin1Char('='))) {
       options.screenshotsFolder = argument.mid(kScreenshots.size() + 1);
+    } else if (argument == kTrace && i + 1 < arguments.size()) {
+      traceInto(arguments[++i], options);
+    } else if (argument.startsWith(kTrace + QLatin1Char('='))) {
+      traceInto(argument.mid(kTrace.size() + 1), options);
     } else if (argument == QLatin1String("--exit-when-shown")) {
       options.exitWhenShown = true;
     } else {
@@ -63,6 +76,9 @@ QString appHelpText() {
       "                        fail once, as in pagerctl: at the first packet numbered PACKET\n"
       "                        or later (from 0) that KIND can strike, KIND being failed-write,\n"
       "                        failed-read, timeout, short-reply, unplug (for good) or wrong-byte\n"
+      "  --trace FILE          write every packet between the programmer and pagerprog into FILE,\n"
+      "                        one line each: microseconds since the start, the port, > to the\n"
+      "                        programmer or < from it, and the bytes in hexadecimal (for support)\n"
       "  --screenshots DIR     render every tab, in English and in Chinese, and the About box\n"
       "                        into PNG files in DIR, then end (does not take the single-copy lock)\n"
       "  --exit-when-shown     start as usual, and end as if EXIT had been pressed as soon as the\n"

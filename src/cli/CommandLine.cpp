@@ -77,7 +77,7 @@ int parseAndRun(int argc, const char* const* argv, std::span<const AddVerb> addV
   for (const Verb& verb : verbs) {
     verb.command->footer(
         "Every verb also accepts the common options (see pagerctl --help): --simulator[=FLASH], "
-        "--simulator-count N, "
+        "--simulator-count N, --trace FILE, "
         "--codepage NAME, -q/--quiet.");
   }
   std::string helpVerb;

@@ -64,6 +64,11 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
                   "FLASH is a folder that keeps each one's pager memory as pager-PORT.flash",
                   {1, static_cast<std::int64_t>(kMostSimulatedProgrammers)}, "N")
       ->needs("--simulator");
+  app.add_option("--trace", options.trace,
+                 "write every packet between the programmer and pagerctl into FILE, one line each: "
+                 "microseconds since the start, the port, > to the programmer or < from it, and the bytes "
+                 "in hexadecimal (for support)")
+      ->type_name("FILE");
   app.add_option("--codepage", options.codePage,
                  "code page of the texts (default: " + std::string(kDefaultCodePage) + ")")
       ->type_name("NAME");

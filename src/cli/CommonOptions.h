@@ -22,12 +22,13 @@ struct CommonOptions {
   // --simulator-count: how many simulated programmers are attached; with more than one, the
   // --simulator value is a folder holding one memory file for each.
   std::size_t simulatorCount = 1;
+  std::optional<std::string> trace;        // --trace: the file that gets every packet of the transfers
   std::string codePage{kDefaultCodePage};  // --codepage: the code page of the texts
   bool quiet = false;                      // -q, --quiet: no progress
 };
 
-// Adds --simulator[=FLASH], --simulator-count, --codepage and -q/--quiet to `app`; its subcommands accept
-// them too.
+// Adds --simulator[=FLASH], --simulator-count, --trace, --codepage and -q/--quiet to `app`; its subcommands
+// accept them too.
 void addCommonOptions(CLI::App& app, CommonOptions& options);
 
 // When a bare --simulator in `arguments` (argv) is followed by a word the command line could not

@@ -11,24 +11,35 @@ namespace {
 // The simulated programmer with the faults asked for, or USB; `problem` tells why a fault asked
 // for cannot be injected.
 DeviceLibraryOptions libraryOptions(const CommonOptions& common, std::string& problem) {
-  if (!common.simulator) return {};
+  DeviceLibraryOptions options;
+  if (common.trace) {
+    std::string why;
+    options.trace = PacketTrace::toFile(*common.trace, why);
+    if (!options.trace) problem = "--trace " + *common.trace + ": " + why;
+  }
+  if (!common.simulator) return options;
   SimulatorFaults requested = simulatorFaultsFromEnvironment();
-  problem = std::move(requested.problem);
+  if (problem.empty()) problem = std::move(requested.problem);
   for (const ScheduledFault& fault : requested.faults) {
     bool known = fault.port.empty();
     for (std::size_t i = 0; i < common.simulatorCount; ++i) known = known || fault.port == simulatedPort(i);
-    if (!known) {
+    if (!known && problem.empty()) {
       problem = std::string(kSimulatorFaultVariable) + ": no simulated programmer is in port " + fault.port +
                 " (they are in 1-1 to " + simulatedPort(common.simulatorCount - 1) + ")";
     }
   }
-  return {true, common.simulatorCount, *common.simulator, std::move(requested.faults)};
+  options.simulator = true;
+  options.programmers = common.simulatorCount;
+  options.memoryFile = *common.simulator;
+  options.faults = std::move(requested.faults);
+  return options;
 }
 
 }  // namespace
 
 ProgrammerSession::ProgrammerSession(const CommonOptions& common)
-    : devices_(makeDeviceLibrary(libraryOptions(common, setupProblem_))),
+    : options_(libraryOptions(common, setupProblem_)),
+      devices_(makeDeviceLibrary(options_)),
       observer_(common.quiet, *devices_.library),
       link_(*devices_.library, observer_),
       pauses_(makeTransferPauses(common.simulator.has_value())),
@@ -76,6 +87,10 @@ std::string ProgrammerSession::port() {
 
 int ProgrammerSession::finish(int status) {
   link_.closeProgrammer();
+  if (options_.trace && !options_.trace->good()) {
+    const int failure = reportFailure("--trace: not every packet could be written into the trace");
+    if (status == exitSuccess) status = failure;
+  }
   if (devices_.simulator && !devices_.simulator->memorySaved()) {
     const int failure =
         reportFailure("--simulator: " + *memoryFile_ + ": the simulated pager's memory could not be saved");

@@ -40,7 +40,8 @@ class ProgrammerSession {
   int finish(int status);
 
  private:
-  std::string setupProblem_;  // set while devices_ is made, so declared before it
+  std::string setupProblem_;  // set while options_ is made, so declared before it
+  DeviceLibraryOptions options_;
   DeviceBackend devices_;
   ConsoleObserver observer_;
   ProgrammerLink link_;

@@ -29,6 +29,7 @@ struct ReadOptions {
 int runRead(const ReadOptions& options, const CommonOptions& common) {
   std::vector<VerbFile> outputs{{"-o", options.outputPath}};
   if (options.dumpPath) outputs.push_back({"--dump", *options.dumpPath});
+  if (common.trace) outputs.push_back({"--trace", *common.trace});
   if (const int status = checkVerbFiles({}, outputs); status != exitSuccess) return status;
   if (const int status = checkImageOutput(outputs.front()); status != exitSuccess) return status;
   // Ready before the transfer, with their room on the disk: a file that cannot be written is

@@ -130,6 +130,11 @@ std::optional<std::vector<ManifestRow>> manifestRows(const WriteOptions& options
 int startSeries(const WriteOptions& options, const CommonOptions& common, SeriesStart& start) {
   start.options = options;
   start.options.count = options.countOption.value_or(1);
+  std::vector<VerbFile> inputs{{"IMAGE", options.imagePath}};
+  if (!options.manifest.empty()) inputs.push_back({"--manifest", options.manifest});
+  std::vector<VerbFile> outputs;
+  if (common.trace) outputs.push_back({"--trace", *common.trace});
+  if (const int status = checkVerbFiles(inputs, outputs); status != exitSuccess) return status;
   if (isStandardStream(options.imagePath) && (start.options.count > 1 || !options.manifest.empty())) {
     return reportFailure(
         (options.manifest.empty() ? "--count " + std::to_string(start.options.count) : "--manifest") +

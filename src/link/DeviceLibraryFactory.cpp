@@ -19,7 +19,9 @@ class SkippedPauses final : public Pauses {
 
 }  // namespace
 
-DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options) {
+namespace {
+
+DeviceBackend makeBackend(const DeviceLibraryOptions& options) {
   if (!options.simulator) return {makeUsbLibrary()};
   auto library = std::make_unique<SimulatedLibrary>(SimulatedLibrary::programmers(options.programmers));
   if (options.programmers == 1 && !options.memoryFile.empty()) library->keepMemoryIn(options.memoryFile);
@@ -29,6 +31,15 @@ DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options) {
   for (const ScheduledFault& fault : options.faults) library->injectFault(fault);
   SimulatedLibrary* simulator = library.get();
   return {std::move(library), simulator};
+}
+
+}  // namespace
+
+DeviceBackend makeDeviceLibrary(const DeviceLibraryOptions& options) {
+  DeviceBackend backend = makeBackend(options);
+  if (options.trace)
+    backend.library = std::make_unique<TracingLibrary>(std::move(backend.library), options.trace);
+  return backend;
 }
 
 std::unique_ptr<Pauses> makeTransferPauses(bool simulator) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/DeviceLibrary.h"
+#include "link/PacketTrace.h"
 #include "link/Pauses.h"
 #include "link/sim/LinkFault.h"
 
@@ -24,6 +25,7 @@ struct DeviceLibraryOptions {
   // each one's memory file (programmerMemoryFile). Empty: nowhere.
   std::filesystem::path memoryFile;
   std::vector<ScheduledFault> faults;  // struck by the simulated programmers
+  std::shared_ptr<PacketTrace> trace;  // every packet, USB or simulated; none: no trace
 };
 
 struct DeviceBackend {

@@ -97,6 +97,18 @@ TEST(AppOptions, SimulatorFaultsComeFromTheEnvironment) {
   }
 }
 
+TEST(AppOptions, TraceTakesAFileItCanWrite) {
+  const QTemporaryDir folder;
+  const QString file = folder.filePath("trace.txt");
+  for (const QStringList& arguments : {QStringList{"--trace", file}, QStringList{"--trace=" + file}}) {
+    const AppOptions options = parseAppOptions(arguments);
+    EXPECT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+    EXPECT_NE(options.devices.trace, nullptr);
+  }
+  const QString absent = folder.filePath("absent/trace.txt");
+  EXPECT_EQ(parseAppOptions({"--trace", absent}).error, "--trace " + absent + ": No such file or directory");
+}
+
 TEST(AppOptions, ExitWhenShownIsAFlag) { EXPECT_TRUE(parseAppOptions({"--exit-when-shown"}).exitWhenShown); }
 
 TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {

@@ -59,8 +59,8 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
     EXPECT_EQ(help.status, 0) << verb;
     for (const std::string& word : words)
       EXPECT_NE(help.out.find(word), std::string::npos) << verb << " " << word;
-    EXPECT_TRUE(
-        help.out.ends_with("--simulator[=FLASH], --simulator-count N, --codepage NAME, -q/--quiet.\n"))
+    EXPECT_TRUE(help.out.ends_with(
+        "--simulator[=FLASH], --simulator-count N, --trace FILE, --codepage NAME, -q/--quiet.\n"))
         << verb << " names the common options";
   }
 }

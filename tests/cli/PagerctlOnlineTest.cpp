@@ -30,6 +30,33 @@ TEST_F(PagerctlOnline, ProbeNamesTheProgrammer) {
             "opens\n");
 }
 
+// --trace keeps every packet, one line each, and is never one of the verb's own files.
+TEST_F(PagerctlOnline, TracesEveryPacketIntoItsOwnFile) {
+  writeImageFile("in.sav", 1234567, "0000000001");
+  const Outcome run = pagerctl("write in.sav --simulator --trace trace.txt -q");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::istringstream trace(fileText(folder() / "trace.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1708u) << "25 key-set sectors, the message-head sector and the header page";
+  // The first packet erases key-set sector 0: 'e' at 0x088000, the rest of the packet zero.
+  std::string erase = " 1-1 > 65 80 08 80 00";
+  for (int i = 5; i < 34; ++i) erase += " 00";
+  EXPECT_EQ(lines.front().substr(10), erase);
+  const std::string image = fileText(folder() / "in.sav");
+  for (const char* clash :
+       {"write in.sav --simulator --trace in.sav", "read -o out.sav --simulator --trace out.sav"}) {
+    SCOPED_TRACE(clash);
+    const Outcome refused = pagerctl(clash);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--trace "), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(fileText(folder() / "in.sav"), image) << "the image is left whole";
+  const Outcome noFolder = pagerctl("write in.sav --simulator --trace absent/trace.txt");
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_EQ(noFolder.err, "pagerctl: --trace absent/trace.txt: No such file or directory\n");
+}
+
 TEST_F(PagerctlOnline, WritesAPagerAndReadsItBack) {
   const ConfigImage original = writeImageFile("in.sav", 1234567, "0000000099");
   // One WRITE at the pace of a real programmer, pauses and all.
