@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,9 @@ int startSeries(const WriteOptions& options, const CommonOptions& common, Series
   std::vector<VerbFile> outputs;
   if (common.trace) outputs.push_back({"--trace", *common.trace});
   if (const int status = checkVerbFiles(inputs, outputs); status != exitSuccess) return status;
+  std::error_code error;
+  if (options.backup && !std::filesystem::is_directory(*options.backup, error))
+    return reportFailure("--backup " + *options.backup + ": no such folder");
   if (isStandardStream(options.imagePath) && (start.options.count > 1 || !options.manifest.empty())) {
     return reportFailure(
         (options.manifest.empty() ? "--count " + std::to_string(start.options.count) : "--manifest") +
@@ -209,6 +213,7 @@ std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgra
     if (options_.incSerial) words.emplace_back("--inc-serial");
   }
   if (options_.force) words.emplace_back("--force");
+  if (options_.backup) words.insert(words.end(), {"--backup", *options_.backup});
   if (!turn.row) {
     const IdentityOverflow overflow = identityOverflow(settings);
     words.emplace_back("--address");

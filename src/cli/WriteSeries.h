@@ -34,6 +34,7 @@ struct WriteOptions {
   bool json = false;                        // each pager as a JSON line on stdout
   std::string manifest;                     // the order manifest whose rows the pagers get; empty: none
   std::size_t fromRow = 1;                  // the manifest's first row to write
+  std::optional<std::string> backup;        // the folder that keeps each pager's image before it is written
 };
 
 // What --serial takes: ten decimal digits.

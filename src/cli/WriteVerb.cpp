@@ -1,5 +1,6 @@
 // pagerctl write: the settings of an image file into pagers, one or a series.
 
+#include <chrono>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "cli/WriteOnAll.h"
 #include "cli/WriteSeries.h"
 #include "image/SettingsFields.h"
+#include "link/PagerBackup.h"
 #include "link/WritePager.h"
 
 namespace pager::cli {
@@ -27,6 +29,27 @@ constexpr NumberSpec kCountRange{1, std::numeric_limits<int>::max()};
 constexpr NumberSpec kRowRange{1, std::numeric_limits<int>::max()};
 // A bigger step would take any address 1 past the last one.
 constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
+
+// Keeps the image of the pager of `turn` in `folder` before it is written, saying on stderr where, or
+// that a blank pager has none. 0 when the WRITE may go on; otherwise, the pager untouched, the end
+// of the run has been reported and its status comes back.
+int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn) {
+  const BackupResult backup = backUpPager(job, folder, std::chrono::system_clock::now());
+  switch (backup.outcome) {
+    case BackupResult::Outcome::saved:
+      std::cerr << failureLine("backup: " + backup.file.string());
+      return exitSuccess;
+    case BackupResult::Outcome::blankPager:
+      std::cerr << failureLine("no backup: blank pager");
+      return exitSuccess;
+    case BackupResult::Outcome::linkFailed:
+      return series.endsAt(turn, "not written: its backup failed", exitLinkFailure);
+    case BackupResult::Outcome::notSaved:
+      break;
+  }
+  std::cerr << failureLine("--backup: " + backup.message);
+  return series.endsAt(turn, "not written: its backup could not be saved", exitBadInput);
+}
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
 // image without "SUN9" at its start, erased or foreign, is refused unless forced. After each
@@ -69,6 +92,10 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
       return session.finish(series.endsAt(turn, outcome, exitBadInput));
     }
     settings = source.take().settings;
+    if (options.backup) {
+      if (const int status = backUp(job, *options.backup, series, turn); status != exitSuccess)
+        return session.finish(status);
+    }
     session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
     const std::string halfWritten = "is half-written, interrupted again: write it again";
     interruption.transferStarts((session.observer().drawsBar() ? "\n" : "") +
@@ -167,6 +194,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       "--json", options->json,
       "print each pager tried as one JSON line on stdout (row, pager, programmer, address, serial, "
       "outcome, message) instead of its message and \"next:\" line; the messages go to stderr");
+  write
+      ->add_option(
+          "--backup", options->backup,
+          "READ each pager first and keep its image as DIR/<serial>-<YYYYMMDD-HHMMSS>.sav; a blank pager "
+          "has none and is written all the same, a backup that cannot be saved stops the run before "
+          "that pager is touched")
+      ->type_name("DIR")
+      ->excludes("--all-programmers");
   write->add_flag("--force", options->force,
                   "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
                   "refused without it");
