@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "RecordingLibrary.h"
 #include "RecordingObserver.h"
+#include "WriteStations.h"
 #include "link/PacketTrace.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
+#include "support/ForwardingLibrary.h"
 #include "support/RecordingPauses.h"
 #include "support/TestTime.h"
 
@@ -91,6 +94,29 @@ TEST(PacketTrace, SaysWhereAPacketFailed) {
   EXPECT_TRUE(write.lines.back().toProgrammer);
   EXPECT_EQ(write.lines.back().bytes.size(), 34u) << "the packet that was to go";
   EXPECT_EQ(write.lines.back().failure, "0 of 34 bytes: the simulated programmer was unplugged");
+}
+
+// Four programmers writing at once through one trace: every line whole, each programmer's packets
+// all there under its own port.
+TEST(PacketTrace, KeepsThePacketsOfSeveralProgrammersApart) {
+  SimulatedLibrary simulated(SimulatedLibrary::programmers(4));
+  std::ostringstream text;
+  TracingLibrary library(std::make_unique<test::ForwardingLibrary>(simulated),
+                         std::make_shared<PacketTrace>(text));
+  PagerSettings first;
+  IdentityCounter counter(first, 1);
+  test::WriteStations stations;
+  ASSERT_TRUE(stations.open(library, {"1-1", "1-2", "1-3", "1-4"}, counter, 1));
+  EXPECT_EQ(stations.writeAll(), std::vector<TransferResult>(4, TransferResult::ok));
+  std::map<std::string, std::size_t> lines;
+  std::istringstream in(text.str());
+  for (std::string line; std::getline(in, line);) {
+    const TracedLine traced = parseLine(line);
+    EXPECT_EQ(traced.bytes.size(), 34u) << line;
+    ++lines[traced.port];
+  }
+  EXPECT_EQ(lines,
+            (std::map<std::string, std::size_t>{{"1-1", 1708}, {"1-2", 1708}, {"1-3", 1708}, {"1-4", 1708}}));
 }
 
 }  // namespace
