@@ -1,6 +1,7 @@
 #include "cli/WriteOnAll.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,8 +13,10 @@
 #include "cli/StandardOutput.h"
 #include "cli/Verb.h"
 #include "link/DeviceLibraryFactory.h"
+#include "link/PagerBackup.h"
 #include "link/ProgrammerPorts.h"
 #include "link/WriteAtOnce.h"
+#include "link/WritePager.h"
 
 namespace pager::cli {
 
@@ -155,18 +158,29 @@ class Gang {
     // Set before the round's first line, which a terminal holding its output would keep waiting.
     interruption_.transferStarts(abortReport);
     console_->startRound(names);
-    const std::vector<TransferResult> results = writeAtOnce(running);
+    std::vector<BackupReport> backups(round.size());
+    const std::vector<TransferResult> results = runAtOnce(running, [&](std::size_t i, TransferJob& job) {
+      if (options_.backup) {
+        backups[i] = reportBackup(backUpPager(job, *options_.backup, std::chrono::system_clock::now()));
+        if (backups[i].notWritten) return TransferResult::linkFailed;
+      }
+      return writePager(job);
+    });
     interruption_.transferEnded();
     console_->endRound();
 
     int worst = exitSuccess;
     for (std::size_t i = 0; i < round.size(); ++i) {
       const std::string& port = stations_[i]->port;
-      if (options_.json) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
+      if (options_.backup) std::cerr << failureLine(port + ": " + backups[i].line);
+      // A pager whose backup failed is not written, nor tried.
+      const std::optional<std::string>& notWritten = backups[i].notWritten;
+      if (options_.json && !notWritten) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;
-      worst = std::max(worst, exitStatusOf(results[i]));
+      worst = std::max(worst, notWritten ? backups[i].status : exitStatusOf(results[i]));
       // The one failed pager again, on its own programmer, with its identity.
-      std::cerr << failureLine(port + ": " + series_.pagerWithIdentity(round[i]) + " failed")
+      std::cerr << failureLine(port + ": " + series_.pagerWithIdentity(round[i]) + " " +
+                               notWritten.value_or("failed"))
                 << failureLine("to write it again: " + series_.goOnCommand(round[i], 1, false, port));
     }
     return worst;

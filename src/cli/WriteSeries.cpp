@@ -280,6 +280,21 @@ std::string interruptedOutcome(int number) {
   return "not written: interrupted after pager " + std::to_string(number - 1) + ", the last one written";
 }
 
+BackupReport reportBackup(const BackupResult& backup) {
+  switch (backup.outcome) {
+    case BackupResult::Outcome::saved:
+      return {"backup: " + backup.file.string(), std::nullopt, exitSuccess};
+    case BackupResult::Outcome::blankPager:
+      return {"no backup: blank pager", std::nullopt, exitSuccess};
+    case BackupResult::Outcome::linkFailed:
+      return {"no backup: the READ before the WRITE failed", "not written: its backup failed",
+              exitLinkFailure};
+    case BackupResult::Outcome::notSaved:
+      break;
+  }
+  return {"--backup: " + backup.message, "not written: its backup could not be saved", exitBadInput};
+}
+
 std::string pagerJsonLine(const PagerTurn& turn, const std::string& port, TransferResult result) {
   const PagerSettings& settings = turn.settings;
   static constexpr std::string_view kOutcomes[] = {"ok", "write-error", "link-error"};

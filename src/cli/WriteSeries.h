@@ -14,6 +14,7 @@
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
 #include "link/IdentityCounter.h"
+#include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 #include "link/WritePager.h"
 
@@ -129,6 +130,15 @@ bool reportNextIdentity(const PagerSettings& settings);
 std::string outputFailedOutcome(int number);
 // Pager `number` is not written, the series stopped by an interrupt.
 std::string interruptedOutcome(int number);
+
+// What stderr says of the backup before a pager (`line`, without "pagerctl: "), and, when that
+// pager must not be written, its outcome and the exit status.
+struct BackupReport {
+  std::string line;
+  std::optional<std::string> notWritten;
+  int status = 0;
+};
+BackupReport reportBackup(const BackupResult& backup);
 
 // One pager written or tried, as a JSON line for scripts: the manifest row (null in a series), the
 // pager's number, the programmer's port, its identity and the outcome.

@@ -34,21 +34,9 @@ constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 // that a blank pager has none. 0 when the WRITE may go on; otherwise, the pager untouched, the end
 // of the run has been reported and its status comes back.
 int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn) {
-  const BackupResult backup = backUpPager(job, folder, std::chrono::system_clock::now());
-  switch (backup.outcome) {
-    case BackupResult::Outcome::saved:
-      std::cerr << failureLine("backup: " + backup.file.string());
-      return exitSuccess;
-    case BackupResult::Outcome::blankPager:
-      std::cerr << failureLine("no backup: blank pager");
-      return exitSuccess;
-    case BackupResult::Outcome::linkFailed:
-      return series.endsAt(turn, "not written: its backup failed", exitLinkFailure);
-    case BackupResult::Outcome::notSaved:
-      break;
-  }
-  std::cerr << failureLine("--backup: " + backup.message);
-  return series.endsAt(turn, "not written: its backup could not be saved", exitBadInput);
+  const BackupReport report = reportBackup(backUpPager(job, folder, std::chrono::system_clock::now()));
+  std::cerr << failureLine(report.line);
+  return report.notWritten ? series.endsAt(turn, *report.notWritten, report.status) : exitSuccess;
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -200,8 +188,7 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
           "READ each pager first and keep its image as DIR/<serial>-<YYYYMMDD-HHMMSS>.sav; a blank pager "
           "has none and is written all the same, a backup that cannot be saved stops the run before "
           "that pager is touched")
-      ->type_name("DIR")
-      ->excludes("--all-programmers");
+      ->type_name("DIR");
   write->add_flag("--force", options->force,
                   "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
                   "refused without it");

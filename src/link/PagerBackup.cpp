@@ -1,7 +1,12 @@
 #include "link/PagerBackup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "files/ImageFile.h"
@@ -59,13 +64,27 @@ BackupResult backUpPager(TransferJob& job, const std::filesystem::path& folder,
     case TransferResult::ok:
       break;
   }
+  // The name is taken by making the file, so that pagers backed up at once, on several
+  // programmers, never share one; the safe save then fills it.
   const std::string name = backupFileName(settings.function.serialNumber, now);
   std::filesystem::path file = folder / name;
-  std::error_code error;
-  for (int n = 2; std::filesystem::exists(file, error); ++n)
+  for (int n = 2;; ++n) {
+    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (made >= 0) {
+      ::close(made);
+      break;
+    }
+    if (errno != EEXIST)
+      return {BackupResult::Outcome::notSaved, file,
+              "Cannot write \"" + file.string() + "\": " + std::strerror(errno)};
     file = folder / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".sav");
+  }
   const FileResult saved = saveImageFile(image, file);
-  if (!saved.ok) return {BackupResult::Outcome::notSaved, file, saved.message};
+  if (!saved.ok) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return {BackupResult::Outcome::notSaved, file, saved.message};
+  }
   return {BackupResult::Outcome::saved, file, {}};
 }
 

@@ -84,6 +84,24 @@ TEST_F(PagerctlBackup, ABackupThatFailsStopsBeforeThePagerIsTouched) {
   EXPECT_EQ(pagerImage(), before);
 }
 
+// Pagers backed up at once, with one serial number in one second, each keep a file of their own.
+TEST_F(PagerctlBackup, SeveralProgrammersEachKeepTheirOwnPager) {
+  std::filesystem::create_directory(folder() / "mem");
+  const std::string programmers = " --all-programmers --simulator=mem --simulator-count 3 -q";
+  ASSERT_EQ(pagerctl("write old.sav --count 3" + programmers).status, 0);
+  const Outcome run = pagerctl("write in.sav --inc-address --count 3 --backup bak" + programmers);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto files = backups(folder() / "bak");
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& file : files) {
+    ConfigImage image;
+    PagerSettings settings;
+    ASSERT_TRUE(loadImageFile(file, image, settings).ok) << file;
+    EXPECT_EQ(settings.address.address[0], 1000u) << file;
+    EXPECT_NE(run.err.find(": backup: bak/" + file.filename().string() + "\n"), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(PagerctlBackup, AFolderThatIsNotThereIsRefusedAtOnce) {
   const Outcome run = pagerctl("write in.sav --backup absent --simulator=pager.flash");
   EXPECT_EQ(run.status, 2);
