@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QSettings>
 #include <QTabBar>
 #include <QTimerEvent>
 #include <QTranslator>
@@ -41,6 +42,10 @@
 namespace pager {
 
 namespace {
+
+// Where the window keeps the pagers it backs up, beside default.sav, and the setting that asks it to.
+constexpr const char* kBackupFolder = "backups";
+const QString kBackupSetting = QStringLiteral("backupBeforeWrite");
 
 constexpr int kMainTemplate = 102;
 constexpr int kStartProgressMaximum = 43;
@@ -165,7 +170,16 @@ void MainWindow::buildWindowMenu() {
   connect(close, &QAction::triggered, this, &QWidget::close);
   auto* separator = new QAction(this);
   separator->setSeparator(true);
-  addActions({minimize, close, separator});
+  // The choice outlives the window: a workshop that backs up its pagers does so every day.
+  auto* backup = new QAction(windowText("backupBeforeWrite", chineseCaptions_), this);
+  backup->setObjectName(QStringLiteral("backupBeforeWrite"));
+  backup->setCheckable(true);
+  backup->setChecked(QSettings().value(kBackupSetting, false).toBool());
+  connect(backup, &QAction::toggled, this, [](bool on) { QSettings().setValue(kBackupSetting, on); });
+  backupAction_ = backup;
+  auto* beforeAbout = new QAction(this);
+  beforeAbout->setSeparator(true);
+  addActions({minimize, close, separator, backup, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -278,6 +292,13 @@ void MainWindow::startTransfers() {
               page->refreshControls();
           },
       .ended = [this](TransferResult result) { transferEnded(result); },
+      .backedUp =
+          [this](const BackupResult& backup) {
+            if (backup.outcome == BackupResult::Outcome::notSaved)
+              showMessage(
+                  windowText("backupNotSaved", chineseCaptions_).arg(QString::fromStdString(backup.message)),
+                  MessageIcon::error);
+          },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
                                                     localTime_, workDirectory_);
@@ -432,7 +453,20 @@ void MainWindow::startWrite() {
     return;
   }
   if (refusesSettings(true)) return;
-  transfers_->startWrite();
+  std::optional<std::filesystem::path> backupFolder;
+  if (backupAction_->isChecked()) {
+    // Made when first needed, beside default.sav.
+    backupFolder = workDirectory_ / kBackupFolder;
+    std::error_code error;
+    std::filesystem::create_directories(*backupFolder, error);
+    if (error) {
+      showMessage(windowText("backupNotSaved", chineseCaptions_)
+                      .arg(QString::fromStdString(backupFolder->string() + ": " + error.message())),
+                  MessageIcon::error);
+      return;
+    }
+  }
+  transfers_->startWrite(std::move(backupFolder));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

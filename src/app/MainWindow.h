@@ -16,6 +16,7 @@
 #include "pages/PageRoster.h"
 #include "pages/TemplateBuilder.h"
 
+class QAction;
 class QPushButton;
 class QProgressBar;
 class QSessionManager;
@@ -156,6 +157,7 @@ class MainWindow : public QDialog {
   std::optional<bool> endAfterTransfer_;       // asked to end during a transfer: accepted or not
   std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own texts, in Chinese
   bool chineseCaptions_ = false;               // the pager language at start-up was Chinese
+  QAction* backupAction_ = nullptr;            // "Back up the pager before WRITE", in the window menu
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
 };
 

@@ -51,10 +51,10 @@ void TransferController::startRead() {
   runner_->startRead();
 }
 
-void TransferController::startWrite() {
+void TransferController::startWrite(std::optional<std::filesystem::path> backupFolder) {
   if (busy_) return;
   begin();
-  runner_->startWrite();
+  runner_->startWrite(std::move(backupFolder));
 }
 
 void TransferController::begin() {
@@ -70,6 +70,7 @@ void TransferController::end() {
     focusBefore_->setFocus(Qt::OtherFocusReason);
   focusBefore_ = nullptr;
   busy_ = false;
+  if (runner_->lastBackup() && window_.backedUp) window_.backedUp(*runner_->lastBackup());
   window_.ended(runner_->lastResult());
 }
 

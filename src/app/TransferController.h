@@ -10,9 +10,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/WindowQueue.h"
+#include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 #include "link/TransferObserver.h"
 
@@ -32,8 +34,9 @@ struct TransferWindow {
   std::vector<QWidget*> transferButtons;  // READ and WRITE: usable while a programmer is open
   std::vector<QPointer<QWidget>> held;    // disabled while a transfer runs
   std::function<void(const QString& text, MessageIcon icon)> showMessage;
-  std::function<void(int tab)> refreshPage;   // a page by its tab, or every page for -1
-  std::function<void(TransferResult)> ended;  // the controls are back
+  std::function<void(int tab)> refreshPage;           // a page by its tab, or every page for -1
+  std::function<void(TransferResult)> ended;          // the controls are back
+  std::function<void(const BackupResult&)> backedUp;  // a WRITE's backup, before `ended`
 };
 
 class TransferController final : public TransferObserver {
@@ -51,7 +54,8 @@ class TransferController final : public TransferObserver {
 
   // Ignored while a transfer runs.
   void startRead();
-  void startWrite();
+  // With a `backupFolder`, the pager is READ and kept there first.
+  void startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
   // From the start of a READ or WRITE until the window has its controls back.
   bool transferBusy() const { return busy_; }

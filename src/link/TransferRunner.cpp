@@ -1,5 +1,7 @@
 #include "link/TransferRunner.h"
 
+#include <chrono>
+
 #include "link/ReadPager.h"
 #include "link/WritePager.h"
 
@@ -7,14 +9,31 @@ namespace pager {
 
 bool TransferRunner::startRead() { return start(&readPager); }
 
-bool TransferRunner::startWrite() { return start(&writePager); }
+bool TransferRunner::startWrite(std::optional<std::filesystem::path> backupFolder) {
+  if (!backupFolder) return start(&writePager);
+  return start([this, folder = std::move(*backupFolder)](TransferJob& job) {
+    const BackupResult& backup =
+        lastBackup_.emplace(backUpPager(job, folder, std::chrono::system_clock::now()));
+    switch (backup.outcome) {
+      case BackupResult::Outcome::linkFailed:
+        return TransferResult::linkFailed;
+      case BackupResult::Outcome::notSaved:
+        return TransferResult::checkFailed;
+      case BackupResult::Outcome::saved:
+      case BackupResult::Outcome::blankPager:
+        break;
+    }
+    return writePager(job);
+  });
+}
 
-bool TransferRunner::start(TransferResult (*procedure)(TransferJob&)) {
+bool TransferRunner::start(std::function<TransferResult(TransferJob&)> procedure) {
   if (transferBusy_.load()) return false;
   transferBusy_.store(true);
   // The previous worker has cleared the flag; what is left of it ends at once.
   if (worker_.joinable()) worker_.join();
-  worker_ = std::thread([this, procedure] {
+  lastBackup_.reset();
+  worker_ = std::thread([this, procedure = std::move(procedure)] {
     lastResult_.store(procedure(job_));
     transferBusy_.store(false);
     if (ended_) ended_();

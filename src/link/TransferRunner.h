@@ -4,9 +4,12 @@
 // behind: the destructor waits for a running transfer.
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
+#include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 
 namespace pager {
@@ -23,7 +26,9 @@ class TransferRunner {
 
   // False when a transfer is running already; then nothing happens.
   bool startRead();
-  bool startWrite();
+  // With a `backupFolder`, the pager is READ and kept there first (backUpPager); a backup that fails
+  // leaves the pager untouched, the result then being linkFailed or checkFailed.
+  bool startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
   // Set by startRead/startWrite before the worker starts, cleared by the worker as it ends.
   bool transferBusy() const { return transferBusy_.load(); }
@@ -31,14 +36,17 @@ class TransferRunner {
   void wait();
   // How the last transfer ended; meaningful once transferBusy() is false.
   TransferResult lastResult() const { return lastResult_.load(); }
+  // The backup of the last WRITE that asked for one; read it once transferBusy() is false.
+  const std::optional<BackupResult>& lastBackup() const { return lastBackup_; }
 
  private:
-  bool start(TransferResult (*procedure)(TransferJob&));
+  bool start(std::function<TransferResult(TransferJob&)> procedure);
 
   TransferJob job_;
   std::function<void()> ended_;
   std::atomic<bool> transferBusy_{false};
   std::atomic<TransferResult> lastResult_{TransferResult::ok};
+  std::optional<BackupResult> lastBackup_;  // the worker's until it clears transferBusy_
   std::thread worker_;
 };
 
