@@ -10,6 +10,7 @@
 #include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/StandardOutput.h"
+#include "cli/TransferRecorder.h"
 #include "cli/Verb.h"
 #include "link/DeviceLibraryFactory.h"
 #include "link/ProgrammerPorts.h"
@@ -57,7 +58,8 @@ class Gang {
         start_(start),
         source_(*start.source),
         series_(options_, common, start.imageSerial),
-        session_(common) {}
+        session_(common),
+        recorder_(common) {}
 
   int run() {
     if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
@@ -162,6 +164,8 @@ class Gang {
     int worst = exitSuccess;
     for (std::size_t i = 0; i < round.size(); ++i) {
       const std::string& port = stations_[i]->port;
+      recorder_.record(TransferKind::write, results[i], port, round[i].settings, stations_[i]->image,
+                       series_.source(round[i]));
       if (options_.json) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;
       worst = std::max(worst, exitStatusOf(results[i]));
@@ -183,6 +187,7 @@ class Gang {
   PagerSource& source_;
   Series series_;
   ProgrammerSession session_;
+  TransferRecorder recorder_;
   Interruption interruption_;
   std::unique_ptr<GangConsole> console_;
   std::vector<std::unique_ptr<Station>> stations_;
