@@ -75,10 +75,11 @@ void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
   std::vector<std::vector<std::string>> rows{
       {"TIME", "KIND", "OUTCOME", "PORT", "ADDRESSES", "SERIAL", "SHA-256", "SOURCE", "HOST", "USER"}};
   for (const LogRecord& record : records) {
-    std::string addresses;
-    for (std::size_t i = 0; i < record.address.size(); ++i) {
-      if (i > 0 && record.address[i] == 0) continue;
-      addresses += (addresses.empty() ? "" : ",") + std::to_string(record.address[i]);
+    // Address 1 always; the others in use after it, each with its number: "1234567 5:2000000".
+    std::string addresses = std::to_string(record.address[0]);
+    for (std::size_t i = 1; i < record.address.size(); ++i) {
+      if (record.address[i] != 0)
+        addresses += " " + std::to_string(i + 1) + ":" + std::to_string(record.address[i]);
     }
     rows.push_back({record.time, std::string(kindName(record.kind)), record.outcome, record.port, addresses,
                     record.serialNumber, record.imageSha256.substr(0, 12), record.source, record.host,
@@ -126,6 +127,18 @@ CLI::Validator timeBound() {
       "");
 }
 
+// One of `words`; its help shows nothing, as the option's type name lists them.
+CLI::Validator oneOf(std::vector<std::string> words) {
+  return CLI::Validator(
+      [words](const std::string& text) {
+        if (std::ranges::find(words, text) != words.end()) return std::string();
+        std::string expected;
+        for (const std::string& word : words) expected += (expected.empty() ? "" : ", ") + word;
+        return "expected one of " + expected;
+      },
+      "");
+}
+
 }  // namespace
 
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
@@ -148,13 +161,13 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
   addNumberOption(*log, "--address", options->address, "records of pagers with this address among 1 to 8",
                   kAnyAddress, "N");
   log->add_option("--outcome", options->outcome, "ok: \"... OK!!!\" only; failed: every other")
-      ->check(CLI::IsMember({"ok", "failed"}))
+      ->check(oneOf({"ok", "failed"}))
       ->type_name("ok|failed");
   log->add_option("--format", options->format,
                   "table (default), csv (RFC 4180, with a header) or json (one "
                   "object per line)")
-      ->check(CLI::IsMember({"table", "csv", "json"}))
-      ->type_name("FORMAT");
+      ->check(oneOf({"table", "csv", "json"}))
+      ->type_name("table|csv|json");
 }
 
 }  // namespace pager::cli

@@ -55,8 +55,8 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
         "--force", "next: address=A serial=S", "--programmer PORT", "--all-programmers", "--json",
         "--manifest FILE.csv", "--from ROW"}},
       {"log",
-       {"--since DATE", "--until DATE", "--serial S", "--address N", "--outcome ok|failed", "--format FORMAT",
-        "csv", "json", "table"}}};
+       {"--since DATE", "--until DATE", "--serial S", "--address N", "--outcome ok|failed",
+        "--format table|csv|json", "RFC 4180"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;
