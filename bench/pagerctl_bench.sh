@@ -11,6 +11,7 @@ pagerctl=${1:-$root/build/src/cli/pagerctl}
 runs=${2:-200}
 example=$root/examples/chinese-pager.json
 work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data"  # the programming log of the runs, out of the user's own
 trap 'rm -rf "$work"' EXIT
 
 "$pagerctl" build "$example" -o "$work/image.sav"

@@ -12,6 +12,7 @@ pagerctl=$(realpath "${1:-$root/build/src/cli/pagerctl}")
 runs=${2:-10}
 floor_ms=1518
 work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data"  # the programming log of the runs, out of the user's own
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir gang

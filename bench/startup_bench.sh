@@ -12,6 +12,7 @@ pagerprog=$(realpath "${1:-$root/build/src/app/pagerprog}")
 pagerctl=$(realpath "${2:-$root/build/src/cli/pagerctl}")
 runs=${3:-20}
 work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data"  # the programming log of the runs, out of the user's own
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime" "$work/start"
 

@@ -78,7 +78,7 @@ int parseAndRun(int argc, const char* const* argv, std::span<const AddVerb> addV
     verb.command->footer(
         "Every verb also accepts the common options (see pagerctl --help): --simulator[=FLASH], "
         "--simulator-count N, --trace FILE, "
-        "--codepage NAME, -q/--quiet.");
+        "--codepage NAME, -q/--quiet, --log-db PATH, --no-log.");
   }
   std::string helpVerb;
   CLI::App* help = app.add_subcommand("help", "print the help of pagerctl, or of VERB");

@@ -9,6 +9,7 @@
 #include "cli/NumberOption.h"
 #include "cli/Verb.h"
 #include "link/sim/ProgrammerMemory.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager::cli {
 
@@ -76,6 +77,13 @@ void addCommonOptions(CLI::App& app, CommonOptions& options) {
       "-q,--quiet", options.quiet,
       "no progress: neither the bar a terminal shows nor the line that ends each transfer elsewhere; "
       "the system's messages and errors are still printed");
+  CLI::Option* logDatabase =
+      app.add_option("--log-db", options.logDatabase,
+                     "the programming log that read and write add to and log shows (default: "
+                     "$XDG_DATA_HOME/pagerprog/log.sqlite3)")
+          ->type_name("PATH");
+  app.add_flag("--no-log", options.noLog, "read and write record nothing in the programming log")
+      ->excludes(logDatabase);
   // Lets the verbs' subcommands pass these options on to the app: they may follow the verb.
   app.fallthrough();
   auto formatter = std::make_shared<HelpFormatter>();
@@ -100,6 +108,10 @@ std::optional<CodePage> chosenCodePage(const CommonOptions& options) {
   CodePageLookup lookup = CodePage::find(options.codePage);
   if (!lookup.codePage) reportFailure("--codepage: " + lookup.message);
   return std::move(lookup.codePage);
+}
+
+std::filesystem::path chosenLogPath(const CommonOptions& options) {
+  return options.logDatabase ? std::filesystem::path(*options.logDatabase) : defaultLogPath();
 }
 
 }  // namespace pager::cli

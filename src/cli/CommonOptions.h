@@ -2,6 +2,7 @@
 // The options every verb accepts, before or after the verb's name.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,10 +26,12 @@ struct CommonOptions {
   std::optional<std::string> trace;        // --trace: the file that gets every packet of the transfers
   std::string codePage{kDefaultCodePage};  // --codepage: the code page of the texts
   bool quiet = false;                      // -q, --quiet: no progress
+  std::optional<std::string> logDatabase;  // --log-db: the programming log's file instead of the default
+  bool noLog = false;                      // --no-log: READ and WRITE record nothing
 };
 
-// Adds --simulator[=FLASH], --simulator-count, --trace, --codepage and -q/--quiet to `app`; its subcommands
-// accept them too.
+// Adds --simulator[=FLASH], --simulator-count, --trace, --codepage, -q/--quiet, --log-db and --no-log to
+// `app`; its subcommands accept them too.
 void addCommonOptions(CLI::App& app, CommonOptions& options);
 
 // When a bare --simulator in `arguments` (argv) is followed by a word the command line could not
@@ -36,6 +39,9 @@ void addCommonOptions(CLI::App& app, CommonOptions& options);
 // that says to join them with '='.
 std::optional<std::string> flashFileAfterSpace(std::span<const char* const> arguments,
                                                std::span<const std::string> unplaced);
+
+// The programming log that --log-db names, or the default one.
+std::filesystem::path chosenLogPath(const CommonOptions& options);
 
 // The code page that --codepage names, or nothing after reporting why it cannot be used.
 std::optional<CodePage> chosenCodePage(const CommonOptions& options);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/ProgrammerSession.h"
+#include "cli/TransferRecorder.h"
 #include "cli/VerbFiles.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
@@ -49,6 +50,8 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   TransferJob job = session.job(image, settings);
   session.observer().nameTransfer("READ");
   const TransferResult result = readPager(job);
+  TransferRecorder(common).record(TransferKind::read, result, session.port(), settings, image,
+                                  options.outputPath);
   // The pager answered, but its image is no configuration.
   if (result == TransferResult::checkFailed) reportFailure(kNoConfigurationReason);
   if (result != TransferResult::ok) return session.finish(exitStatusOf(result));

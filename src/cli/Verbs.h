@@ -12,6 +12,7 @@ void addDumpVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
 void addDiffVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addReadVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 }  // namespace pager::cli

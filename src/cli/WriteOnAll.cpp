@@ -11,6 +11,7 @@
 #include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/StandardOutput.h"
+#include "cli/TransferRecorder.h"
 #include "cli/Verb.h"
 #include "link/DeviceLibraryFactory.h"
 #include "link/PagerBackup.h"
@@ -60,7 +61,8 @@ class Gang {
         start_(start),
         source_(*start.source),
         series_(options_, common, start.imageSerial),
-        session_(common) {}
+        session_(common),
+        recorder_(common) {}
 
   int run() {
     if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
@@ -175,6 +177,10 @@ class Gang {
       if (options_.backup) std::cerr << failureLine(port + ": " + backups[i].line);
       // A pager whose backup failed is not written, nor tried.
       const std::optional<std::string>& notWritten = backups[i].notWritten;
+      if (!notWritten) {
+        recorder_.record(TransferKind::write, results[i], port, round[i].settings, stations_[i]->image,
+                         series_.source(round[i]));
+      }
       if (options_.json && !notWritten) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;
       worst = std::max(worst, notWritten ? backups[i].status : exitStatusOf(results[i]));
@@ -197,6 +203,7 @@ class Gang {
   PagerSource& source_;
   Series series_;
   ProgrammerSession session_;
+  TransferRecorder recorder_;
   Interruption interruption_;
   std::unique_ptr<GangConsole> console_;
   std::vector<std::unique_ptr<Station>> stations_;

@@ -197,6 +197,11 @@ std::string Series::pagerWithIdentity(const PagerTurn& turn) const {
          settings.function.serialNumber + ")";
 }
 
+std::string Series::source(const PagerTurn& turn) const {
+  if (turn.row) return options_.manifest + " row " + std::to_string(*turn.row);
+  return options_.imagePath;
+}
+
 std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgrammers,
                                 const std::string& port) const {
   const PagerSettings& settings = turn.settings;

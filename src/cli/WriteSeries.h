@@ -104,6 +104,9 @@ class Series {
   std::string pagerName(int number) const;
   // "pager 2 of 3 (address 1 1234568, serial number 0000000101)", "pager 2 of 3 (row 5, address 1 ...".
   std::string pagerWithIdentity(const PagerTurn& turn) const;
+  // Where the pager's settings come from, for the programming log: the image file, or
+  // "FILE.csv row N".
+  std::string source(const PagerTurn& turn) const;
   // The command that programs `count` pagers from `turn` on, on every programmer at once when
   // `allProgrammers`, else on the one the run used, or on the one in `port` when given. An
   // address 1 or serial number past its limit shows as its option's placeholder, for the

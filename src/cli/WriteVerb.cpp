@@ -11,6 +11,7 @@
 #include "cli/NumberOption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/StandardOutput.h"
+#include "cli/TransferRecorder.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "cli/WriteOnAll.h"
@@ -60,6 +61,7 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   const Series series(options, common, start.imageSerial);
 
   ProgrammerSession session(common);
+  TransferRecorder recorder(common);
   Interruption interruption;
   if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
     return session.finish(status);
@@ -90,6 +92,7 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
                                 series.endReport(turn, halfWritten));
     const TransferResult result = writePager(job);
     interruption.transferEnded();
+    recorder.record(TransferKind::write, result, port, turn.settings, start.image, series.source(turn));
     if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));

@@ -32,7 +32,7 @@ TEST_F(CommandLineTest, HelpVerbPrintsTheHelpOfPagerctlOrOfAVerb) {
   const PagerctlRun main = run({"help"});
   EXPECT_EQ(main.status, 0);
   EXPECT_EQ(main.out, run({"--help"}).out);
-  for (const char* verb : {"show", "build", "dump", "diff", "read", "write", "probe", "help"}) {
+  for (const char* verb : {"show", "build", "dump", "diff", "read", "write", "probe", "log", "help"}) {
     const PagerctlRun printed = run({"help", verb});
     EXPECT_EQ(printed.status, 0) << verb;
     EXPECT_EQ(printed.out, run({verb, "--help"}).out) << verb;
@@ -53,14 +53,18 @@ TEST_F(CommandLineTest, EveryVerbHasHelp) {
        {"IMAGE", "23,552 bytes", "- for standard input (with --count 1)", "--inc-address", "--inc-serial",
         "--count N  ", "(default: 1)", "(1 to 2147483647)", "--address ADDRESS", "(0 to 2097151)", "--serial",
         "--force", "next: address=A serial=S", "--programmer PORT", "--all-programmers", "--json",
-        "--manifest FILE.csv", "--from ROW"}}};
+        "--manifest FILE.csv", "--from ROW"}},
+      {"log",
+       {"--since DATE", "--until DATE", "--serial S", "--address N", "--outcome ok|failed",
+        "--format table|csv|json", "RFC 4180"}}};
   for (const auto& [verb, words] : verbs) {
     const PagerctlRun help = run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;
     for (const std::string& word : words)
       EXPECT_NE(help.out.find(word), std::string::npos) << verb << " " << word;
-    EXPECT_TRUE(help.out.ends_with(
-        "--simulator[=FLASH], --simulator-count N, --trace FILE, --codepage NAME, -q/--quiet.\n"))
+    EXPECT_TRUE(
+        help.out.ends_with("--simulator[=FLASH], --simulator-count N, --trace FILE, --codepage NAME, "
+                           "-q/--quiet, --log-db PATH, --no-log.\n"))
         << verb << " names the common options";
   }
 }
@@ -92,6 +96,12 @@ std::vector<Usage> usageErrors() {
       {"SimulatorFileAfterSpace",
        {"--simulator", "f.bin", "read", "-o", "r.sav"},
        "--simulator f.bin: give the flash file as --simulator=f.bin"},
+      {"LogDbWithNoLog",
+       {"--no-log", "write", "x.sav", "--log-db", "x.sqlite3"},
+       "--log-db excludes --no-log"},
+      {"LogSinceNoDate",
+       {"log", "--since", "May 1"},
+       "--since: expected YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (UTC)"},
       {"SimulatorFileAfterSpaceAlone",
        {"--simulator", "f.bin"},
        "--simulator f.bin: give the flash file as --simulator=f.bin"},

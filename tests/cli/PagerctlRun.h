@@ -48,7 +48,8 @@ struct Launch {
   Output output = Output::captured;
   std::filesystem::path outputFile;  // for Output::appended
   std::optional<ErrorTerminal> errorTerminal;
-  std::vector<std::string> environment;  // NAME=VALUE, in place of the test's own NAME
+  // NAME=VALUE, in place of the test's own NAME. Without XDG_DATA_HOME, defaultDataHome(folder).
+  std::vector<std::string> environment;
   Pauses pauses = Pauses::recorded;
 };
 
@@ -89,6 +90,9 @@ class PagerctlProcess {
   bool capturedErr_ = false;
   std::string shown_;
 };
+
+// Where pagerctl keeps its data (the programming log) when a launch in `folder` says nowhere else.
+std::filesystem::path defaultDataHome(const std::filesystem::path& folder);
 
 // Starts pagerctl and lets it run to its end.
 PagerctlRun runPagerctl(const Launch& launch);

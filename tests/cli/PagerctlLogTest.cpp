@@ -1,0 +1,284 @@
+// pagerctl and the programming log: every pager read or written is recorded, by several runs at
+// once too; a log that cannot be written never fails a WRITE; pagerctl log filters and prints it.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "PagerctlOnline.h"
+#include "log/ProgrammingLog.h"
+#include "support/ScratchMount.h"
+
+namespace pager {
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text, const std::string& end = "\n") {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t at = text.find(end, start);
+    lines.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) break;
+    start = at + end.size();
+  }
+  return lines;
+}
+
+class PagerctlLog : public PagerctlOnline {
+ protected:
+  void SetUp() override {
+    PagerctlOnline::SetUp();
+    writeImageFile("in.sav", 100, "0000000001");
+  }
+
+  std::filesystem::path defaultLog() const {
+    return testing::defaultDataHome(folder()) / "pagerprog" / "log.sqlite3";
+  }
+
+  // The log's records as pagerctl log --format json gives them.
+  std::vector<nlohmann::json> records(const std::string& options = "") {
+    const Outcome run = pagerctl("log --format json" + options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<nlohmann::json> found;
+    for (const std::string& line : splitLines(run.out)) found.push_back(nlohmann::json::parse(line));
+    return found;
+  }
+
+  static std::string sha256Of(const ConfigImage& image) { return sha256Hex(image.bytes); }
+};
+
+TEST_F(PagerctlLog, AWriteAndAReadAreRecordedWithTheirIdentityPortAndImage) {
+  ASSERT_EQ(pagerctl("write in.sav --simulator=pager.flash -q").status, 0);
+  ASSERT_EQ(pagerctl("read -o out.sav --simulator=pager.flash -q").status, 0);
+  const std::vector<nlohmann::json> found = records();
+  ASSERT_EQ(found.size(), 2U);
+  const nlohmann::json& write = found[0];
+  const nlohmann::json& read = found[1];
+  EXPECT_EQ(write["kind"], "WRITE");
+  EXPECT_EQ(write["outcome"], "Write OK!!!");
+  EXPECT_EQ(write["address"], nlohmann::json({100, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(write["serial"], "0000000001");
+  EXPECT_EQ(write["port"], "1-1");
+  EXPECT_EQ(write["source"], "in.sav");
+  EXPECT_NE(write["host"], "");
+  EXPECT_NE(write["user"], "");
+  EXPECT_EQ(read["kind"], "READ");
+  EXPECT_EQ(read["outcome"], "Read OK!!!");
+  EXPECT_EQ(read["source"], "out.sav");
+  EXPECT_EQ(read["address"], write["address"]);
+  ConfigImage readBack;
+  PagerSettings ignored;
+  ASSERT_TRUE(loadImageFile(folder() / "out.sav", readBack, ignored).ok);
+  EXPECT_EQ(read["sha256"], sha256Of(readBack));
+  EXPECT_EQ(write["sha256"], read["sha256"]) << "the image written is the image read back";
+}
+
+TEST_F(PagerctlLog, NoLogRecordsNothingAndLogDbChoosesAnotherFile) {
+  ASSERT_EQ(pagerctl("write in.sav --simulator -q --no-log").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(defaultLog()));
+  ASSERT_EQ(pagerctl("--log-db other/log.db write in.sav --simulator -q").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(defaultLog()));
+  EXPECT_EQ(pagerctl("show in.sav").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(defaultLog())) << "a run that transfers nothing records nothing";
+  EXPECT_EQ(records().size(), 0U);
+  EXPECT_EQ(records(" --log-db other/log.db").size(), 1U);
+}
+
+TEST_F(PagerctlLog, EachManifestRowIsRecordedWithItsRow) {
+  std::ofstream(folder() / "order.csv") << "address1,serialNumber\n201,0000000201\n202,0000000202\n";
+  ASSERT_EQ(pagerctl("write in.sav --manifest order.csv --simulator -q", "\n").status, 0);
+  const std::vector<nlohmann::json> found = records();
+  ASSERT_EQ(found.size(), 2U);
+  EXPECT_EQ(found[0]["source"], "order.csv row 1");
+  EXPECT_EQ(found[0]["address"][0], 201);
+  EXPECT_EQ(found[1]["source"], "order.csv row 2");
+  EXPECT_EQ(found[1]["serial"], "0000000202");
+}
+
+TEST_F(PagerctlLog, AFailedWriteIsRecordedWithTheSystemsMessage) {
+  const Outcome run = pagerctl("write in.sav --simulator -q", "", "PAGERCTL_SIMULATOR_FAULT=unplug@300");
+  EXPECT_EQ(run.status, 3) << run.err;
+  const std::vector<nlohmann::json> found = records(" --outcome failed");
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0]["outcome"], "USB device error,Please reinsert the USB decive !!!");
+  EXPECT_EQ(found[0]["address"][0], 100);
+}
+
+// Several pagerctl at once, one of them on four programmers, into one log.
+TEST_F(PagerctlLog, RunsWritingAtOnceLoseNoRecord) {
+  constexpr int kSingleRuns = 5;
+  std::filesystem::create_directory(folder() / "mem");
+  std::vector<std::unique_ptr<testing::PagerctlProcess>> running;
+  const auto start = [&](const std::string& arguments) {
+    Launch launch;
+    launch.arguments = shellWords(arguments);
+    launch.folder = folder() / ("run" + std::to_string(running.size()));
+    std::filesystem::create_directory(launch.folder);
+    launch.environment.push_back("XDG_DATA_HOME=" + testing::defaultDataHome(folder()).string());
+    running.push_back(std::make_unique<testing::PagerctlProcess>(launch));
+  };
+  const std::string image = (folder() / "in.sav").string();
+  start("write " + image + " --all-programmers --count 4 --inc-serial -q --simulator=" +
+        (folder() / "mem").string() + " --simulator-count 4");
+  for (int i = 0; i < kSingleRuns; ++i) start("write " + image + " --simulator -q");
+  for (const auto& process : running) {
+    const Outcome run = process->finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(records().size(), 4U + kSingleRuns);
+  EXPECT_EQ(records(" --serial 0000000004").size(), 1U) << "the gang's last pager";
+}
+
+// A log held by another writer longer than the busy time-out: the WRITE goes on, the record
+// waits beside the log and joins it at the next run.
+TEST_F(PagerctlLog, ARecordThatFindsTheLogLockedJoinsItAtTheNextRun) {
+  const Outcome first = pagerctl("write in.sav --simulator -q");
+  ASSERT_EQ(first.status, 0);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(defaultLog().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const Outcome run = pagerctl("write in.sav --simulator -q");
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, first.out);
+  const std::vector<std::string> warnings = splitLines(run.err);
+  ASSERT_EQ(warnings.size(), 1U) << run.err;
+  EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded")) << run.err;
+  EXPECT_EQ(splitLines(fileText(pendingLogPath(defaultLog()))).size(), 1U);
+
+  EXPECT_EQ(records().size(), 2U);
+  EXPECT_FALSE(std::filesystem::exists(pendingLogPath(defaultLog())));
+}
+
+// A log on a read-only or a full disk: the WRITE ends as it would without a log, with one warning.
+TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
+  const std::string expectedOut = pagerctl("write in.sav --simulator -q --no-log").out;
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "read-only");
+    testing::ScratchMount disk(64 * 1024);
+    if (!disk) GTEST_SKIP() << disk.whyNot();
+    const std::string log = (disk.folder() / "log.sqlite3").string();
+    ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
+    const Outcome run = pagerctl("write in.sav --simulator -q --log-db " + log);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expectedOut);
+    const std::vector<std::string> warnings = splitLines(run.err);
+    ASSERT_EQ(warnings.size(), 1U) << run.err;
+    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded (" + log))
+        << run.err;
+  }
+}
+
+class PagerctlLogQuery : public PagerctlLog {
+ protected:
+  void SetUp() override {
+    PagerctlLog::SetUp();
+    ProgrammingLog log(defaultLog());
+    LogRecord record;
+    record.host = "bench";
+    record.user = "tech";
+    record.port = "1-1";
+    record.imageSha256 = std::string(64, 'f');
+    const auto add = [&](const char* time, const char* serial, std::uint32_t address, const char* outcome,
+                         const char* source) {
+      record.time = time;
+      record.serialNumber = serial;
+      record.address = {address, 0, 0, 0, 0, 0, 0, 0};
+      record.outcome = outcome;
+      record.kind = std::string(outcome).starts_with("Read") ? TransferKind::read : TransferKind::write;
+      record.source = source;
+      ASSERT_EQ(log.record(record), "");
+    };
+    add("2026-05-01T09:00:00Z", "0000000001", 1001, "Write OK!!!", "in.sav");
+    add("2026-05-01T17:30:15Z", "0000000002", 1002, "Write Error!!!", "order, \"A\".csv row 2");
+    add("2026-05-02T08:00:00Z", "0000000003", 1003, "Read OK!!!", "out.sav");
+    add("2026-05-03T12:00:00Z", "0000000001", 1004, "USB device error,Please reinsert the USB decive !!!",
+        "in.sav");
+  }
+
+  std::vector<std::string> serialsOf(const std::string& options) {
+    std::vector<std::string> found;
+    for (const nlohmann::json& record : records(options)) found.push_back(record["serial"]);
+    return found;
+  }
+};
+
+TEST_F(PagerctlLogQuery, FiltersCombine) {
+  struct Case {
+    const char* options;
+    std::vector<std::string> serials;
+  };
+  const Case cases[] = {
+      {"", {"0000000001", "0000000002", "0000000003", "0000000001"}},
+      {" --since 2026-05-02", {"0000000003", "0000000001"}},
+      {" --until 2026-05-01", {"0000000001", "0000000002"}},
+      {" --until 2026-05-01T17:30", {"0000000001", "0000000002"}},
+      {" --until 2026-05-01T17:30:14", {"0000000001"}},
+      {" --since 2026-05-01T17:30:15 --until 2026-05-02T08:00", {"0000000002", "0000000003"}},
+      {" --serial 0000000001", {"0000000001", "0000000001"}},
+      {" --address 1003", {"0000000003"}},
+      {" --outcome ok", {"0000000001", "0000000003"}},
+      {" --outcome failed", {"0000000002", "0000000001"}},
+      {" --outcome failed --serial 0000000001", {"0000000001"}},
+      {" --since 2027-01-01", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serialsOf(c.options), c.serials) << c.options;
+}
+
+TEST_F(PagerctlLogQuery, BadFiltersAreRefused) {
+  for (const char* options :
+       {"--since 2026-5-1", "--until tomorrow", "--outcome maybe", "--format xml", "--address -1"}) {
+    const Outcome run = pagerctl(std::string("log ") + options);
+    EXPECT_EQ(run.status, 2) << options;
+    EXPECT_EQ(run.out, "") << options;
+  }
+}
+
+// CSV as RFC 4180 has it (a header, CRLF, quotes doubled within quotes), JSON one object a line.
+TEST_F(PagerctlLogQuery, CsvAndJsonGiveEveryField) {
+  const std::string sha = std::string(64, 'f');
+  const std::pair<std::string, std::string> cases[] = {
+      {"--format csv --serial 0000000002",
+       "time,host,user,port,kind,outcome,address1,address2,address3,address4,address5,address6,address7,"
+       "address8,serial,sha256,source\r\n"
+       "2026-05-01T17:30:15Z,bench,tech,1-1,WRITE,Write Error!!!,1002,0,0,0,0,0,0,0,0000000002," +
+           sha + ",\"order, \"\"A\"\".csv row 2\"\r\n"},
+      {"--format json --address 1001",
+       "{\"time\":\"2026-05-01T09:00:00Z\",\"host\":\"bench\",\"user\":\"tech\",\"port\":\"1-1\","
+       "\"kind\":\"WRITE\",\"outcome\":\"Write OK!!!\",\"address\":[1001,0,0,0,0,0,0,0],"
+       "\"serial\":\"0000000001\",\"sha256\":\"" +
+           sha + "\",\"source\":\"in.sav\"}\n"},
+  };
+  for (const auto& [options, expected] : cases) {
+    const Outcome run = pagerctl("log " + options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected) << options;
+  }
+}
+
+TEST_F(PagerctlLogQuery, TheTableLinesUpItsColumns) {
+  const Outcome run = pagerctl("log");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = splitLines(run.out.substr(0, run.out.size() - 1));
+  ASSERT_EQ(lines.size(), 5U);
+  EXPECT_TRUE(lines[0].starts_with("TIME                  KIND   OUTCOME")) << lines[0];
+  const std::size_t serialColumn = lines[0].find("SERIAL");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].find("000000000"), serialColumn) << lines[i];
+  }
+  EXPECT_NE(lines[4].find("USB device error,Please reinsert the USB decive !!!"), std::string::npos);
+}
+
+TEST_F(PagerctlLogQuery, AnEmptyLogPrintsTheHeaderOnly) {
+  std::filesystem::remove(defaultLog());
+  EXPECT_EQ(pagerctl("log --format csv --log-db empty.sqlite3").out.find("\r\n"),
+            pagerctl("log --format csv --log-db empty.sqlite3").out.size() - 2);
+  EXPECT_EQ(pagerctl("log --format json --log-db empty.sqlite3").out, "");
+}
+
+}  // namespace
+}  // namespace pager

@@ -1,0 +1,256 @@
+// The programming log on its own: its schema and migration, records set aside and added later,
+// several writers at once, and the filters of a query.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "log/ProgrammingLog.h"
+#include "support/TempFolder.h"
+
+namespace pager {
+namespace {
+
+using testing::TempFolder;
+
+LogRecord sample(const std::string& time, const std::string& serial, std::uint32_t address1,
+                 const std::string& outcome = "Write OK!!!") {
+  LogRecord record;
+  record.time = time;
+  record.host = "bench-2";
+  record.user = "tech";
+  record.port = "1-1";
+  record.kind = TransferKind::write;
+  record.outcome = outcome;
+  record.address = {address1, 0, 0, 0, 0, 0, 0, 77};
+  record.serialNumber = serial;
+  record.imageSha256 = std::string(64, 'a');
+  record.source = "in.sav";
+  return record;
+}
+
+// Runs `sql` on the database at `path` with a connection of the test's own.
+void runSql(const std::filesystem::path& path, const std::string& sql) {
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+  char* message = nullptr;
+  const int status = sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &message);
+  EXPECT_EQ(status, SQLITE_OK) << (message != nullptr ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(database);
+}
+
+std::vector<std::string> serials(const LogQueryResult& result) {
+  std::vector<std::string> found;
+  for (const LogRecord& record : result.records) found.push_back(record.serialNumber);
+  return found;
+}
+
+class ProgrammingLogTest : public TempFolder {
+ protected:
+  std::filesystem::path database() const { return folder() / "log.sqlite3"; }
+};
+
+TEST_F(ProgrammingLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
+  const std::filesystem::path nested = folder() / "a" / "b" / "log.sqlite3";
+  LogRecord record = sample("2026-03-01T10:00:00Z", "0000000001", 100);
+  record.kind = TransferKind::read;
+  record.outcome = "USB device error,Please reinsert the USB decive !!!";
+  record.source = std::string("odd\tname\n\\\xff.sav", 15);
+  {
+    ProgrammingLog log(nested);
+    EXPECT_EQ(log.openProblem(), "");
+    EXPECT_EQ(log.record(record), "");
+  }
+  ProgrammingLog again(nested);
+  const LogQueryResult result = again.query({});
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_EQ(result.records.size(), 1U);
+  EXPECT_EQ(result.records[0], record);
+}
+
+// A database of the first layout (no schema version, no source) keeps its rows.
+TEST_F(ProgrammingLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
+  runSql(database(),
+         "CREATE TABLE records (id INTEGER PRIMARY KEY, time TEXT NOT NULL, host TEXT NOT NULL, "
+         "user TEXT NOT NULL, port TEXT NOT NULL, kind TEXT NOT NULL, outcome TEXT NOT NULL, "
+         "address1 INTEGER NOT NULL, address2 INTEGER NOT NULL, address3 INTEGER NOT NULL, "
+         "address4 INTEGER NOT NULL, address5 INTEGER NOT NULL, address6 INTEGER NOT NULL, "
+         "address7 INTEGER NOT NULL, address8 INTEGER NOT NULL, serial TEXT NOT NULL, sha256 TEXT NOT NULL);"
+         "INSERT INTO records VALUES (1, '2025-01-02T03:04:05Z', 'old-host', 'old-user', '2-1', 'WRITE', "
+         "'Write OK!!!', 555, 0, 0, 0, 0, 0, 0, 0, '0000000009', 'abc');");
+  ProgrammingLog log(database());
+  ASSERT_EQ(log.openProblem(), "");
+  EXPECT_EQ(log.record(sample("2026-01-01T00:00:00Z", "0000000010", 556)), "");
+  const LogQueryResult result = log.query({});
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_EQ(result.records.size(), 2U);
+  EXPECT_EQ(result.records[0].host, "old-host");
+  EXPECT_EQ(result.records[0].address[0], 555U);
+  EXPECT_EQ(result.records[0].source, "");
+  EXPECT_EQ(result.records[1].source, "in.sav");
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(database().c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT version FROM schema_version", -1, &version, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 1);
+  EXPECT_EQ(sqlite3_step(version), SQLITE_DONE) << "one version row";
+  sqlite3_finalize(version);
+  sqlite3_close(raw);
+}
+
+TEST_F(ProgrammingLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
+  runSql(database(),
+         "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version "
+         "VALUES (99);");
+  ProgrammingLog log(database());
+  EXPECT_NE(log.openProblem().find("newer"), std::string::npos) << log.openProblem();
+  const std::string warning = log.record(sample("2026-01-01T00:00:00Z", "1", 1));
+  EXPECT_NE(warning.find("log.sqlite3.pending"), std::string::npos) << warning;
+}
+
+// A database that cannot be used sets the record aside; the next open that works adds it.
+TEST_F(ProgrammingLogTest, ARecordSetAsideJoinsTheDatabaseAtTheNextOpen) {
+  std::ofstream(database()) << "this is no database, and long enough for SQLite to look at it whole";
+  const LogRecord record = sample("2026-02-02T02:02:02Z", "0000000002", 200);
+  {
+    ProgrammingLog log(database());
+    EXPECT_NE(log.openProblem(), "");
+    const std::string warning = log.record(record);
+    EXPECT_NE(warning.find("kept in"), std::string::npos) << warning;
+  }
+  ASSERT_TRUE(std::filesystem::exists(pendingLogPath(database())));
+  std::filesystem::remove(database());
+  ProgrammingLog log(database());
+  const LogQueryResult result = log.query({});
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_EQ(result.records.size(), 1U);
+  EXPECT_EQ(result.records[0], record);
+  EXPECT_FALSE(std::filesystem::exists(pendingLogPath(database())));
+}
+
+TEST(PendingLine, AnyBytesSurviveTheSideFile) {
+  const std::vector<std::string> texts{"",
+                                       "plain",
+                                       "tab\there",
+                                       "line\nbreak\r\n",
+                                       "back\\slash\\t",
+                                       std::string("nul\0byte", 8),
+                                       "\xff\xfe not utf-8",
+                                       "trailing\\"};
+  for (const std::string& text : texts) {
+    LogRecord record = sample("2026-01-01T00:00:00Z", text, 4294967295U);
+    record.source = text;
+    record.host = text;
+    const std::string line = pendingLine(record);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << text;
+    const std::optional<LogRecord> back = parsePendingLine(line);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, record) << text;
+  }
+  for (const char* broken : {"", "a\tb", "x\\", "x\\q"}) EXPECT_FALSE(parsePendingLine(broken)) << broken;
+}
+
+TEST(LogTimeBound, DatesAndTimesBecomeTheFirstOrLastSecondTheyName) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> first;
+    std::optional<std::string> last;
+  };
+  const Case cases[] = {
+      {"2026-03-04", "2026-03-04T00:00:00Z", "2026-03-04T23:59:59Z"},
+      {"2026-03-04T05:06", "2026-03-04T05:06:00Z", "2026-03-04T05:06:59Z"},
+      {"2026-03-04T05:06:07", "2026-03-04T05:06:07Z", "2026-03-04T05:06:07Z"},
+      {"2026-13-01", std::nullopt, std::nullopt},
+      {"2026-03-04T24:00", std::nullopt, std::nullopt},
+      {"2026-3-4", std::nullopt, std::nullopt},
+      {"2026-03-04 05:06", std::nullopt, std::nullopt},
+      {"yesterday", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(logTimeBound(c.text, false), c.first) << c.text;
+    EXPECT_EQ(logTimeBound(c.text, true), c.last) << c.text;
+  }
+}
+
+TEST_F(ProgrammingLogTest, QueriesFilterByTimeSerialAddressAndOutcome) {
+  ProgrammingLog log(database());
+  for (const LogRecord& record :
+       {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
+        sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
+        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!")}) {
+    ASSERT_EQ(log.record(record), "");
+  }
+  struct Case {
+    const char* name;
+    void (*narrow)(LogFilter&);
+    std::vector<std::string> serials;
+  };
+  const Case cases[] = {
+      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A"}},
+      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A"}},
+      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A", "B"}},
+      {"serial", [](LogFilter& f) { f.serialNumber = "A"; }, {"A", "A"}},
+      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C"}},
+      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A"}},
+      {"ok", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
+      {"failed", [](LogFilter& f) { f.ok = false; }, {"C"}},
+      {"together",
+       [](LogFilter& f) {
+         f.since = "2026-01-02T00:00:00Z";
+         f.serialNumber = "A";
+         f.ok = true;
+       },
+       {"A"}},
+  };
+  for (const Case& c : cases) {
+    LogFilter filter;
+    c.narrow(filter);
+    const LogQueryResult result = log.query(filter);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(serials(result), c.serials) << c.name;
+  }
+}
+
+// Two connections, as two processes have, and threads sharing each: no record is lost.
+TEST_F(ProgrammingLogTest, ThreadsAndConnectionsWritingAtOnceLoseNoRecord) {
+  constexpr int kPerThread = 40;
+  ProgrammingLog first(database());
+  ProgrammingLog second(database());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    ProgrammingLog& log = t % 2 == 0 ? first : second;
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < kPerThread; ++i)
+        EXPECT_EQ(
+            log.record(sample("2026-01-01T00:00:00Z", std::to_string(t), static_cast<std::uint32_t>(i))), "");
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(first.query({}).records.size(), 4U * kPerThread);
+}
+
+TEST(Sha256, OfTheEmptyInputAndOfABlock) {
+  EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  const std::vector<std::uint8_t> abc{'a', 'b', 'c'};
+  EXPECT_EQ(sha256Hex(abc), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(DefaultLogPath, FollowsXdgDataHomeOrTheHomeFolder) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = data ? std::optional<std::string>(data) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", "/data/here", 1);
+  EXPECT_EQ(defaultLogPath(), "/data/here/pagerprog/log.sqlite3");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(defaultLogPath(),
+            std::filesystem::path(std::getenv("HOME")) / ".local/share/pagerprog/log.sqlite3");
+  if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+}
+
+}  // namespace
+}  // namespace pager
