@@ -162,6 +162,11 @@ int startSeries(const WriteOptions& options, const CommonOptions& common, Series
     if (!rows) return exitBadInput;
     const int left = static_cast<int>(rows->size() - options.fromRow + 1);
     start.options.count = std::min(options.countOption.value_or(left), left);
+    if (isStandardStream(options.manifest) && start.options.count > 1) {
+      return reportFailure(
+          "--manifest -: standard input holds the manifest, so it cannot confirm the next pagers "
+          "(--count 1 writes one row)");
+    }
     start.source.emplace(settings, std::move(*rows), options.fromRow - 1);
     return exitSuccess;
   }

@@ -128,6 +128,13 @@ TEST_F(PagerctlManifest, AManifestThatIsNotWholeIsRefusedBeforeAnyPager) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash")) << "the programmer was never opened";
   }
+  // A manifest on standard input leaves no input to confirm the next pager with.
+  const Outcome piped = pagerctl("write in.sav --simulator=pager.flash --manifest -", kManifest);
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.err,
+            "pagerctl: --manifest -: standard input holds the manifest, so it cannot confirm the next pagers "
+            "(--count 1 writes one row)\n");
+  EXPECT_EQ(pagerctl("write in.sav --simulator=pager.flash -q --manifest - --from 3", kManifest).status, 0);
 }
 
 }  // namespace
