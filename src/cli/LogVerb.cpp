@@ -12,6 +12,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
+#include "log/LogCsv.h"
 #include "log/ProgrammingLog.h"
 
 namespace pager::cli {
@@ -29,34 +30,6 @@ struct LogOptions {
 
 // Any address a pager can hold, as the settings document numbers them.
 constexpr NumberSpec kAnyAddress{0, 4294967295LL};
-
-const std::vector<std::string> kHeader{"time",     "host",     "user",     "port",     "kind",     "outcome",
-                                       "address1", "address2", "address3", "address4", "address5", "address6",
-                                       "address7", "address8", "serial",   "sha256",   "source"};
-
-std::vector<std::string> fields(const LogRecord& record) {
-  std::vector<std::string> row{
-      record.time, record.host, record.user, record.port, std::string(kindName(record.kind)), record.outcome};
-  for (const std::uint32_t address : record.address) row.push_back(std::to_string(address));
-  row.insert(row.end(), {record.serialNumber, record.imageSha256, record.source});
-  return row;
-}
-
-std::string csvField(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + '"';
-}
-
-void printCsv(const std::vector<LogRecord>& records, std::ostream& out) {
-  const auto line = [&out](const std::vector<std::string>& row) {
-    for (std::size_t i = 0; i < row.size(); ++i) out << (i > 0 ? "," : "") << csvField(row[i]);
-    out << "\r\n";
-  };
-  line(kHeader);
-  for (const LogRecord& record : records) line(fields(record));
-}
 
 void printJson(const std::vector<LogRecord>& records, std::ostream& out) {
   for (const LogRecord& record : records) {
@@ -109,7 +82,7 @@ int runLog(const LogOptions& options, const CommonOptions& common) {
   const LogQueryResult result = log.query(filter);
   if (!result.ok) return reportFailure(result.message);
   if (options.format == "csv") {
-    printCsv(result.records, std::cout);
+    std::cout << logCsv(result.records);
   } else if (options.format == "json") {
     printJson(result.records, std::cout);
   } else {
