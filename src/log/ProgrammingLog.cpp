@@ -35,7 +35,7 @@ constexpr const char* kCreateRecords =
 
 constexpr const char* kColumns =
     "time, host, user, port, kind, outcome, address1, address2, address3, address4, address5, address6, "
-    "address7, address8, serial, sha256, source";
+    "address7, address8, serial, sha256, source, backup";
 
 std::string lastError(sqlite3* database) { return sqlite3_errmsg(database); }
 
@@ -95,9 +95,14 @@ bool toVersion1(sqlite3* database, std::string& problem) {
   return execute(database, "ALTER TABLE records ADD COLUMN source TEXT NOT NULL DEFAULT ''", problem);
 }
 
+// Records made before backups were logged had none asked for.
+bool toVersion2(sqlite3* database, std::string& problem) {
+  return execute(database, "ALTER TABLE records ADD COLUMN backup TEXT NOT NULL DEFAULT ''", problem);
+}
+
 // Step N takes a database of version N - 1 to version N; a new layout adds a step at the end.
 using MigrationStep = bool (*)(sqlite3*, std::string&);
-constexpr MigrationStep kMigrationSteps[] = {toVersion1};
+constexpr MigrationStep kMigrationSteps[] = {toVersion1, toVersion2};
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrationSteps));
 
 // Several processes that open a new log at once race to switch it to write-ahead logging, and
@@ -156,7 +161,7 @@ int insertRecord(sqlite3* database, const LogRecord& record) {
   Statement insert(database,
                    std::string("INSERT INTO records (") + kColumns +
                        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                       "?16, ?17)");
+                       "?16, ?17, ?18)");
   if (!insert) return sqlite3_errcode(database);
   insert.bind(1, record.time);
   insert.bind(2, record.host);
@@ -169,6 +174,7 @@ int insertRecord(sqlite3* database, const LogRecord& record) {
   insert.bind(15, record.serialNumber);
   insert.bind(16, record.imageSha256);
   insert.bind(17, record.source);
+  insert.bind(18, record.backup);
   const int status = sqlite3_step(insert.get());
   return status == SQLITE_DONE ? SQLITE_OK : status;
 }
@@ -430,6 +436,7 @@ LogQueryResult ProgrammingLog::query(const LogFilter& filter) {
     record.serialNumber = select.text(14);
     record.imageSha256 = select.text(15);
     record.source = select.text(16);
+    record.backup = select.text(17);
     result.records.push_back(std::move(record));
   }
   if (status != SQLITE_DONE) {
@@ -513,7 +520,7 @@ std::string pendingLine(const LogRecord& record) {
   std::vector<std::string> fields{
       record.time, record.host, record.user, record.port, std::string(kindName(record.kind)), record.outcome};
   for (const std::uint32_t address : record.address) fields.push_back(std::to_string(address));
-  fields.insert(fields.end(), {record.serialNumber, record.imageSha256, record.source});
+  fields.insert(fields.end(), {record.serialNumber, record.imageSha256, record.source, record.backup});
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += '\t';
@@ -524,7 +531,8 @@ std::string pendingLine(const LogRecord& record) {
 
 std::optional<LogRecord> parsePendingLine(std::string_view line) {
   const std::optional<std::vector<std::string>> fields = splitEscaped(line);
-  if (!fields || fields->size() != 17) return std::nullopt;
+  // A line set aside before backups were logged ends at the source.
+  if (!fields || fields->size() < 17 || fields->size() > 18) return std::nullopt;
   const std::vector<std::string>& f = *fields;
   if (f[4] != "READ" && f[4] != "WRITE") return std::nullopt;
   LogRecord record;
@@ -543,6 +551,7 @@ std::optional<LogRecord> parsePendingLine(std::string_view line) {
   record.serialNumber = f[14];
   record.imageSha256 = f[15];
   record.source = f[16];
+  if (f.size() > 17) record.backup = f[17];
   return record;
 }
 

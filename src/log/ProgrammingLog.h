@@ -22,6 +22,9 @@ namespace pager {
 
 enum class TransferKind { read, write };
 
+// What a record holds as its backup when the pager was blank and had nothing to keep.
+inline constexpr std::string_view kBlankPagerBackup = "no backup: blank pager";
+
 struct LogRecord {
   std::string time;  // UTC, "2026-12-18T04:13:36Z"
   std::string host;
@@ -33,6 +36,9 @@ struct LogRecord {
   std::string serialNumber;
   std::string imageSha256;  // of the 23,552 bytes written or read, lower-case hex
   std::string source;       // the image file, or "FILE.csv row N"
+  // The pager's image kept before a WRITE: its file, or kBlankPagerBackup; empty when no backup
+  // was asked for.
+  std::string backup;
 
   bool operator==(const LogRecord&) const = default;
 };
