@@ -263,6 +263,23 @@ bool addPending(sqlite3* database, const std::filesystem::path& pending, std::st
   return true;
 }
 
+// Appends `line` to the pending file at `pending`: empty when it is there whole, else why not. A
+// line written in part is taken back, or the next one appended would run into it and both be lost.
+std::string appendPending(const std::filesystem::path& pending, const std::string& line) {
+  std::error_code error;
+  std::filesystem::create_directories(pending.parent_path(), error);
+  if (error) return pending.parent_path().string() + ": " + error.message();
+  const LockedFile file(pending, O_WRONLY | O_APPEND | O_CREAT);
+  struct stat before {};
+  if (file.fd() < 0 || ::fstat(file.fd(), &before) != 0) return systemError(pending.string());
+  if (writeAll(file.fd(), line)) return {};
+  const std::string problem = systemError(pending.string());
+  // A file made for this line alone goes, as a drained one does, under the lock.
+  if (before.st_size == 0 ? ::unlink(pending.c_str()) != 0 : ::ftruncate(file.fd(), before.st_size) != 0)
+    return problem + ", and a part of the line stays";
+  return problem;
+}
+
 void escapeInto(std::string& line, std::string_view field) {
   for (const char c : field) {
     switch (c) {
@@ -315,6 +332,15 @@ bool allDigits(std::string_view text) {
   });
 }
 
+// pagerprog's folder under the XDG base folder that `variable` names, or under `underHome` in the
+// home folder when it names none (the base directory rules ignore a relative one).
+std::filesystem::path userFolder(const char* variable, const char* underHome) {
+  const char* base = std::getenv(variable);
+  if (base != nullptr && *base == '/') return std::filesystem::path(base) / "pagerprog";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "") / underHome / "pagerprog";
+}
+
 std::string hostName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
@@ -363,7 +389,10 @@ bool ProgrammingLog::open() {
   } else {
     problem = database != nullptr ? lastError(database) : sqlite3_errstr(status);
   }
-  if (problem.empty() && migrate(database, problem)) addPending(database, pendingLogPath(path_), problem);
+  if (problem.empty() && migrate(database, problem)) {
+    for (const std::filesystem::path& pending : {pendingLogPath(path_), fallbackPendingLogPath(path_)})
+      if (!addPending(database, pending, problem)) break;
+  }
   if (!problem.empty()) {
     lastAttempt_ = std::chrono::steady_clock::now();
     sqlite3_close(database);
@@ -383,11 +412,15 @@ std::string ProgrammingLog::record(const LogRecord& record) {
 }
 
 std::string ProgrammingLog::setAside(const LogRecord& record, const std::string& why) {
-  const std::filesystem::path pending = pendingLogPath(path_);
-  const LockedFile file(pending, O_WRONLY | O_APPEND | O_CREAT);
-  if (file.fd() >= 0 && writeAll(file.fd(), pendingLine(record) + '\n'))
-    return "not recorded (" + why + "); kept in " + pending.string() + " until the log can be written";
-  return "not recorded (" + why + "), and lost: " + systemError(pending.string());
+  const std::string line = pendingLine(record) + '\n';
+  std::string problems;
+  for (const std::filesystem::path& pending : {pendingLogPath(path_), fallbackPendingLogPath(path_)}) {
+    const std::string problem = appendPending(pending, line);
+    if (problem.empty())
+      return "not recorded (" + why + "); kept in " + pending.string() + " until the log can be written";
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  return "not recorded (" + why + "), and lost: " + problems;
 }
 
 LogQueryResult ProgrammingLog::query(const LogFilter& filter) {
@@ -448,20 +481,25 @@ LogQueryResult ProgrammingLog::query(const LogFilter& filter) {
   return result;
 }
 
-std::filesystem::path defaultLogPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path root;
-  if (data != nullptr && *data == '/') {
-    root = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    root = std::filesystem::path(home != nullptr ? home : "") / ".local" / "share";
-  }
-  return root / "pagerprog" / "log.sqlite3";
-}
+std::filesystem::path defaultLogPath() { return userFolder("XDG_DATA_HOME", ".local/share") / "log.sqlite3"; }
 
 std::filesystem::path pendingLogPath(const std::filesystem::path& database) {
   return database.string() + ".pending";
+}
+
+std::filesystem::path fallbackPendingLogPath(const std::filesystem::path& database) {
+  // The same database named from another folder, or through a link, is one file here; two
+  // databases of one name in two folders are two.
+  std::error_code error;
+  std::filesystem::path absolute =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(database), error);
+  if (error) absolute = std::filesystem::absolute(database, error).lexically_normal();
+  const std::string& text = absolute.native();
+  const std::string hash =
+      sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).substr(0, 16);
+  // The name is only a help to whoever looks; cut, it leaves room for the hash within a file name.
+  const std::string name = database.filename().string().substr(0, 128);
+  return userFolder("XDG_STATE_HOME", ".local/state") / (name + "-" + hash + ".pending");
 }
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes) {

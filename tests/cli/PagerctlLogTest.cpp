@@ -1,5 +1,6 @@
 // pagerctl and the programming log: every pager read or written is recorded, by several runs at
-// once too; a log that cannot be written never fails a WRITE; pagerctl log filters and prints it.
+// once too; a log that cannot be written never fails a WRITE, and its record waits for the next
+// run; pagerctl log filters and prints it.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 
 #include "PagerctlOnline.h"
 #include "log/ProgrammingLog.h"
+#include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
 
 namespace pager {
@@ -154,22 +156,45 @@ TEST_F(PagerctlLog, ARecordThatFindsTheLogLockedJoinsItAtTheNextRun) {
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(defaultLog())));
 }
 
-// A log on a read-only or a full disk: the WRITE ends as it would without a log, with one warning.
+// A log on a read-only or a full disk: the WRITE ends as it would without a log, the pager written,
+// with one warning that says where the record waits instead; the first run once the disk takes
+// writes again adds it to the log.
 TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
   const std::string expectedOut = pagerctl("write in.sav --simulator -q --no-log").out;
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "read-only");
-    testing::ScratchMount disk(64 * 1024);
+    testing::ScratchMount disk(512 * 1024);
     if (!disk) GTEST_SKIP() << disk.whyNot();
-    const std::string log = (disk.folder() / "log.sqlite3").string();
+    const std::filesystem::path log = disk.folder() / "log.sqlite3";
+    const std::filesystem::path waiting = [&log, this] {
+      const testing::EnvironmentVariable state("XDG_STATE_HOME",
+                                               testing::defaultStateHome(folder()).string());
+      return fallbackPendingLogPath(log);
+    }();
     ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
-    const Outcome run = pagerctl("write in.sav --simulator -q --log-db " + log);
+    const std::string pager = full ? "full.flash" : "read-only.flash";
+    const Outcome run = pagerctl("write in.sav -q --simulator=" + pager + " --log-db " + log.string());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expectedOut);
     const std::vector<std::string> warnings = splitLines(run.err);
     ASSERT_EQ(warnings.size(), 1U) << run.err;
-    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded (" + log))
+    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded (" + log.string()))
         << run.err;
+    EXPECT_TRUE(warnings[0].ends_with("; kept in " + waiting.string() + " until the log can be written"))
+        << run.err;
+    ASSERT_EQ(pagerctl("read -o back.sav -q --no-log --simulator=" + pager).status, 0)
+        << "the pager is written";
+    ConfigImage image;
+    PagerSettings settings;
+    ASSERT_TRUE(loadImageFile(folder() / "back.sav", image, settings).ok);
+    EXPECT_EQ(settings.function.serialNumber, "0000000001");
+
+    ASSERT_TRUE(full ? disk.makeRoom() : disk.makeWritable());
+    const std::vector<nlohmann::json> found = records(" --log-db " + log.string());
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0]["outcome"], "Write OK!!!");
+    EXPECT_EQ(found[0]["serial"], "0000000001");
+    EXPECT_FALSE(std::filesystem::exists(waiting));
   }
 }
 

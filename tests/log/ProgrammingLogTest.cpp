@@ -8,29 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "SampleRecords.h"
 #include "log/ProgrammingLog.h"
+#include "support/EnvironmentVariable.h"
 #include "support/TempFolder.h"
 
 namespace pager {
 namespace {
 
 using testing::TempFolder;
-
-LogRecord sample(const std::string& time, const std::string& serial, std::uint32_t address1,
-                 const std::string& outcome = "Write OK!!!") {
-  LogRecord record;
-  record.time = time;
-  record.host = "bench-2";
-  record.user = "tech";
-  record.port = "1-1";
-  record.kind = TransferKind::write;
-  record.outcome = outcome;
-  record.address = {address1, 0, 0, 0, 0, 0, 0, 77};
-  record.serialNumber = serial;
-  record.imageSha256 = std::string(64, 'a');
-  record.source = "in.sav";
-  return record;
-}
 
 // Runs `sql` on the database at `path` with a connection of the test's own.
 void runSql(const std::filesystem::path& path, const std::string& sql) {
@@ -41,12 +27,6 @@ void runSql(const std::filesystem::path& path, const std::string& sql) {
   EXPECT_EQ(status, SQLITE_OK) << (message != nullptr ? message : "");
   sqlite3_free(message);
   sqlite3_close(database);
-}
-
-std::vector<std::string> serials(const LogQueryResult& result) {
-  std::vector<std::string> found;
-  for (const LogRecord& record : result.records) found.push_back(record.serialNumber);
-  return found;
 }
 
 class ProgrammingLogTest : public TempFolder {
@@ -290,14 +270,13 @@ TEST(Sha256, OfTheEmptyInputAndOfABlock) {
 }
 
 TEST(DefaultLogPath, FollowsXdgDataHomeOrTheHomeFolder) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> saved = data ? std::optional<std::string>(data) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", "/data/here", 1);
-  EXPECT_EQ(defaultLogPath(), "/data/here/pagerprog/log.sqlite3");
-  ::unsetenv("XDG_DATA_HOME");
+  {
+    const testing::EnvironmentVariable data("XDG_DATA_HOME", "/data/here");
+    EXPECT_EQ(defaultLogPath(), "/data/here/pagerprog/log.sqlite3");
+  }
+  const testing::EnvironmentVariable data("XDG_DATA_HOME", std::nullopt);
   EXPECT_EQ(defaultLogPath(),
             std::filesystem::path(std::getenv("HOME")) / ".local/share/pagerprog/log.sqlite3");
-  if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
 }
 
 }  // namespace
