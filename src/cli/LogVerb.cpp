@@ -33,20 +33,24 @@ constexpr NumberSpec kAnyAddress{0, 4294967295LL};
 
 void printJson(const std::vector<LogRecord>& records, std::ostream& out) {
   for (const LogRecord& record : records) {
-    const nlohmann::ordered_json line{{"time", record.time},           {"host", record.host},
-                                      {"user", record.user},           {"port", record.port},
-                                      {"kind", kindName(record.kind)}, {"outcome", record.outcome},
-                                      {"address", record.address},     {"serial", record.serialNumber},
-                                      {"sha256", record.imageSha256},  {"source", record.source}};
+    const nlohmann::ordered_json line{
+        {"time", record.time},       {"host", record.host},           {"user", record.user},
+        {"port", record.port},       {"kind", kindName(record.kind)}, {"outcome", record.outcome},
+        {"address", record.address}, {"serial", record.serialNumber}, {"sha256", record.imageSha256},
+        {"source", record.source},   {"backup", record.backup}};
     // A file name is bytes; one that is no UTF-8 still gives a line of JSON.
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   }
 }
 
-// The columns a terminal shows: the addresses in use, one after the other, instead of eight.
+// The columns a terminal shows: the addresses in use, one after the other, instead of eight; the
+// backups when a record shown has one.
 void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
+  const bool backups =
+      std::ranges::any_of(records, [](const LogRecord& record) { return !record.backup.empty(); });
   std::vector<std::vector<std::string>> rows{
       {"TIME", "KIND", "OUTCOME", "PORT", "ADDRESSES", "SERIAL", "SHA-256", "SOURCE", "HOST", "USER"}};
+  if (backups) rows.front().push_back("BACKUP");
   for (const LogRecord& record : records) {
     // Address 1 always; the others in use after it, each with its number: "1234567 5:2000000".
     std::string addresses = std::to_string(record.address[0]);
@@ -57,6 +61,7 @@ void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
     rows.push_back({record.time, std::string(kindName(record.kind)), record.outcome, record.port, addresses,
                     record.serialNumber, record.imageSha256.substr(0, 12), record.source, record.host,
                     record.user});
+    if (backups) rows.back().push_back(record.backup);
   }
   std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)
@@ -67,6 +72,8 @@ void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
       line += row[i];
       if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
     }
+    // A record without a backup, or a last cell otherwise empty, ends the line without spaces.
+    line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
   }
 }
@@ -119,8 +126,9 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
       addVerb(app, verbs, "log",
               "Show the programming log: every pager read or written, oldest first\n"
               "Each record holds the time (UTC), host, user, programmer port, READ or WRITE, the system's\n"
-              "message, address 1 to 8, the serial number, the SHA-256 of the image and where the settings\n"
-              "came from. Filters combine; a date alone is the whole day.\n"
+              "message, address 1 to 8, the serial number, the SHA-256 of the image, where the settings\n"
+              "came from and the backup kept before a WRITE (--backup). Filters combine; a date alone is\n"
+              "the whole day.\n"
               "Exit status: 0 shown, 2 bad input or a log that cannot be read.",
               runLog, common);
   log->add_option("--since", options->since, "records from this time on (UTC)")

@@ -22,7 +22,7 @@ std::string transferOutcome(TransferKind kind, TransferResult result) {
 
 void TransferRecorder::record(TransferKind kind, TransferResult result, const std::string& port,
                               const PagerSettings& identity, const ConfigImage& image,
-                              const std::string& source) {
+                              const std::string& source, const std::string& backup) {
   if (common_.noLog) return;
   if (!log_) log_ = std::make_unique<ProgrammingLog>(chosenLogPath(common_));
   LogRecord record = stampedRecord();
@@ -33,6 +33,7 @@ void TransferRecorder::record(TransferKind kind, TransferResult result, const st
   record.serialNumber = identity.function.serialNumber;
   record.imageSha256 = sha256Hex(image.bytes);
   record.source = source;
+  record.backup = backup;
   if (const std::string warning = log_->record(record); !warning.empty())
     std::cerr << failureLine("warning: programming log: " + warning) << std::flush;
 }

@@ -22,10 +22,11 @@ class TransferRecorder {
   explicit TransferRecorder(const CommonOptions& common) : common_(common) {}
 
   // Records the pager with `identity` (address 1 to 8, serial number) and `image`, transferred on
-  // the programmer in `port`; the log is opened at the first record, so a run that transfers
-  // nothing leaves no log behind.
+  // the programmer in `port`, with what became of its `backup` before a WRITE (LogRecord::backup);
+  // the log is opened at the first record, so a run that transfers nothing leaves no log behind.
   void record(TransferKind kind, TransferResult result, const std::string& port,
-              const PagerSettings& identity, const ConfigImage& image, const std::string& source);
+              const PagerSettings& identity, const ConfigImage& image, const std::string& source,
+              const std::string& backup = {});
 
  private:
   const CommonOptions& common_;

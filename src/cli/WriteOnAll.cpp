@@ -179,7 +179,7 @@ class Gang {
       const std::optional<std::string>& notWritten = backups[i].notWritten;
       if (!notWritten) {
         recorder_.record(TransferKind::write, results[i], port, round[i].settings, stations_[i]->image,
-                         series_.source(round[i]));
+                         series_.source(round[i]), backups[i].logged);
       }
       if (options_.json && !notWritten) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;

@@ -17,6 +17,7 @@
 #include "image/SettingsFields.h"
 #include "link/SerialNumber.h"
 #include "link/TransferObserver.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager::cli {
 
@@ -293,9 +294,9 @@ std::string interruptedOutcome(int number) {
 BackupReport reportBackup(const BackupResult& backup) {
   switch (backup.outcome) {
     case BackupResult::Outcome::saved:
-      return {"backup: " + backup.file.string(), std::nullopt, exitSuccess};
+      return {"backup: " + backup.file.string(), std::nullopt, exitSuccess, backup.file.string()};
     case BackupResult::Outcome::blankPager:
-      return {"no backup: blank pager", std::nullopt, exitSuccess};
+      return {std::string(kBlankPagerBackup), std::nullopt, exitSuccess, std::string(kBlankPagerBackup)};
     case BackupResult::Outcome::linkFailed:
       return {"no backup: the READ before the WRITE failed", "not written: its backup failed",
               exitLinkFailure};

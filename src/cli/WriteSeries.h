@@ -140,6 +140,7 @@ struct BackupReport {
   std::string line;
   std::optional<std::string> notWritten;
   int status = 0;
+  std::string logged = {};  // what the log records of it: the file, kBlankPagerBackup, or nothing
 };
 BackupReport reportBackup(const BackupResult& backup);
 

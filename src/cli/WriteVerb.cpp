@@ -32,11 +32,13 @@ constexpr NumberSpec kRowRange{1, std::numeric_limits<int>::max()};
 constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 
 // Keeps the image of the pager of `turn` in `folder` before it is written, saying on stderr where, or
-// that a blank pager has none. 0 when the WRITE may go on; otherwise, the pager untouched, the end
-// of the run has been reported and its status comes back.
-int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn) {
+// that a blank pager has none, and in `logged` what the log records of it. 0 when the WRITE may go
+// on; otherwise, the pager untouched, the end of the run has been reported and its status comes back.
+int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn,
+           std::string& logged) {
   const BackupReport report = reportBackup(backUpPager(job, folder, std::chrono::system_clock::now()));
   std::cerr << failureLine(report.line);
+  logged = report.logged;
   return report.notWritten ? series.endsAt(turn, *report.notWritten, report.status) : exitSuccess;
 }
 
@@ -82,8 +84,9 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
       return session.finish(series.endsAt(turn, outcome, exitBadInput));
     }
     settings = source.take().settings;
+    std::string backup;
     if (options.backup) {
-      if (const int status = backUp(job, *options.backup, series, turn); status != exitSuccess)
+      if (const int status = backUp(job, *options.backup, series, turn, backup); status != exitSuccess)
         return session.finish(status);
     }
     session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
@@ -92,7 +95,8 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
                                 series.endReport(turn, halfWritten));
     const TransferResult result = writePager(job);
     interruption.transferEnded();
-    recorder.record(TransferKind::write, result, port, turn.settings, start.image, series.source(turn));
+    recorder.record(TransferKind::write, result, port, turn.settings, start.image, series.source(turn),
+                    backup);
     if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));

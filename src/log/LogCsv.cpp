@@ -19,9 +19,10 @@ void appendLine(std::string& csv, const std::vector<std::string>& row) {
 }  // namespace
 
 const std::vector<std::string>& logCsvHeader() {
-  static const std::vector<std::string> header{
-      "time",     "host",     "user",     "port",     "kind",     "outcome", "address1", "address2", "address3",
-      "address4", "address5", "address6", "address7", "address8", "serial",  "sha256",   "source"};
+  static const std::vector<std::string> header{"time",     "host",     "user",     "port",     "kind",
+                                               "outcome",  "address1", "address2", "address3", "address4",
+                                               "address5", "address6", "address7", "address8", "serial",
+                                               "sha256",   "source",   "backup"};
   return header;
 }
 
@@ -29,7 +30,7 @@ std::vector<std::string> logCsvFields(const LogRecord& record) {
   std::vector<std::string> row{
       record.time, record.host, record.user, record.port, std::string(kindName(record.kind)), record.outcome};
   for (const std::uint32_t address : record.address) row.push_back(std::to_string(address));
-  row.insert(row.end(), {record.serialNumber, record.imageSha256, record.source});
+  row.insert(row.end(), {record.serialNumber, record.imageSha256, record.source, record.backup});
   return row;
 }
 

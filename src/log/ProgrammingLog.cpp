@@ -35,7 +35,7 @@ constexpr const char* kCreateRecords =
 
 constexpr const char* kColumns =
     "time, host, user, port, kind, outcome, address1, address2, address3, address4, address5, address6, "
-    "address7, address8, serial, sha256, source";
+    "address7, address8, serial, sha256, source, backup";
 
 std::string lastError(sqlite3* database) { return sqlite3_errmsg(database); }
 
@@ -95,9 +95,14 @@ bool toVersion1(sqlite3* database, std::string& problem) {
   return execute(database, "ALTER TABLE records ADD COLUMN source TEXT NOT NULL DEFAULT ''", problem);
 }
 
+// Records made before backups were logged had none asked for.
+bool toVersion2(sqlite3* database, std::string& problem) {
+  return execute(database, "ALTER TABLE records ADD COLUMN backup TEXT NOT NULL DEFAULT ''", problem);
+}
+
 // Step N takes a database of version N - 1 to version N; a new layout adds a step at the end.
 using MigrationStep = bool (*)(sqlite3*, std::string&);
-constexpr MigrationStep kMigrationSteps[] = {toVersion1};
+constexpr MigrationStep kMigrationSteps[] = {toVersion1, toVersion2};
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrationSteps));
 
 // Several processes that open a new log at once race to switch it to write-ahead logging, and
@@ -156,7 +161,7 @@ int insertRecord(sqlite3* database, const LogRecord& record) {
   Statement insert(database,
                    std::string("INSERT INTO records (") + kColumns +
                        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                       "?16, ?17)");
+                       "?16, ?17, ?18)");
   if (!insert) return sqlite3_errcode(database);
   insert.bind(1, record.time);
   insert.bind(2, record.host);
@@ -169,6 +174,7 @@ int insertRecord(sqlite3* database, const LogRecord& record) {
   insert.bind(15, record.serialNumber);
   insert.bind(16, record.imageSha256);
   insert.bind(17, record.source);
+  insert.bind(18, record.backup);
   const int status = sqlite3_step(insert.get());
   return status == SQLITE_DONE ? SQLITE_OK : status;
 }
@@ -257,6 +263,23 @@ bool addPending(sqlite3* database, const std::filesystem::path& pending, std::st
   return true;
 }
 
+// Appends `line` to the pending file at `pending`: empty when it is there whole, else why not. A
+// line written in part is taken back, or the next one appended would run into it and both be lost.
+std::string appendPending(const std::filesystem::path& pending, const std::string& line) {
+  std::error_code error;
+  std::filesystem::create_directories(pending.parent_path(), error);
+  if (error) return pending.parent_path().string() + ": " + error.message();
+  const LockedFile file(pending, O_WRONLY | O_APPEND | O_CREAT);
+  struct stat before {};
+  if (file.fd() < 0 || ::fstat(file.fd(), &before) != 0) return systemError(pending.string());
+  if (writeAll(file.fd(), line)) return {};
+  const std::string problem = systemError(pending.string());
+  // A file made for this line alone goes, as a drained one does, under the lock.
+  if (before.st_size == 0 ? ::unlink(pending.c_str()) != 0 : ::ftruncate(file.fd(), before.st_size) != 0)
+    return problem + ", and a part of the line stays";
+  return problem;
+}
+
 void escapeInto(std::string& line, std::string_view field) {
   for (const char c : field) {
     switch (c) {
@@ -309,6 +332,15 @@ bool allDigits(std::string_view text) {
   });
 }
 
+// pagerprog's folder under the XDG base folder that `variable` names, or under `underHome` in the
+// home folder when it names none (the base directory rules ignore a relative one).
+std::filesystem::path userFolder(const char* variable, const char* underHome) {
+  const char* base = std::getenv(variable);
+  if (base != nullptr && *base == '/') return std::filesystem::path(base) / "pagerprog";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "") / underHome / "pagerprog";
+}
+
 std::string hostName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
@@ -357,7 +389,10 @@ bool ProgrammingLog::open() {
   } else {
     problem = database != nullptr ? lastError(database) : sqlite3_errstr(status);
   }
-  if (problem.empty() && migrate(database, problem)) addPending(database, pendingLogPath(path_), problem);
+  if (problem.empty() && migrate(database, problem)) {
+    for (const std::filesystem::path& pending : {pendingLogPath(path_), fallbackPendingLogPath(path_)})
+      if (!addPending(database, pending, problem)) break;
+  }
   if (!problem.empty()) {
     lastAttempt_ = std::chrono::steady_clock::now();
     sqlite3_close(database);
@@ -377,11 +412,15 @@ std::string ProgrammingLog::record(const LogRecord& record) {
 }
 
 std::string ProgrammingLog::setAside(const LogRecord& record, const std::string& why) {
-  const std::filesystem::path pending = pendingLogPath(path_);
-  const LockedFile file(pending, O_WRONLY | O_APPEND | O_CREAT);
-  if (file.fd() >= 0 && writeAll(file.fd(), pendingLine(record) + '\n'))
-    return "not recorded (" + why + "); kept in " + pending.string() + " until the log can be written";
-  return "not recorded (" + why + "), and lost: " + systemError(pending.string());
+  const std::string line = pendingLine(record) + '\n';
+  std::string problems;
+  for (const std::filesystem::path& pending : {pendingLogPath(path_), fallbackPendingLogPath(path_)}) {
+    const std::string problem = appendPending(pending, line);
+    if (problem.empty())
+      return "not recorded (" + why + "); kept in " + pending.string() + " until the log can be written";
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  return "not recorded (" + why + "), and lost: " + problems;
 }
 
 LogQueryResult ProgrammingLog::query(const LogFilter& filter) {
@@ -430,6 +469,7 @@ LogQueryResult ProgrammingLog::query(const LogFilter& filter) {
     record.serialNumber = select.text(14);
     record.imageSha256 = select.text(15);
     record.source = select.text(16);
+    record.backup = select.text(17);
     result.records.push_back(std::move(record));
   }
   if (status != SQLITE_DONE) {
@@ -441,20 +481,25 @@ LogQueryResult ProgrammingLog::query(const LogFilter& filter) {
   return result;
 }
 
-std::filesystem::path defaultLogPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path root;
-  if (data != nullptr && *data == '/') {
-    root = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    root = std::filesystem::path(home != nullptr ? home : "") / ".local" / "share";
-  }
-  return root / "pagerprog" / "log.sqlite3";
-}
+std::filesystem::path defaultLogPath() { return userFolder("XDG_DATA_HOME", ".local/share") / "log.sqlite3"; }
 
 std::filesystem::path pendingLogPath(const std::filesystem::path& database) {
   return database.string() + ".pending";
+}
+
+std::filesystem::path fallbackPendingLogPath(const std::filesystem::path& database) {
+  // The same database named from another folder, or through a link, is one file here; two
+  // databases of one name in two folders are two.
+  std::error_code error;
+  std::filesystem::path absolute =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(database), error);
+  if (error) absolute = std::filesystem::absolute(database, error).lexically_normal();
+  const std::string& text = absolute.native();
+  const std::string hash =
+      sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).substr(0, 16);
+  // The name is only a help to whoever looks; cut, it leaves room for the hash within a file name.
+  const std::string name = database.filename().string().substr(0, 128);
+  return userFolder("XDG_STATE_HOME", ".local/state") / (name + "-" + hash + ".pending");
 }
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes) {
@@ -513,7 +558,7 @@ std::string pendingLine(const LogRecord& record) {
   std::vector<std::string> fields{
       record.time, record.host, record.user, record.port, std::string(kindName(record.kind)), record.outcome};
   for (const std::uint32_t address : record.address) fields.push_back(std::to_string(address));
-  fields.insert(fields.end(), {record.serialNumber, record.imageSha256, record.source});
+  fields.insert(fields.end(), {record.serialNumber, record.imageSha256, record.source, record.backup});
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += '\t';
@@ -524,7 +569,8 @@ std::string pendingLine(const LogRecord& record) {
 
 std::optional<LogRecord> parsePendingLine(std::string_view line) {
   const std::optional<std::vector<std::string>> fields = splitEscaped(line);
-  if (!fields || fields->size() != 17) return std::nullopt;
+  // A line set aside before backups were logged ends at the source.
+  if (!fields || fields->size() < 17 || fields->size() > 18) return std::nullopt;
   const std::vector<std::string>& f = *fields;
   if (f[4] != "READ" && f[4] != "WRITE") return std::nullopt;
   LogRecord record;
@@ -543,6 +589,7 @@ std::optional<LogRecord> parsePendingLine(std::string_view line) {
   record.serialNumber = f[14];
   record.imageSha256 = f[15];
   record.source = f[16];
+  if (f.size() > 17) record.backup = f[17];
   return record;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The workshop's memory of every pager programmed: which identity it got, when, where and from
 // which image. One SQLite file shared by every process and thread that programs pagers; a record
-// that cannot reach it waits in a side file and joins it at the next open that succeeds, so a
-// failure to record never fails a transfer.
+// that cannot reach it waits in a side file, beside the database or else in the user's state
+// folder, and joins it at the next open that succeeds, so a failure to record never fails a
+// transfer.
 
 #include <array>
 #include <chrono>
@@ -22,6 +23,9 @@ namespace pager {
 
 enum class TransferKind { read, write };
 
+// What a record holds as its backup when the pager was blank and had nothing to keep.
+inline constexpr std::string_view kBlankPagerBackup = "no backup: blank pager";
+
 struct LogRecord {
   std::string time;  // UTC, "2026-12-18T04:13:36Z"
   std::string host;
@@ -33,6 +37,9 @@ struct LogRecord {
   std::string serialNumber;
   std::string imageSha256;  // of the 23,552 bytes written or read, lower-case hex
   std::string source;       // the image file, or "FILE.csv row N"
+  // The pager's image kept before a WRITE: its file, or kBlankPagerBackup; empty when no backup
+  // was asked for.
+  std::string backup;
 
   bool operator==(const LogRecord&) const = default;
 };
@@ -54,15 +61,15 @@ struct LogQueryResult {
 
 class ProgrammingLog {
  public:
-  // Opens (creating and migrating) the database at `path`; a failure is kept for record() to
-  // report, which then sets records aside in the pending file.
+  // Opens (creating and migrating) the database at `path` and adds the records waiting in both
+  // pending files; a failure is kept for record() to report, which then sets records aside.
   explicit ProgrammingLog(std::filesystem::path path);
   ~ProgrammingLog();
   ProgrammingLog(const ProgrammingLog&) = delete;
   ProgrammingLog& operator=(const ProgrammingLog&) = delete;
 
   // Safe from several threads at once. Empty when recorded, else a warning that says where the
-  // record went instead.
+  // record went instead, or that it is lost.
   std::string record(const LogRecord& record);
   LogQueryResult query(const LogFilter& filter);
 
@@ -84,8 +91,12 @@ class ProgrammingLog {
 
 // "$XDG_DATA_HOME/pagerprog/log.sqlite3", or under ~/.local/share without XDG_DATA_HOME.
 std::filesystem::path defaultLogPath();
-// Where records wait that could not reach the database at `database`.
+// Where records wait that could not reach the database at `database`: beside it.
 std::filesystem::path pendingLogPath(const std::filesystem::path& database);
+// ... and when nothing can be written beside it (a read-only or full folder), in the user's state
+// folder ($XDG_STATE_HOME/pagerprog, or under ~/.local/state), in a file of that database's own:
+// its name and a hash of its absolute path, "log.sqlite3-1f0e4d5c3b2a1908.pending".
+std::filesystem::path fallbackPendingLogPath(const std::filesystem::path& database);
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
 // Now, as records hold it.

@@ -1,15 +1,18 @@
 // pagerctl and the programming log: every pager read or written is recorded, by several runs at
-// once too; a log that cannot be written never fails a WRITE; pagerctl log filters and prints it.
+// once too; a log that cannot be written never fails a WRITE, and its record waits for the next
+// run; pagerctl log filters and prints it.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "PagerctlOnline.h"
 #include "log/ProgrammingLog.h"
+#include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
 
 namespace pager {
@@ -97,6 +100,38 @@ TEST_F(PagerctlLog, EachManifestRowIsRecordedWithItsRow) {
   EXPECT_EQ(found[1]["serial"], "0000000202");
 }
 
+// write --backup: each pager's record names the file that keeps what it held, or says it was blank;
+// a WRITE without --backup names none. Every WRITE gives another identity, as a workshop would.
+TEST_F(PagerctlLog, EachWriteRecordsWhatBecameOfItsBackup) {
+  std::filesystem::create_directory(folder() / "bak");
+  std::filesystem::create_directory(folder() / "mem");
+  for (const int address : {101, 102, 103, 200, 300})
+    writeImageFile(std::to_string(address) + ".sav", address, "0000000" + std::to_string(address));
+  const std::string gang =
+      " --all-programmers --count 2 --inc-address --inc-serial -q --simulator=mem "
+      "--simulator-count 2";
+  ASSERT_EQ(pagerctl("write 101.sav -q --simulator=pager.flash").status, 0);
+  ASSERT_EQ(pagerctl("write 102.sav -q --simulator=blank.flash --backup bak").status, 0);
+  ASSERT_EQ(pagerctl("write 103.sav -q --simulator=pager.flash --backup bak").status, 0);
+  ASSERT_EQ(pagerctl("write 200.sav --no-log" + gang).status, 0);
+  ASSERT_EQ(pagerctl("write 300.sav --backup bak" + gang).status, 0);
+
+  const std::vector<nlohmann::json> found = records();
+  ASSERT_EQ(found.size(), 5U);
+  EXPECT_EQ(found[0]["backup"], "") << "no backup asked for";
+  EXPECT_EQ(found[1]["backup"], "no backup: blank pager");
+  std::set<std::string> files;
+  for (std::size_t i = 2; i < found.size(); ++i) {
+    const std::string backup = found[i]["backup"];
+    ConfigImage image;
+    PagerSettings held;
+    ASSERT_TRUE(loadImageFile(folder() / backup, image, held).ok) << backup;
+    EXPECT_TRUE(backup.starts_with("bak/" + held.function.serialNumber + "-")) << backup;
+    files.insert(backup);
+  }
+  EXPECT_EQ(files.size(), 3U) << "each pager its own file";
+}
+
 TEST_F(PagerctlLog, AFailedWriteIsRecordedWithTheSystemsMessage) {
   const Outcome run = pagerctl("write in.sav --simulator -q", "", "PAGERCTL_SIMULATOR_FAULT=unplug@300");
   EXPECT_EQ(run.status, 3) << run.err;
@@ -154,22 +189,45 @@ TEST_F(PagerctlLog, ARecordThatFindsTheLogLockedJoinsItAtTheNextRun) {
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(defaultLog())));
 }
 
-// A log on a read-only or a full disk: the WRITE ends as it would without a log, with one warning.
+// A log on a read-only or a full disk: the WRITE ends as it would without a log, the pager written,
+// with one warning that says where the record waits instead; the first run once the disk takes
+// writes again adds it to the log.
 TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
   const std::string expectedOut = pagerctl("write in.sav --simulator -q --no-log").out;
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "read-only");
-    testing::ScratchMount disk(64 * 1024);
+    testing::ScratchMount disk(512 * 1024);
     if (!disk) GTEST_SKIP() << disk.whyNot();
-    const std::string log = (disk.folder() / "log.sqlite3").string();
+    const std::filesystem::path log = disk.folder() / "log.sqlite3";
+    const std::filesystem::path waiting = [&log, this] {
+      const testing::EnvironmentVariable state("XDG_STATE_HOME",
+                                               testing::defaultStateHome(folder()).string());
+      return fallbackPendingLogPath(log);
+    }();
     ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
-    const Outcome run = pagerctl("write in.sav --simulator -q --log-db " + log);
+    const std::string pager = full ? "full.flash" : "read-only.flash";
+    const Outcome run = pagerctl("write in.sav -q --simulator=" + pager + " --log-db " + log.string());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expectedOut);
     const std::vector<std::string> warnings = splitLines(run.err);
     ASSERT_EQ(warnings.size(), 1U) << run.err;
-    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded (" + log))
+    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded (" + log.string()))
         << run.err;
+    EXPECT_TRUE(warnings[0].ends_with("; kept in " + waiting.string() + " until the log can be written"))
+        << run.err;
+    ASSERT_EQ(pagerctl("read -o back.sav -q --no-log --simulator=" + pager).status, 0)
+        << "the pager is written";
+    ConfigImage image;
+    PagerSettings settings;
+    ASSERT_TRUE(loadImageFile(folder() / "back.sav", image, settings).ok);
+    EXPECT_EQ(settings.function.serialNumber, "0000000001");
+
+    ASSERT_TRUE(full ? disk.makeRoom() : disk.makeWritable());
+    const std::vector<nlohmann::json> found = records(" --log-db " + log.string());
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0]["outcome"], "Write OK!!!");
+    EXPECT_EQ(found[0]["serial"], "0000000001");
+    EXPECT_FALSE(std::filesystem::exists(waiting));
   }
 }
 
@@ -184,17 +242,20 @@ class PagerctlLogQuery : public PagerctlLog {
     record.port = "1-1";
     record.imageSha256 = std::string(64, 'f');
     const auto add = [&](const char* time, const char* serial, std::uint32_t address, const char* outcome,
-                         const char* source) {
+                         const char* source, const char* backup = "") {
       record.time = time;
       record.serialNumber = serial;
       record.address = {address, 0, 0, 0, 0, 0, 0, 0};
       record.outcome = outcome;
       record.kind = std::string(outcome).starts_with("Read") ? TransferKind::read : TransferKind::write;
       record.source = source;
+      record.backup = backup;
       ASSERT_EQ(log.record(record), "");
     };
-    add("2026-05-01T09:00:00Z", "0000000001", 1001, "Write OK!!!", "in.sav");
-    add("2026-05-01T17:30:15Z", "0000000002", 1002, "Write Error!!!", "order, \"A\".csv row 2");
+    add("2026-05-01T09:00:00Z", "0000000001", 1001, "Write OK!!!", "in.sav",
+        "bak/0000000007-20260501-110000.sav");
+    add("2026-05-01T17:30:15Z", "0000000002", 1002, "Write Error!!!", "order, \"A\".csv row 2",
+        "no backup: blank pager");
     add("2026-05-02T08:00:00Z", "0000000003", 1003, "Read OK!!!", "out.sav");
     add("2026-05-03T12:00:00Z", "0000000001", 1004, "USB device error,Please reinsert the USB decive !!!",
         "in.sav");
@@ -244,14 +305,14 @@ TEST_F(PagerctlLogQuery, CsvAndJsonGiveEveryField) {
   const std::pair<std::string, std::string> cases[] = {
       {"--format csv --serial 0000000002",
        "time,host,user,port,kind,outcome,address1,address2,address3,address4,address5,address6,address7,"
-       "address8,serial,sha256,source\r\n"
+       "address8,serial,sha256,source,backup\r\n"
        "2026-05-01T17:30:15Z,bench,tech,1-1,WRITE,Write Error!!!,1002,0,0,0,0,0,0,0,0000000002," +
-           sha + ",\"order, \"\"A\"\".csv row 2\"\r\n"},
+           sha + ",\"order, \"\"A\"\".csv row 2\",no backup: blank pager\r\n"},
       {"--format json --address 1001",
        "{\"time\":\"2026-05-01T09:00:00Z\",\"host\":\"bench\",\"user\":\"tech\",\"port\":\"1-1\","
        "\"kind\":\"WRITE\",\"outcome\":\"Write OK!!!\",\"address\":[1001,0,0,0,0,0,0,0],"
        "\"serial\":\"0000000001\",\"sha256\":\"" +
-           sha + "\",\"source\":\"in.sav\"}\n"},
+           sha + "\",\"source\":\"in.sav\",\"backup\":\"bak/0000000007-20260501-110000.sav\"}\n"},
   };
   for (const auto& [options, expected] : cases) {
     const Outcome run = pagerctl("log " + options);
@@ -271,6 +332,18 @@ TEST_F(PagerctlLogQuery, TheTableLinesUpItsColumns) {
     EXPECT_EQ(lines[i].find("000000000"), serialColumn) << lines[i];
   }
   EXPECT_NE(lines[4].find("USB device error,Please reinsert the USB decive !!!"), std::string::npos);
+  EXPECT_TRUE(lines[0].ends_with("USER  BACKUP")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("tech  bak/0000000007-20260501-110000.sav")) << lines[1];
+  EXPECT_TRUE(lines[2].ends_with("tech  no backup: blank pager")) << lines[2];
+  EXPECT_TRUE(lines[3].ends_with("tech")) << lines[3];
+}
+
+// Records without a backup, the ones before backups were logged among them, need no column for it.
+TEST_F(PagerctlLogQuery, TheTableShowsBackupsOnlyWhenARecordHasOne) {
+  const Outcome run = pagerctl("log --since 2026-05-02");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("BACKUP"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.starts_with("TIME")) << run.out;
 }
 
 TEST_F(PagerctlLogQuery, AnEmptyLogPrintsTheHeaderOnly) {

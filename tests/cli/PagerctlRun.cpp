@@ -76,15 +76,17 @@ bool waitUntil(const std::function<bool()>& condition, const char* what) {
 
 std::string variableName(const std::string& variable) { return variable.substr(0, variable.find('=')); }
 
-constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
-
 // The test's environment with the launch's additions, each in place of the variable of its name,
 // and the pauses it asks for.
 std::vector<std::string> environmentOf(const Launch& launch) {
   std::vector<std::string> added = launch.environment;
-  // The programming log of a test stays in its folder, never in the user's own.
-  if (std::ranges::none_of(added, [](const std::string& a) { return variableName(a) == kDataHomeVariable; }))
-    added.push_back(std::string(kDataHomeVariable) + "=" + defaultDataHome(launch.folder).string());
+  // The programming log of a test, and the records that wait for it, stay in its folder, never in
+  // the user's own.
+  for (const auto& [name, home] : {std::pair{"XDG_DATA_HOME", defaultDataHome(launch.folder)},
+                                   std::pair{"XDG_STATE_HOME", defaultStateHome(launch.folder)}}) {
+    if (std::ranges::none_of(added, [name](const std::string& a) { return variableName(a) == name; }))
+      added.push_back(std::string(name) + "=" + home.string());
+  }
   if (launch.pauses == Pauses::recorded) added.push_back(std::string(kPausesVariable) + "=recorded");
   std::vector<std::string> variables;
   for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -281,6 +283,10 @@ PagerctlRun runPagerctl(const Launch& launch) { return PagerctlProcess(launch).f
 
 std::filesystem::path defaultDataHome(const std::filesystem::path& folder) {
   return std::filesystem::absolute(folder) / ".data";
+}
+
+std::filesystem::path defaultStateHome(const std::filesystem::path& folder) {
+  return std::filesystem::absolute(folder) / ".state";
 }
 
 }  // namespace pager::testing

@@ -48,7 +48,8 @@ struct Launch {
   Output output = Output::captured;
   std::filesystem::path outputFile;  // for Output::appended
   std::optional<ErrorTerminal> errorTerminal;
-  // NAME=VALUE, in place of the test's own NAME. Without XDG_DATA_HOME, defaultDataHome(folder).
+  // NAME=VALUE, in place of the test's own NAME. Without XDG_DATA_HOME, defaultDataHome(folder);
+  // without XDG_STATE_HOME, defaultStateHome(folder).
   std::vector<std::string> environment;
   Pauses pauses = Pauses::recorded;
 };
@@ -93,6 +94,8 @@ class PagerctlProcess {
 
 // Where pagerctl keeps its data (the programming log) when a launch in `folder` says nowhere else.
 std::filesystem::path defaultDataHome(const std::filesystem::path& folder);
+// ... and its state (the log's records that cannot be kept beside it).
+std::filesystem::path defaultStateHome(const std::filesystem::path& folder);
 
 // Starts pagerctl and lets it run to its end.
 PagerctlRun runPagerctl(const Launch& launch);

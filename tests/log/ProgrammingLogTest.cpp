@@ -8,29 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "SampleRecords.h"
 #include "log/ProgrammingLog.h"
+#include "support/EnvironmentVariable.h"
 #include "support/TempFolder.h"
 
 namespace pager {
 namespace {
 
 using testing::TempFolder;
-
-LogRecord sample(const std::string& time, const std::string& serial, std::uint32_t address1,
-                 const std::string& outcome = "Write OK!!!") {
-  LogRecord record;
-  record.time = time;
-  record.host = "bench-2";
-  record.user = "tech";
-  record.port = "1-1";
-  record.kind = TransferKind::write;
-  record.outcome = outcome;
-  record.address = {address1, 0, 0, 0, 0, 0, 0, 77};
-  record.serialNumber = serial;
-  record.imageSha256 = std::string(64, 'a');
-  record.source = "in.sav";
-  return record;
-}
 
 // Runs `sql` on the database at `path` with a connection of the test's own.
 void runSql(const std::filesystem::path& path, const std::string& sql) {
@@ -41,12 +27,6 @@ void runSql(const std::filesystem::path& path, const std::string& sql) {
   EXPECT_EQ(status, SQLITE_OK) << (message != nullptr ? message : "");
   sqlite3_free(message);
   sqlite3_close(database);
-}
-
-std::vector<std::string> serials(const LogQueryResult& result) {
-  std::vector<std::string> found;
-  for (const LogRecord& record : result.records) found.push_back(record.serialNumber);
-  return found;
 }
 
 class ProgrammingLogTest : public TempFolder {
@@ -60,6 +40,7 @@ TEST_F(ProgrammingLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
   record.kind = TransferKind::read;
   record.outcome = "USB device error,Please reinsert the USB decive !!!";
   record.source = std::string("odd\tname\n\\\xff.sav", 15);
+  record.backup = std::string(kBlankPagerBackup);
   {
     ProgrammingLog log(nested);
     EXPECT_EQ(log.openProblem(), "");
@@ -72,36 +53,70 @@ TEST_F(ProgrammingLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
   EXPECT_EQ(result.records[0], record);
 }
 
-// A database of the first layout (no schema version, no source) keeps its rows.
-TEST_F(ProgrammingLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
-  runSql(database(),
-         "CREATE TABLE records (id INTEGER PRIMARY KEY, time TEXT NOT NULL, host TEXT NOT NULL, "
-         "user TEXT NOT NULL, port TEXT NOT NULL, kind TEXT NOT NULL, outcome TEXT NOT NULL, "
-         "address1 INTEGER NOT NULL, address2 INTEGER NOT NULL, address3 INTEGER NOT NULL, "
-         "address4 INTEGER NOT NULL, address5 INTEGER NOT NULL, address6 INTEGER NOT NULL, "
-         "address7 INTEGER NOT NULL, address8 INTEGER NOT NULL, serial TEXT NOT NULL, sha256 TEXT NOT NULL);"
-         "INSERT INTO records VALUES (1, '2025-01-02T03:04:05Z', 'old-host', 'old-user', '2-1', 'WRITE', "
-         "'Write OK!!!', 555, 0, 0, 0, 0, 0, 0, 0, '0000000009', 'abc');");
-  ProgrammingLog log(database());
-  ASSERT_EQ(log.openProblem(), "");
-  EXPECT_EQ(log.record(sample("2026-01-01T00:00:00Z", "0000000010", 556)), "");
-  const LogQueryResult result = log.query({});
-  ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 2U);
-  EXPECT_EQ(result.records[0].host, "old-host");
-  EXPECT_EQ(result.records[0].address[0], 555U);
-  EXPECT_EQ(result.records[0].source, "");
-  EXPECT_EQ(result.records[1].source, "in.sav");
+// The records table as the first layout made it, without the columns added since.
+constexpr const char* kFirstRecordsTable =
+    "CREATE TABLE records (id INTEGER PRIMARY KEY, time TEXT NOT NULL, host TEXT NOT NULL, "
+    "user TEXT NOT NULL, port TEXT NOT NULL, kind TEXT NOT NULL, outcome TEXT NOT NULL, "
+    "address1 INTEGER NOT NULL, address2 INTEGER NOT NULL, address3 INTEGER NOT NULL, "
+    "address4 INTEGER NOT NULL, address5 INTEGER NOT NULL, address6 INTEGER NOT NULL, "
+    "address7 INTEGER NOT NULL, address8 INTEGER NOT NULL, serial TEXT NOT NULL, sha256 TEXT NOT NULL";
 
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(database().c_str(), &raw), SQLITE_OK);
-  sqlite3_stmt* version = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT version FROM schema_version", -1, &version, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 1);
-  EXPECT_EQ(sqlite3_step(version), SQLITE_DONE) << "one version row";
-  sqlite3_finalize(version);
-  sqlite3_close(raw);
+int schemaVersion(const std::filesystem::path& path) {
+  sqlite3* database = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(database, "SELECT version FROM schema_version", -1, &read, nullptr),
+            SQLITE_OK);
+  int version = -1;
+  if (sqlite3_step(read) == SQLITE_ROW) version = sqlite3_column_int(read, 0);
+  EXPECT_EQ(sqlite3_step(read), SQLITE_DONE) << "one version row";
+  sqlite3_finalize(read);
+  sqlite3_close(database);
+  return version;
+}
+
+// Each earlier layout keeps its rows, with what it did not hold empty, and takes new records.
+TEST_F(ProgrammingLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
+  struct Case {
+    const char* layout;
+    std::string sql;
+    std::string source;  // of the old row, as the new layout reads it
+  };
+  const Case cases[] = {
+      {"the first: no schema version, no source",
+       std::string(kFirstRecordsTable) +
+           ");"
+           "INSERT INTO records VALUES (1, '2025-01-02T03:04:05Z', 'old-host', 'old-user', '2-1', 'WRITE', "
+           "'Write OK!!!', 555, 0, 0, 0, 0, 0, 0, 0, '0000000009', 'abc');",
+       ""},
+      {"version 1: a source, no backup",
+       std::string(kFirstRecordsTable) +
+           ", source TEXT NOT NULL DEFAULT '');"
+           "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1);"
+           "INSERT INTO records VALUES (1, '2025-01-02T03:04:05Z', 'old-host', 'old-user', '2-1', 'WRITE', "
+           "'Write OK!!!', 555, 0, 0, 0, 0, 0, 0, 0, '0000000009', 'abc', 'old.sav');",
+       "old.sav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    std::filesystem::remove(database());
+    runSql(database(), c.sql);
+    ProgrammingLog log(database());
+    ASSERT_EQ(log.openProblem(), "");
+    LogRecord added = sample("2026-01-01T00:00:00Z", "0000000010", 556);
+    added.backup = "backups/0000000010-20260101-000000.sav";
+    EXPECT_EQ(log.record(added), "");
+    const LogQueryResult result = log.query({});
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(result.records.size(), 2U);
+    EXPECT_EQ(result.records[0].host, "old-host");
+    EXPECT_EQ(result.records[0].address[0], 555U);
+    EXPECT_EQ(result.records[0].serialNumber, "0000000009");
+    EXPECT_EQ(result.records[0].source, c.source);
+    EXPECT_EQ(result.records[0].backup, "");
+    EXPECT_EQ(result.records[1], added);
+    EXPECT_EQ(schemaVersion(database()), 2);
+  }
 }
 
 TEST_F(ProgrammingLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
@@ -146,6 +161,7 @@ TEST(PendingLine, AnyBytesSurviveTheSideFile) {
   for (const std::string& text : texts) {
     LogRecord record = sample("2026-01-01T00:00:00Z", text, 4294967295U);
     record.source = text;
+    record.backup = text;
     record.host = text;
     const std::string line = pendingLine(record);
     EXPECT_EQ(line.find('\n'), std::string::npos) << text;
@@ -154,6 +170,18 @@ TEST(PendingLine, AnyBytesSurviveTheSideFile) {
     EXPECT_EQ(*back, record) << text;
   }
   for (const char* broken : {"", "a\tb", "x\\", "x\\q"}) EXPECT_FALSE(parsePendingLine(broken)) << broken;
+}
+
+// A record set aside before backups were logged still joins the log, with no backup.
+TEST(PendingLine, ALineWithoutABackupIsARecordWithNone) {
+  LogRecord record = sample("2026-01-01T00:00:00Z", "0000000001", 1);
+  record.backup = "kept.sav";
+  const std::string line = pendingLine(record);
+  const std::optional<LogRecord> back = parsePendingLine(line.substr(0, line.rfind('\t')));
+  ASSERT_TRUE(back);
+  record.backup.clear();
+  EXPECT_EQ(*back, record);
+  EXPECT_FALSE(parsePendingLine(line + "\tone field too many"));
 }
 
 TEST(LogTimeBound, DatesAndTimesBecomeTheFirstOrLastSecondTheyName) {
@@ -242,14 +270,13 @@ TEST(Sha256, OfTheEmptyInputAndOfABlock) {
 }
 
 TEST(DefaultLogPath, FollowsXdgDataHomeOrTheHomeFolder) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> saved = data ? std::optional<std::string>(data) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", "/data/here", 1);
-  EXPECT_EQ(defaultLogPath(), "/data/here/pagerprog/log.sqlite3");
-  ::unsetenv("XDG_DATA_HOME");
+  {
+    const testing::EnvironmentVariable data("XDG_DATA_HOME", "/data/here");
+    EXPECT_EQ(defaultLogPath(), "/data/here/pagerprog/log.sqlite3");
+  }
+  const testing::EnvironmentVariable data("XDG_DATA_HOME", std::nullopt);
   EXPECT_EQ(defaultLogPath(),
             std::filesystem::path(std::getenv("HOME")) / ".local/share/pagerprog/log.sqlite3");
-  if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
 }
 
 }  // namespace

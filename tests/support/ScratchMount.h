@@ -63,10 +63,15 @@ class ScratchMount {
                    nullptr) == 0;
   }
 
+  // Undoes makeReadOnly().
+  bool makeWritable() const {
+    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, nullptr) == 0;
+  }
+
   // Takes every free block with one file, so that no byte more can be written; true when the
   // file system is full.
   bool fill() const {
-    const int fd = ::open((folder_ / ".filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = ::open((folder_ / kFiller).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const std::vector<char> block(4096, '\0');
     std::size_t size = block.size();
@@ -83,16 +88,22 @@ class ScratchMount {
     return full;
   }
 
+  // Undoes fill(): every block it took is free again.
+  bool makeRoom() const { return ::unlink((folder_ / kFiller).c_str()) == 0; }
+
   // Names in the folder, without the filler, so a test can see that nothing was left behind.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      if (entry.path().filename() != ".filler") names.push_back(entry.path().filename().string());
+      if (entry.path().filename() != kFiller) names.push_back(entry.path().filename().string());
     }
     return names;
   }
 
  private:
+  // The file that fill() makes.
+  static constexpr const char* kFiller = ".filler";
+
   // Once per thread: a mount made afterwards is seen by this thread and the processes it starts,
   // and by nobody else.
   bool privateNamespace() {
