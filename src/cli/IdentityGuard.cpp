@@ -39,6 +39,22 @@ bool writeAnyway(const std::string& question) {
   return answer == "y" || answer == "yes";
 }
 
+// The first pager before `turns[at]` in its round of `roundSize` that would get its address 1 or
+// its serial number.
+const PagerTurn* earlierInRoundWithIdentityOf(std::size_t at, const std::vector<PagerTurn>& turns,
+                                              std::size_t roundSize) {
+  const PagerSettings& identity = turns[at].settings;
+  for (std::size_t i = at - at % roundSize; i < at; ++i) {
+    const PagerTurn& earlier = turns[i];
+    const std::uint32_t address1 = earlier.settings.address.address[0];
+    const std::string& serialNumber = earlier.settings.function.serialNumber;
+    if ((address1 != 0 && address1 == identity.address.address[0]) ||
+        (!serialNumber.empty() && serialNumber == identity.function.serialNumber))
+      return &earlier;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 DuplicateFinding IdentityGuard::find(const PagerSettings& identity,
@@ -74,6 +90,25 @@ int IdentityGuard::checkRun(const std::vector<PagerTurn>& turns, const Series& s
   return reportFailure("nothing written: " + std::to_string(found) + " of the " +
                        std::to_string(turns.size()) +
                        " pagers would get an identity given to a pager before" + std::string(kAllowHint));
+}
+
+int IdentityGuard::checkRounds(const std::vector<PagerTurn>& turns, const Series& series,
+                               std::size_t roundSize) {
+  std::size_t found = 0;
+  // Pagers of one round are written at once, so the log cannot tell them apart: they are told
+  // apart here. A series on one programmer meets the log before each of its pagers.
+  for (std::size_t at = 0; active_ && roundSize > 1 && at < turns.size(); ++at) {
+    if (const PagerTurn* earlier = earlierInRoundWithIdentityOf(at, turns, roundSize)) {
+      ++found;
+      std::cerr << failureLine(series.pagerWithIdentity(turns[at]) +
+                               ": the same address 1 or serial number as " +
+                               series.pagerName(earlier->number) + ", written at once");
+    }
+  }
+  if (found == 0) return exitSuccess;
+  return reportFailure(
+      "nothing written: " + std::to_string(found) + " of the " + std::to_string(turns.size()) +
+      " pagers would get an identity of another pager of their round" + std::string(kAllowHint));
 }
 
 bool IdentityGuard::mustTellApart(const PagerSettings& identity) {

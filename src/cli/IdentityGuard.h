@@ -3,6 +3,7 @@
 // gives a pager an address 1 or a serial number that the programming log shows written into
 // another pager, unless --allow-duplicate; with --no-log there is nothing to look in.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ class IdentityGuard {
   // the whole run, each such identity named on stderr with its earlier record. 0 when the run may
   // start, else its exit status. A run of one pager is checked once the pager is on the programmer.
   int checkRun(const std::vector<PagerTurn>& turns, const Series& series);
+
+  // The same run once its `roundSize` programmers are open, before any pager is touched: two pagers
+  // of one round that would get one address 1 or serial number (a series that advances only one of
+  // them) refuse it, log or no log, as the log cannot tell apart pagers written at once.
+  int checkRounds(const std::vector<PagerTurn>& turns, const Series& series, std::size_t roundSize);
 
   // Whether the pager about to get `identity` must be told apart from one that the log shows
   // with it: only then is its serial number needed.

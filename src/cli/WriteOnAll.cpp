@@ -73,6 +73,10 @@ class Gang {
         status != exitSuccess)
       return status;
     if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
+    if (const int status = guard_.checkRounds(source_.upcoming(static_cast<std::size_t>(options_.count)),
+                                              series_, stations_.size());
+        status != exitSuccess)
+      return session_.finish(status);
     int number = 1;
     while (number <= options_.count) {
       if (interruption_.requested()) return endsAt(source_.peek(), interruptedOutcome(number));
@@ -207,10 +211,9 @@ class Gang {
       // A pager refused is not written, nor tried.
       const std::optional<std::string>& notWritten = refusals[i].outcome;
       if (!notWritten) {
-        warnings.push_back(
-            recorder_.record(TransferKind::write, transferOutcome(TransferKind::write, results[i]), port,
-                             round[i].settings, stations_[i]->image, series_.source(round[i]),
-                             refusals[i].backup));
+        warnings.push_back(recorder_.record(
+            TransferKind::write, transferOutcome(TransferKind::write, results[i]), port, round[i].settings,
+            stations_[i]->image, series_.source(round[i]), refusals[i].backup));
       }
       if (options_.json && !notWritten) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;

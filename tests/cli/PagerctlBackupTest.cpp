@@ -88,8 +88,9 @@ TEST_F(PagerctlBackup, ABackupThatFailsStopsBeforeThePagerIsTouched) {
 TEST_F(PagerctlBackup, SeveralProgrammersEachKeepTheirOwnPager) {
   std::filesystem::create_directory(folder() / "mem");
   const std::string programmers = " --all-programmers --simulator=mem --simulator-count 3 -q";
-  ASSERT_EQ(pagerctl("write old.sav --count 3" + programmers).status, 0);
-  const Outcome run = pagerctl("write in.sav --inc-address --count 3 --backup bak" + programmers);
+  ASSERT_EQ(pagerctl("write old.sav --count 3 --allow-duplicate" + programmers).status, 0);
+  const Outcome run =
+      pagerctl("write in.sav --inc-address --inc-serial --count 3 --backup bak" + programmers);
   EXPECT_EQ(run.status, 0) << run.err;
   const auto files = backups(folder() / "bak");
   ASSERT_EQ(files.size(), 3u);

@@ -110,8 +110,8 @@ TEST_F(PagerctlConsole, TheBarFitsTheTerminalAndEndsItsLine) {
 TEST_F(PagerctlConsole, SeveralProgrammersHaveALineEach) {
   std::filesystem::create_directory(folder() / "mem");
   PagerctlProcess write(onTerminal(folder(),
-                                   {"write", "in.sav", "--inc-address", "--count", "2", "--all-programmers",
-                                    "--simulator=mem", "--simulator-count", "2"},
+                                   {"write", "in.sav", "--inc-address", "--inc-serial", "--count", "2",
+                                    "--all-programmers", "--simulator=mem", "--simulator-count", "2"},
                                    {60}));
   const PagerctlRun run = write.finish();
   EXPECT_EQ(run.status, 0) << run.err;
@@ -179,13 +179,14 @@ TEST_F(PagerctlConsole, AnInterruptStopsARoundOfSeveralProgrammers) {
   const std::vector<std::string> arguments{"write",
                                            "in.sav",
                                            "--inc-address",
+                                           "--inc-serial",
                                            "--count",
                                            "4",
                                            "--all-programmers",
                                            "--simulator=mem",
                                            "--simulator-count",
                                            "2"};
-  const std::string goOn = "pagerctl: to go on: pagerctl write in.sav --inc-address --address ";
+  const std::string goOn = "pagerctl: to go on: pagerctl write in.sav --inc-address --inc-serial --address ";
   {
     PagerctlProcess write(onTerminal(folder(), arguments, {60, true}));
     write.waitForHeldOutput();
@@ -195,11 +196,11 @@ TEST_F(PagerctlConsole, AnInterruptStopsARoundOfSeveralProgrammers) {
     EXPECT_NE(run.out.find("1-1: Write OK!!!\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1-2: Write OK!!!\n"), std::string::npos) << run.out;
     EXPECT_TRUE(run.err.ends_with(
-        "pagerctl: pager 3 of 4 (address 1 1234569, serial number 0000000099) not written: interrupted after "
+        "pagerctl: pager 3 of 4 (address 1 1234569, serial number 0000000101) not written: interrupted after "
         "pager "
         "2, the last one written\n" +
         goOn +
-        "1234569 --serial 0000000099 --count 2 --all-programmers --simulator=mem --simulator-count 2\n"))
+        "1234569 --serial 0000000101 --count 2 --all-programmers --simulator=mem --simulator-count 2\n"))
         << run.err;
   }
   // The same pagers again, in a workshop whose log has not seen them.
@@ -214,7 +215,7 @@ TEST_F(PagerctlConsole, AnInterruptStopsARoundOfSeveralProgrammers) {
       "pagerctl: 1-1: pager 1 of 4 (address 1 1234567, serial number 0000000099) is half-written, "
       "interrupted "
       "again: write it again\n"
-      "pagerctl: 1-2: pager 2 of 4 (address 1 1234568, serial number 0000000099) is half-written, "
+      "pagerctl: 1-2: pager 2 of 4 (address 1 1234568, serial number 0000000100) is half-written, "
       "interrupted "
       "again: write it again\n" +
       goOn + "1234567 --serial 0000000099 --count 4 --all-programmers --simulator=mem --simulator-count 2\n"))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <nlohmann/json.hpp>
 
@@ -228,6 +229,43 @@ TEST_F(PagerctlDuplicate, ARunOfSeveralIsCheckedWholeBeforeAnyPager) {
   }
 }
 
+// Pagers written at once cannot be told apart by the log: a round that would give two of them one
+// address 1 or serial number is refused once the programmers are open, before any pager is touched,
+// log or no log.
+TEST_F(PagerctlDuplicate, ARoundThatWouldGiveTwoPagersOneIdentityIsRefused) {
+  for (const std::string options : {"--inc-address --log-db log.sqlite3", "--inc-serial --log-db log.sqlite3",
+                                    "--inc-address --no-log"}) {
+    SCOPED_TRACE(options);
+    std::filesystem::remove_all(folder() / "mem");
+    std::filesystem::create_directory(folder() / "mem");
+    const Outcome run = pagerctl(
+        "write in.sav -q --count 4 --all-programmers " + options + " --simulator=mem --simulator-count 2",
+        "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("pagerctl: pager 2 of 4 (address 1 "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the same address 1 or serial number as pager 1 of 4, written at once\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(
+        run.err.find("pagerctl: nothing written: 2 of the 4 pagers would get an identity of another pager "
+                     "of their round (--allow-duplicate writes it all the same)\n"),
+        std::string::npos)
+        << run.err;
+    for (const char* port : {"1-1", "1-2"}) {
+      const ConfigImage pager = pagerImage(folder() / "mem" / (std::string("pager-") + port + ".flash"));
+      EXPECT_TRUE(
+          std::all_of(pager.bytes.begin(), pager.bytes.end(), [](std::uint8_t b) { return b == 0xFF; }))
+          << port << ": the pager is still blank";
+    }
+    EXPECT_TRUE(records().empty()) << "no pager written";
+  }
+  const Outcome forced = pagerctl(
+      "write in.sav -q --log-db log.sqlite3 --count 2 --all-programmers --allow-duplicate --simulator=mem "
+      "--simulator-count 2",
+      "\n");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+}
+
 // A run's own records are no duplicates of its next pagers; the same run again is refused whole.
 TEST_F(PagerctlDuplicate, ARunIsNoDuplicateOfItself) {
   std::ofstream(folder() / "order.csv") << "address1,serialNumber\n300,0000000300\n301,0000000301\n";
@@ -274,7 +312,8 @@ TEST_F(PagerctlDuplicate, AWriteAbortedByASecondInterruptIsRecorded) {
   const Case cases[] = {
       {"one programmer", {"--simulator=pager.flash"}, 1},
       {"two at once",
-       {"--inc-serial", "--count", "2", "--all-programmers", "--simulator=mem", "--simulator-count", "2"},
+       {"--inc-address", "--inc-serial", "--count", "2", "--all-programmers", "--simulator=mem",
+        "--simulator-count", "2"},
        2},
   };
   for (const Case& c : cases) {
@@ -297,7 +336,8 @@ TEST_F(PagerctlDuplicate, AWriteAbortedByASecondInterruptIsRecorded) {
     for (const nlohmann::json& record : found) {
       EXPECT_EQ(record["outcome"], "interrupted: the pager is half-written");
       EXPECT_EQ(record["kind"], "WRITE");
-      EXPECT_EQ(record["address"][0], 100);
+      EXPECT_GE(record["address"][0], 100);  // the pagers of a round get 100, 101, ...
+      EXPECT_LT(record["address"][0], 100 + c.pagers);
     }
     EXPECT_EQ(records("--log-db log.sqlite3 --outcome failed").size(), c.pagers);
   }
@@ -311,7 +351,7 @@ TEST_F(PagerctlDuplicate, ALogThatFailsWarnsOnceARound) {
   ASSERT_TRUE(disk.makeReadOnly());
   const std::string log = (disk.folder() / "log.sqlite3").string();
   const Outcome run = pagerctl(
-      "write in.sav --inc-serial --count 6 --all-programmers --simulator=mem "
+      "write in.sav --inc-address --inc-serial --count 6 --all-programmers --simulator=mem "
       "--simulator-count 3 -q --log-db " +
           log,
       "\n");
