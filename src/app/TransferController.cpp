@@ -7,19 +7,28 @@
 
 #include "link/ProgrammerLink.h"
 #include "link/TransferRunner.h"
+#include "log/TransferRecord.h"
 #include "pages/PageRoster.h"
 
 namespace pager {
 
 TransferController::TransferController(DeviceLibrary& library, TransferWindow window, ConfigImage& image,
                                        PagerSettings& settings, Pauses& pauses,
-                                       const LocalTimeSource& localTime, std::filesystem::path readDumpFolder)
-    : window_(std::move(window)), link_(std::make_unique<ProgrammerLink>(library, *this)) {
-  // The worker's last act: hand the controls back, on the window's thread. Once the controller
-  // is going away the call is dropped.
+                                       const LocalTimeSource& localTime, std::filesystem::path readDumpFolder,
+                                       LogChoice log)
+    : library_(library),
+      window_(std::move(window)),
+      image_(image),
+      settings_(settings),
+      logChoice_(std::move(log)),
+      link_(std::make_unique<ProgrammerLink>(library, *this)) {
+  // The worker's last acts: record the transfer, then hand the controls back, on the window's
+  // thread. Once the controller is going away the call is dropped.
   runner_ = std::make_unique<TransferRunner>(
-      TransferJob{*link_, image, settings, *this, pauses, localTime, std::move(readDumpFolder)},
-      [this] { post([this] { end(); }); });
+      TransferJob{*link_, image, settings, *this, pauses, localTime, std::move(readDumpFolder)}, [this] {
+        record();
+        post([this] { end(); });
+      });
 }
 
 TransferController::~TransferController() {
@@ -36,7 +45,12 @@ TransferController::~TransferController() {
 
 void TransferController::openProgrammer() {
   if (link_->isOpen()) return;
-  setTransferButtons(link_->openProgrammer(kProgrammerSerial));
+  const bool opened = link_->openProgrammer(kProgrammerSerial);
+  port_.clear();
+  if (opened &&
+      library_.devicePort(static_cast<std::uint32_t>(link_->deviceIndex()), port_) != kDeviceSuccess)
+    port_.clear();
+  setTransferButtons(opened);
 }
 
 void TransferController::closeProgrammer() { link_->closeProgrammer(); }
@@ -47,18 +61,21 @@ void TransferController::setTransferButtons(bool enabled) {
 
 void TransferController::startRead() {
   if (busy_) return;
-  begin();
+  // The pager's image comes from no file.
+  begin(TransferKind::read, {});
   runner_->startRead();
 }
 
-void TransferController::startWrite(std::optional<std::filesystem::path> backupFolder) {
+void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder) {
   if (busy_) return;
-  begin();
+  begin(TransferKind::write, std::move(source));
   runner_->startWrite(std::move(backupFolder));
 }
 
-void TransferController::begin() {
+void TransferController::begin(TransferKind kind, std::string source) {
   busy_ = true;
+  transfer_ = {kind, settings_, port_, std::move(source)};
+  logWarning_.clear();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
   hold(true);
@@ -71,7 +88,25 @@ void TransferController::end() {
   focusBefore_ = nullptr;
   busy_ = false;
   if (runner_->lastBackup() && window_.backedUp) window_.backedUp(*runner_->lastBackup());
-  window_.ended(runner_->lastResult());
+  if (!logWarning_.empty() && window_.notRecorded) window_.notRecorded(logWarning_);
+  window_.ended(transfer_.kind, runner_->lastResult());
+}
+
+void TransferController::record() {
+  if (!logChoice_.recording) return;
+  // A backup that failed left the pager untouched: there was no WRITE.
+  if (const std::optional<BackupResult>& backup = runner_->lastBackup();
+      backup && (backup->outcome == BackupResult::Outcome::linkFailed ||
+                 backup->outcome == BackupResult::Outcome::notSaved))
+    return;
+  const TransferResult result = runner_->lastResult();
+  // A READ that failed decoded nothing: the settings are still the window's, no pager's.
+  const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity
+                                 : result == TransferResult::ok        ? settings_
+                                                                       : PagerSettings{};
+  if (!log_) log_ = std::make_unique<ProgrammingLog>(logChoice_.database);
+  logWarning_ = log_->record(
+      transferRecord(transfer_.kind, result, transfer_.port, identity, image_, transfer_.source));
 }
 
 void TransferController::hold(bool held) {

@@ -14,9 +14,6 @@
 
 namespace pager::cli {
 
-// The system's message for a transfer that ended with `result`.
-std::string transferOutcome(TransferKind kind, TransferResult result);
-
 class TransferRecorder {
  public:
   explicit TransferRecorder(const CommonOptions& common) : common_(common) {}

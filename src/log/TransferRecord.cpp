@@ -1,0 +1,33 @@
+#include "log/TransferRecord.h"
+
+#include "link/TransferObserver.h"
+
+namespace pager {
+
+std::string transferOutcome(TransferKind kind, TransferResult result) {
+  const bool read = kind == TransferKind::read;
+  switch (result) {
+    case TransferResult::ok:
+      return std::string(read ? kReadOkMessage : kWriteOkMessage);
+    case TransferResult::checkFailed:
+      return std::string(read ? kReadErrorMessage : kWriteErrorMessage);
+    case TransferResult::linkFailed:
+      break;
+  }
+  return std::string(kLinkFailureMessage);
+}
+
+LogRecord transferRecord(TransferKind kind, TransferResult result, const std::string& port,
+                         const PagerSettings& identity, const ConfigImage& image, const std::string& source) {
+  LogRecord record = stampedRecord();
+  record.port = port;
+  record.kind = kind;
+  record.outcome = transferOutcome(kind, result);
+  for (std::size_t i = 0; i < record.address.size(); ++i) record.address[i] = identity.address.address[i];
+  record.serialNumber = identity.function.serialNumber;
+  record.imageSha256 = sha256Hex(image.bytes);
+  record.source = source;
+  return record;
+}
+
+}  // namespace pager

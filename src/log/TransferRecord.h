@@ -1,0 +1,23 @@
+#pragma once
+// The record of one pager read or written, as both faces make it: pagerctl for every pager of a
+// run, the window for each READ and WRITE.
+
+#include <string>
+
+#include "image/ConfigImage.h"
+#include "image/PagerSettings.h"
+#include "link/TransferJob.h"
+#include "log/ProgrammingLog.h"
+
+namespace pager {
+
+// The system's message for a transfer that ended with `result`.
+std::string transferOutcome(TransferKind kind, TransferResult result);
+
+// A record of now, on this host by this user, of the pager with `identity` (address 1 to 8, serial
+// number) and `image`, transferred on the programmer in `port` ("" when the library cannot tell);
+// `source` is the image file or manifest row the settings came from.
+LogRecord transferRecord(TransferKind kind, TransferResult result, const std::string& port,
+                         const PagerSettings& identity, const ConfigImage& image, const std::string& source);
+
+}  // namespace pager
