@@ -17,6 +17,8 @@ namespace pager {
 using PageBuffer = std::array<std::uint8_t, kPageSize>;
 using PageBytes = std::span<const std::uint8_t, kPageSize>;
 
+// The pause between a READ's 'h' and its replies.
+inline constexpr std::chrono::milliseconds kReadPagePause{10};
 // Pauses after the packets of a WRITE.
 inline constexpr std::chrono::milliseconds kWritePacketPause{1};
 inline constexpr std::chrono::milliseconds kAfterPagePause{1};        // after a 'f' page

@@ -1,7 +1,6 @@
 #include "link/ReadPager.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "files/ReadDump.h"
 #include "image/ImageCodec.h"
@@ -12,12 +11,10 @@ namespace pager {
 
 namespace {
 
-constexpr std::chrono::milliseconds kReadPause{10};
-
 // The progress steps once the pause is over, before the replies come in.
 bool readIntoImage(TransferJob& job, const PagerPage& page, PageBuffer& buffer) {
   if (!sendCommand(job.link, Command::readPage, page.deviceAddress)) return false;
-  job.pauses.pause(kReadPause);
+  job.pauses.pause(kReadPagePause);
   job.observer.stepProgress();
   if (!receivePage(job.link, buffer)) return false;
   std::copy(buffer.begin(), buffer.end(), job.image.page(page.imageOffset).begin());
