@@ -16,6 +16,7 @@
 
 #include "app/AboutBox.h"
 #include "app/Captions.h"
+#include "app/DuplicateQuestion.h"
 #include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
 #include "app/ImageFileDialog.h"
@@ -306,6 +307,10 @@ void MainWindow::startTransfers() {
                   MessageIcon::error);
           },
       .notRecorded = [this](const std::string& warning) { showLogWarning(warning); },
+      .writeDuplicate =
+          [this](const DuplicateFinding& finding, std::uint32_t address1, const std::string& serialNumber) {
+            return confirmDuplicate(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
+          },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
                                                     localTime_, workDirectory_, log_);
@@ -457,6 +462,15 @@ void MainWindow::loadImageFile() {
 bool MainWindow::confirmForeignImage(const QString& path) {
   QMessageBox box(QMessageBox::Question, windowTitle(), foreignImageQuestion(path, chineseCaptions_),
                   QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+// One identity in two pagers is refused unless the technician says otherwise: No is the default,
+// so Enter leaves the pager untouched.
+bool MainWindow::confirmDuplicate(const QString& question) {
+  QMessageBox box(QMessageBox::Warning, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;

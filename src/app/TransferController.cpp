@@ -5,12 +5,28 @@
 #include <QThread>
 #include <QWidget>
 
+#include "files/ImageFile.h"
 #include "link/ProgrammerLink.h"
+#include "link/SerialReadBack.h"
 #include "link/TransferRunner.h"
 #include "log/TransferRecord.h"
 #include "pages/PageRoster.h"
 
 namespace pager {
+
+namespace {
+
+// The serial number the pager on the programmer holds: what its backup kept when it was backed up
+// just now, else read back from it.
+SerialReadBack pagerSerialNumber(TransferJob& job, const std::optional<BackupResult>& backup) {
+  if (backup && backup->outcome == BackupResult::Outcome::blankPager) return {};
+  if (ConfigImage kept;
+      backup && backup->outcome == BackupResult::Outcome::saved && readImageFile(backup->file, kept).ok)
+    return {false, heldSerialNumber(kept)};
+  return readBackSerialNumber(job);
+}
+
+}  // namespace
 
 TransferController::TransferController(DeviceLibrary& library, TransferWindow window, ConfigImage& image,
                                        PagerSettings& settings, Pauses& pauses,
@@ -69,12 +85,17 @@ void TransferController::startRead() {
 void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder) {
   if (busy_) return;
   begin(TransferKind::write, std::move(source));
-  runner_->startWrite(std::move(backupFolder));
+  TransferRunner::BeforeWrite guard;
+  if (logChoice_.recording)
+    guard = [this](TransferJob& job, const std::optional<BackupResult>& backup) {
+      return guardIdentity(job, backup);
+    };
+  runner_->startWrite(std::move(backupFolder), std::move(guard));
 }
 
 void TransferController::begin(TransferKind kind, std::string source) {
   busy_ = true;
-  transfer_ = {kind, settings_, port_, std::move(source)};
+  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read};
   logWarning_.clear();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
@@ -92,20 +113,34 @@ void TransferController::end() {
   window_.ended(transfer_.kind, runner_->lastResult());
 }
 
+std::optional<TransferResult> TransferController::guardIdentity(TransferJob& job,
+                                                                const std::optional<BackupResult>& backup) {
+  const SerialReadBack pager = pagerSerialNumber(job, backup);
+  if (pager.linkFailed) return TransferResult::linkFailed;
+  const std::uint32_t address1 = transfer_.identity.address.address[0];
+  const std::string& serialNumber = transfer_.identity.function.serialNumber;
+  const DuplicateFinding finding = findDuplicate(log(), address1, serialNumber, pager.serialNumber);
+  bool write = !finding.duplicate() && finding.verdict != DuplicateFinding::Verdict::logUnreadable;
+  // Once the controller is going away nobody answers, and the pager stays as it is.
+  if (!write) wait([&] { write = window_.writeDuplicate(finding, address1, serialNumber); });
+  if (!write) return TransferResult::checkFailed;
+  transfer_.reachedPager = true;
+  return std::nullopt;
+}
+
+ProgrammingLog& TransferController::log() {
+  if (!log_) log_ = std::make_unique<ProgrammingLog>(logChoice_.database);
+  return *log_;
+}
+
 void TransferController::record() {
-  if (!logChoice_.recording) return;
-  // A backup that failed left the pager untouched: there was no WRITE.
-  if (const std::optional<BackupResult>& backup = runner_->lastBackup();
-      backup && (backup->outcome == BackupResult::Outcome::linkFailed ||
-                 backup->outcome == BackupResult::Outcome::notSaved))
-    return;
+  if (!logChoice_.recording || !transfer_.reachedPager) return;
   const TransferResult result = runner_->lastResult();
   // A READ that failed decoded nothing: the settings are still the window's, no pager's.
   const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity
                                  : result == TransferResult::ok        ? settings_
                                                                        : PagerSettings{};
-  if (!log_) log_ = std::make_unique<ProgrammingLog>(logChoice_.database);
-  logWarning_ = log_->record(
+  logWarning_ = log().record(
       transferRecord(transfer_.kind, result, transfer_.port, identity, image_, transfer_.source));
 }
 

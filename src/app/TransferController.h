@@ -18,6 +18,7 @@
 #include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 #include "link/TransferObserver.h"
+#include "log/DuplicateGuard.h"
 #include "log/ProgrammingLog.h"
 
 class QProgressBar;
@@ -41,6 +42,11 @@ struct TransferWindow {
   std::function<void(const BackupResult&)> backedUp;        // a WRITE's backup, before `ended`
   // The programming log's warning that the transfer went unrecorded, before `ended`.
   std::function<void(const std::string& warning)> notRecorded;
+  // Whether a WRITE goes on although the log finds its identity (`finding`, of address 1 `address1`
+  // and `serialNumber`) in another pager, or cannot tell; asked before the pager is touched.
+  std::function<bool(const DuplicateFinding& finding, std::uint32_t address1,
+                     const std::string& serialNumber)>
+      writeDuplicate;
 };
 
 class TransferController final : public TransferObserver {
@@ -60,7 +66,9 @@ class TransferController final : public TransferObserver {
   // Ignored while a transfer runs.
   void startRead();
   // `source` is the image file the settings came from, for the log. With a `backupFolder`, the
-  // pager is READ and kept there first.
+  // pager is READ and kept there first. While the log records, the pager's serial number is read
+  // back (or taken from its backup) and the log searched for its identity first: a duplicate is
+  // written only once the window agrees.
   void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
   // From the start of a READ or WRITE until the window has its controls back.
@@ -81,8 +89,11 @@ class TransferController final : public TransferObserver {
   void hold(bool held);
   void begin(TransferKind kind, std::string source);
   void end();
+  // On the worker, before a WRITE: nothing when it may go on, else how the transfer ends.
+  std::optional<TransferResult> guardIdentity(TransferJob& job, const std::optional<BackupResult>& backup);
+  ProgrammingLog& log();
   // On the worker, once the transfer has ended: its record in the log, unless nobody wants one or
-  // the pager was never touched.
+  // the pager was never written.
   void record();
   // Runs `action` on the window's thread; waits for it to be done when asked to.
   void deliver(std::function<void()> action, bool waitForIt);
@@ -95,6 +106,7 @@ class TransferController final : public TransferObserver {
     PagerSettings identity;  // a WRITE's, as it starts: a verified WRITE advances the settings
     std::string port;
     std::string source;
+    bool reachedPager = false;  // a WRITE's: neither its backup, its guard nor the technician stopped it
   };
 
   DeviceLibrary& library_;
