@@ -4,6 +4,8 @@
 // included, once it has ended. What the worker reports is carried over to the window's thread:
 // progress is posted; messages and page refreshes wait until the window has done them, so the
 // worker goes on only after the user has dismissed a message and the pages show the settings.
+// The worker also keeps the programming log: it looks for a WRITE's identity there first, and
+// records every transfer once it has ended, off the window's thread.
 
 #include <QPointer>
 #include <QString>
