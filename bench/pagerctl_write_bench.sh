@@ -19,7 +19,9 @@ mkdir gang
 
 "$pagerctl" build "$root/examples/english-pager.json" -o image.sav
 single=("$pagerctl" --simulator="$work/pager.flash" write image.sav -q)
-four=("$pagerctl" --simulator="$work/gang" --simulator-count 4 write image.sav --all-programmers --count 4 --inc-address -q)
+# Every run writes the same four identities into the same pagers again, which the log would refuse
+# as a run of several; the single WRITE is the same pager again, and reads its serial number back.
+four=("$pagerctl" --simulator="$work/gang" --simulator-count 4 write image.sav --all-programmers --count 4 --inc-address --allow-duplicate -q)
 echo "WRITE floor (the pauses): $floor_ms ms; goals: one WRITE at most 1564 ms (1.03), four at once 1.10 x one"
 
 ratio() {

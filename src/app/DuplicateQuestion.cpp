@@ -8,13 +8,8 @@ namespace pager {
 
 QString duplicateQuestion(const DuplicateFinding& finding, std::uint32_t address1,
                           const std::string& serialNumber, bool chinese) {
-  QStringList lines;
-  if (finding.verdict == DuplicateFinding::Verdict::logUnreadable) {
-    lines << windowText("identityUncheckable", chinese).arg(QString::fromStdString(finding.problem));
-  } else {
-    lines << windowText("identityWritten", chinese)
-                 .arg(QString::fromStdString(duplicateDescription(finding, address1, serialNumber)));
-  }
+  QStringList lines{windowText("identityWritten", chinese)
+                        .arg(QString::fromStdString(duplicateDescription(finding, address1, serialNumber)))};
   if (finding.verdict == DuplicateFinding::Verdict::unknownPager)
     lines << windowText("pagerWithoutSerial", chinese);
   lines << windowText("writeAnyway", chinese);

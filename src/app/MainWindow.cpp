@@ -306,7 +306,7 @@ void MainWindow::startTransfers() {
                   windowText("backupNotSaved", chineseCaptions_).arg(QString::fromStdString(backup.message)),
                   MessageIcon::error);
           },
-      .notRecorded = [this](const std::string& warning) { showLogWarning(warning); },
+      .logFailed = [this](const std::vector<std::string>& warnings) { showLogWarning(warnings); },
       .writeDuplicate =
           [this](const DuplicateFinding& finding, std::uint32_t address1, const std::string& serialNumber) {
             return confirmDuplicate(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
@@ -329,10 +329,12 @@ void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
   }
 }
 
-// The transfer's outcome stands; only its record is missing, or waits beside the log.
-void MainWindow::showLogWarning(const std::string& warning) {
+// The transfer's outcome stands: only the log's part in it failed.
+void MainWindow::showLogWarning(const std::vector<std::string>& warnings) {
+  QStringList lines;
+  for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
   QMessageBox box(QMessageBox::Warning, windowCaption(),
-                  windowText("notRecorded", chineseCaptions_).arg(QString::fromStdString(warning)),
+                  windowText("logWarning", chineseCaptions_).arg(lines.join(QLatin1Char('\n'))),
                   QMessageBox::Ok, this);
   box.exec();
 }

@@ -129,7 +129,7 @@ class MainWindow : public QDialog {
   void startTransfers();
   // What the window does once a transfer has given the controls back.
   void transferEnded(TransferKind kind, TransferResult result);
-  void showLogWarning(const std::string& warning);
+  void showLogWarning(const std::vector<std::string>& warnings);
   void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the

@@ -16,13 +16,10 @@ namespace pager {
 
 namespace {
 
-// The serial number the pager on the programmer holds: what its backup kept when it was backed up
-// just now, else read back from it.
+// The serial number the pager on the programmer holds: what its backup found when it was backed
+// up just now, else read back from it.
 SerialReadBack pagerSerialNumber(TransferJob& job, const std::optional<BackupResult>& backup) {
-  if (backup && backup->outcome == BackupResult::Outcome::blankPager) return {};
-  if (ConfigImage kept;
-      backup && backup->outcome == BackupResult::Outcome::saved && readImageFile(backup->file, kept).ok)
-    return {false, heldSerialNumber(kept)};
+  if (backup) return {false, backup->pagerSerial};
   return readBackSerialNumber(job);
 }
 
@@ -96,7 +93,7 @@ void TransferController::startWrite(std::string source, std::optional<std::files
 void TransferController::begin(TransferKind kind, std::string source) {
   busy_ = true;
   transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read};
-  logWarning_.clear();
+  logWarnings_.clear();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
   hold(true);
@@ -109,18 +106,27 @@ void TransferController::end() {
   focusBefore_ = nullptr;
   busy_ = false;
   if (runner_->lastBackup() && window_.backedUp) window_.backedUp(*runner_->lastBackup());
-  if (!logWarning_.empty() && window_.notRecorded) window_.notRecorded(logWarning_);
+  std::erase(logWarnings_, std::string());
+  if (!logWarnings_.empty() && window_.logFailed) window_.logFailed(logWarnings_);
   window_.ended(transfer_.kind, runner_->lastResult());
 }
 
 std::optional<TransferResult> TransferController::guardIdentity(TransferJob& job,
                                                                 const std::optional<BackupResult>& backup) {
-  const SerialReadBack pager = pagerSerialNumber(job, backup);
-  if (pager.linkFailed) return TransferResult::linkFailed;
   const std::uint32_t address1 = transfer_.identity.address.address[0];
   const std::string& serialNumber = transfer_.identity.function.serialNumber;
-  const DuplicateFinding finding = findDuplicate(log(), address1, serialNumber, pager.serialNumber);
-  bool write = !finding.duplicate() && finding.verdict != DuplicateFinding::Verdict::logUnreadable;
+  // The pager is read only when the log holds its identity: it is then told apart by its serial
+  // number.
+  DuplicateFinding finding = findDuplicate(log(), address1, serialNumber, std::nullopt);
+  if (finding.duplicate()) {
+    const SerialReadBack pager = pagerSerialNumber(job, backup);
+    if (pager.linkFailed) return TransferResult::linkFailed;
+    finding = findDuplicate(log(), address1, serialNumber, pager.serialNumber);
+  }
+  // As in pagerctl, a log that cannot answer is a warning, and no duplicate.
+  if (finding.verdict == DuplicateFinding::Verdict::logUnreadable)
+    logWarnings_.push_back("duplicates were not checked (" + finding.problem + ")");
+  bool write = !finding.duplicate();
   // Once the controller is going away nobody answers, and the pager stays as it is.
   if (!write) wait([&] { write = window_.writeDuplicate(finding, address1, serialNumber); });
   if (!write) return TransferResult::checkFailed;
@@ -140,8 +146,8 @@ void TransferController::record() {
   const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity
                                  : result == TransferResult::ok        ? settings_
                                                                        : PagerSettings{};
-  logWarning_ = log().record(
-      transferRecord(transfer_.kind, result, transfer_.port, identity, image_, transfer_.source));
+  logWarnings_.push_back(log().record(transferRecord(transfer_.kind, transferOutcome(transfer_.kind, result),
+                                                     transfer_.port, identity, image_, transfer_.source)));
 }
 
 void TransferController::hold(bool held) {

@@ -42,10 +42,12 @@ struct TransferWindow {
   std::function<void(int tab)> refreshPage;                 // a page by its tab, or every page for -1
   std::function<void(TransferKind, TransferResult)> ended;  // the controls are back
   std::function<void(const BackupResult&)> backedUp;        // a WRITE's backup, before `ended`
-  // The programming log's warning that the transfer went unrecorded, before `ended`.
-  std::function<void(const std::string& warning)> notRecorded;
+  // What the programming log could not do for the transfer (look for its identity, record it), one
+  // warning each, before `ended`.
+  std::function<void(const std::vector<std::string>& warnings)> logFailed;
   // Whether a WRITE goes on although the log finds its identity (`finding`, of address 1 `address1`
-  // and `serialNumber`) in another pager, or cannot tell; asked before the pager is touched.
+  // and `serialNumber`) in another pager, or in a pager this one cannot be told from; asked before
+  // the pager is touched.
   std::function<bool(const DuplicateFinding& finding, std::uint32_t address1,
                      const std::string& serialNumber)>
       writeDuplicate;
@@ -68,9 +70,9 @@ class TransferController final : public TransferObserver {
   // Ignored while a transfer runs.
   void startRead();
   // `source` is the image file the settings came from, for the log. With a `backupFolder`, the
-  // pager is READ and kept there first. While the log records, the pager's serial number is read
-  // back (or taken from its backup) and the log searched for its identity first: a duplicate is
-  // written only once the window agrees.
+  // pager is READ and kept there first. While the log records, it is searched for the identity
+  // first; when it holds it, the pager's serial number (read back, or found by its backup) tells
+  // the same pager from another, and a duplicate is written only once the window agrees.
   void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
   // From the start of a READ or WRITE until the window has its controls back.
@@ -118,9 +120,9 @@ class TransferController final : public TransferObserver {
   LogChoice logChoice_;
   std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened at its first record
   Transfer transfer_;
-  std::string logWarning_;  // the worker's until the window's end() takes it
-  std::string port_;        // of the programmer open, "" when the library cannot tell
-  WindowQueue queue_;       // outlives the worker, which runner_ joins
+  std::vector<std::string> logWarnings_;  // the worker's until the window's end() takes them
+  std::string port_;                      // of the programmer open, "" when the library cannot tell
+  WindowQueue queue_;                     // outlives the worker, which runner_ joins
   std::atomic<bool> detached_{false};
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> runner_;

@@ -53,6 +53,7 @@ class GangConsole::Station final : public TransferObserver {
     position_ = lowest_ = highest_ = 0;
     transferring_ = false;
   }
+  bool inRound() const { return !name_.empty(); }
   // "1-2 pager 5 of 12 [####----] 37 of 92 pages".
   std::string line() const {
     const std::string head = port_ + " " + name_ + " ";
@@ -125,10 +126,15 @@ void GangConsole::redraw() {
   if (!terminal_ || busy_ == 0) return;
   std::string board;
   if (boardLines_ > 0) board = "\x1b[" + std::to_string(boardLines_) + "F";
-  for (std::size_t i = 0; i < busy_; ++i) board += "\x1b[2K" + stations_[i]->line() + "\n";
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < busy_; ++i) {
+    if (!stations_[i]->inRound()) continue;
+    board += "\x1b[2K" + stations_[i]->line() + "\n";
+    ++lines;
+  }
   // One write for the whole board, which a terminal shows at once.
   std::cerr << board << std::flush;
-  boardLines_ = busy_;
+  boardLines_ = lines;
 }
 
 }  // namespace pager::cli

@@ -27,7 +27,8 @@ class GangConsole {
 
   // The observer of the programmer at `station` (its place among the ports), for its worker.
   TransferObserver& observer(std::size_t station);
-  // The WRITEs from now on, one on each of the first names.size() programmers: "pager 5 of 12".
+  // The transfers from now on, one on each of the first names.size() programmers: "pager 5 of 12";
+  // an empty name leaves its programmer out of the round.
   void startRound(const std::vector<std::string>& names);
   // Every worker has ended: the lines of this round stay as they are.
   void endRound();

@@ -50,8 +50,9 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   TransferJob job = session.job(image, settings);
   session.observer().nameTransfer("READ");
   const TransferResult result = readPager(job);
-  TransferRecorder(common).record(TransferKind::read, result, session.port(), settings, image,
-                                  options.outputPath);
+  warnAboutLog(
+      {TransferRecorder(common).record(TransferKind::read, transferOutcome(TransferKind::read, result),
+                                       session.port(), settings, image, options.outputPath)});
   // The pager answered, but its image is no configuration.
   if (result == TransferResult::checkFailed) reportFailure(kNoConfigurationReason);
   if (result != TransferResult::ok) return session.finish(exitStatusOf(result));

@@ -1,20 +1,40 @@
 #include "cli/TransferRecorder.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "cli/Verb.h"
-#include "log/TransferRecord.h"
+#include "image/ImageCodec.h"
 
 namespace pager::cli {
 
-void TransferRecorder::record(TransferKind kind, TransferResult result, const std::string& port,
-                              const PagerSettings& identity, const ConfigImage& image,
-                              const std::string& source) {
-  if (common_.noLog) return;
+ProgrammingLog* TransferRecorder::log() {
+  if (common_.noLog) return nullptr;
+  const std::lock_guard lock(mutex_);
   if (!log_) log_ = std::make_unique<ProgrammingLog>(chosenLogPath(common_));
-  const LogRecord record = transferRecord(kind, result, port, identity, image, source);
-  if (const std::string warning = log_->record(record); !warning.empty())
+  return log_.get();
+}
+
+std::string TransferRecorder::record(TransferKind kind, std::string_view outcome, const std::string& port,
+                                     const PagerSettings& identity, const ConfigImage& image,
+                                     const std::string& source) {
+  ProgrammingLog* kept = log();
+  if (kept == nullptr) return {};
+  return kept->record(transferRecord(kind, std::string(outcome), port, identity, image, source));
+}
+
+ConfigImage imageToWrite(PagerSettings settings, ConfigImage image, const LocalTimeSource& localTime) {
+  encodeImage(settings, image, localTime);
+  return image;
+}
+
+void warnAboutLog(const std::vector<std::string>& warnings) {
+  std::vector<std::string> printed;
+  for (const std::string& warning : warnings) {
+    if (warning.empty() || std::ranges::find(printed, warning) != printed.end()) continue;
     std::cerr << failureLine("warning: programming log: " + warning) << std::flush;
+    printed.push_back(warning);
+  }
 }
 
 }  // namespace pager::cli

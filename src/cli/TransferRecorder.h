@@ -1,32 +1,53 @@
 #pragma once
 // pagerctl's side of the programming log: each pager read or written becomes one record, unless
-// --no-log. Recording never changes how a run ends: a record that cannot be kept is one warning
-// line on stderr.
+// --no-log. Recording never changes how a run ends: a record that cannot be kept is a warning
+// line on stderr, one for a pager or for a round of several programmers.
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/CommonOptions.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
 #include "link/TransferJob.h"
 #include "log/ProgrammingLog.h"
+#include "log/TransferRecord.h"
 
 namespace pager::cli {
+
+// What the log keeps of a WRITE that a second interrupt aborted: no message of the system's.
+inline constexpr std::string_view kInterruptedWriteOutcome = "interrupted: the pager is half-written";
 
 class TransferRecorder {
  public:
   explicit TransferRecorder(const CommonOptions& common) : common_(common) {}
 
+  // The log, opened at its first use, so that a run that transfers nothing leaves none behind;
+  // nothing with --no-log. Safe from any thread.
+  ProgrammingLog* log();
+
   // Records the pager with `identity` (address 1 to 8, serial number) and `image`, transferred on
-  // the programmer in `port`; the log is opened at the first record, so a run that transfers
-  // nothing leaves no log behind.
-  void record(TransferKind kind, TransferResult result, const std::string& port,
-              const PagerSettings& identity, const ConfigImage& image, const std::string& source);
+  // the programmer in `port` and ended with `outcome`. Empty when recorded, else the warning that
+  // says where the record went instead.
+  std::string record(TransferKind kind, std::string_view outcome, const std::string& port,
+                     const PagerSettings& identity, const ConfigImage& image, const std::string& source);
 
  private:
   const CommonOptions& common_;
+  std::mutex mutex_;
   std::unique_ptr<ProgrammingLog> log_;
 };
+
+// The image a WRITE of `settings` over `image` sends, encoded as writePager encodes it, for the
+// record of a WRITE that is aborted before it ends.
+ConfigImage imageToWrite(PagerSettings settings, ConfigImage image, const LocalTimeSource& localTime);
+
+// Prints the programming log's warnings of one pager, or of one round of several programmers, on
+// stderr: each different one once, so that a log that fails for every pager of a round says so
+// once.
+void warnAboutLog(const std::vector<std::string>& warnings);
 
 }  // namespace pager::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/GangConsole.h"
+#include "cli/IdentityGuard.h"
 #include "cli/Interruption.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/StandardOutput.h"
@@ -16,6 +17,7 @@
 #include "link/DeviceLibraryFactory.h"
 #include "link/PagerBackup.h"
 #include "link/ProgrammerPorts.h"
+#include "link/SerialReadBack.h"
 #include "link/WriteAtOnce.h"
 #include "link/WritePager.h"
 
@@ -62,9 +64,14 @@ class Gang {
         source_(*start.source),
         series_(options_, common, start.imageSerial),
         session_(common),
-        recorder_(common) {}
+        recorder_(common),
+        guard_(options_, recorder_) {}
 
   int run() {
+    if (const int status =
+            guard_.checkRun(source_.upcoming(static_cast<std::size_t>(options_.count)), series_);
+        status != exitSuccess)
+      return status;
     if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
     int number = 1;
     while (number <= options_.count) {
@@ -139,57 +146,132 @@ class Gang {
     return reportNextIdentity(source_.peek().settings);
   }
 
+  // Why a pager of a round is not written, when it is not.
+  struct Refusal {
+    std::optional<std::string> outcome;
+    int status = exitSuccess;
+  };
+
   // WRITEs the pagers of `round`, one per programmer, at once; reports each; returns the worst status.
   int writeRound(const std::vector<PagerTurn>& round) {
-    std::vector<std::string> names;
     std::vector<TransferJob> jobs;
-    std::string abortReport;
     for (std::size_t i = 0; i < round.size(); ++i) {
       Station& station = *stations_[i];
       station.settings = round[i].settings;
-      names.push_back(series_.pagerName(round[i].number));
       jobs.push_back({station.link, station.image, station.settings, console_->observer(i), *station.pauses,
                       station.localTime, std::nullopt, options_.addressStep});
-      abortReport += failureLine(station.port + ": " + series_.pagerWithIdentity(round[i]) +
+    }
+    std::vector<Refusal> refusals = prepare(round, jobs);
+    std::vector<std::string> names;
+    std::vector<TransferJob*> running;
+    std::vector<ConfigImage> writing;
+    std::string abortReport;
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      const bool written = !refusals[i].outcome;
+      names.push_back(written ? series_.pagerName(round[i].number) : std::string());
+      if (!written) continue;
+      running.push_back(&jobs[i]);
+      writing.push_back(imageToWrite(jobs[i].settings, jobs[i].image, jobs[i].localTime));
+      abortReport += failureLine(stations_[i]->port + ": " + series_.pagerWithIdentity(round[i]) +
                                  " is half-written, interrupted again: write it again");
     }
     abortReport += failureLine(
         "to go on: " + series_.goOnCommand(round.front(), options_.count - round.front().number + 1, true));
-    std::vector<TransferJob*> running;
-    for (TransferJob& job : jobs) running.push_back(&job);
-    // Set before the round's first line, which a terminal holding its output would keep waiting.
-    interruption_.transferStarts(abortReport);
-    console_->startRound(names);
-    std::vector<BackupReport> backups(round.size());
-    const std::vector<TransferResult> results = runAtOnce(running, [&](std::size_t i, TransferJob& job) {
-      if (options_.backup) {
-        backups[i] = reportBackup(backUpPager(job, *options_.backup, std::chrono::system_clock::now()));
-        if (backups[i].notWritten) return TransferResult::linkFailed;
+    std::vector<TransferResult> results(round.size(), TransferResult::linkFailed);
+    if (!running.empty()) {
+      // Set before the round's first line, which a terminal holding its output would keep waiting.
+      interruption_.transferStarts(abortReport, [&] {
+        std::vector<std::string> warnings;
+        for (std::size_t i = 0, w = 0; i < round.size(); ++i) {
+          if (refusals[i].outcome) continue;
+          warnings.push_back(recorder_.record(TransferKind::write, kInterruptedWriteOutcome,
+                                              stations_[i]->port, round[i].settings, writing[w++],
+                                              series_.source(round[i])));
+        }
+        warnAboutLog(warnings);
+      });
+      console_->startRound(names);
+      const std::vector<TransferResult> ended = writeAtOnce(running);
+      interruption_.transferEnded();
+      console_->endRound();
+      for (std::size_t i = 0, w = 0; i < round.size(); ++i) {
+        if (!refusals[i].outcome) results[i] = ended[w++];
       }
-      return writePager(job);
-    });
-    interruption_.transferEnded();
-    console_->endRound();
+    }
 
     int worst = exitSuccess;
+    std::vector<std::string> warnings;
     for (std::size_t i = 0; i < round.size(); ++i) {
       const std::string& port = stations_[i]->port;
-      if (options_.backup) std::cerr << failureLine(port + ": " + backups[i].line);
-      // A pager whose backup failed is not written, nor tried.
-      const std::optional<std::string>& notWritten = backups[i].notWritten;
+      // A pager refused is not written, nor tried.
+      const std::optional<std::string>& notWritten = refusals[i].outcome;
       if (!notWritten) {
-        recorder_.record(TransferKind::write, results[i], port, round[i].settings, stations_[i]->image,
-                         series_.source(round[i]));
+        warnings.push_back(
+            recorder_.record(TransferKind::write, transferOutcome(TransferKind::write, results[i]), port,
+                             round[i].settings, stations_[i]->image, series_.source(round[i])));
       }
       if (options_.json && !notWritten) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;
-      worst = std::max(worst, notWritten ? backups[i].status : exitStatusOf(results[i]));
+      worst = std::max(worst, notWritten ? refusals[i].status : exitStatusOf(results[i]));
       // The one failed pager again, on its own programmer, with its identity.
       std::cerr << failureLine(port + ": " + series_.pagerWithIdentity(round[i]) + " " +
                                notWritten.value_or("failed"))
                 << failureLine("to write it again: " + series_.goOnCommand(round[i], 1, false, port));
     }
+    warnAboutLog(warnings);
     return worst;
+  }
+
+  // Before a round is written: each pager's backup, then the guard, which reads back the serial
+  // numbers of the pagers it must tell apart (at once, where no backup has found them) and asks on
+  // the main thread, in port order, about a pager it cannot tell apart.
+  std::vector<Refusal> prepare(const std::vector<PagerTurn>& round, std::vector<TransferJob>& jobs) {
+    std::vector<Refusal> refusals(round.size());
+    std::vector<bool> tellApart;
+    for (const PagerTurn& turn : round) tellApart.push_back(guard_.mustTellApart(turn.settings));
+    std::vector<TransferJob*> all;
+    for (TransferJob& job : jobs) all.push_back(&job);
+    std::vector<SerialReadBack> pagers(round.size());
+    if (options_.backup) {
+      const std::vector<BackupReport> backups = backUp(round, all);
+      for (std::size_t i = 0; i < round.size(); ++i) {
+        std::cerr << failureLine(stations_[i]->port + ": " + backups[i].line);
+        if (backups[i].notWritten) refusals[i] = {backups[i].notWritten, backups[i].status};
+        pagers[i] = {false, backups[i].pagerSerial};
+      }
+    } else if (std::ranges::find(tellApart, true) != tellApart.end()) {
+      runAtOnce(all, [&](std::size_t i, TransferJob& job) {
+        if (tellApart[i]) pagers[i] = readBackSerialNumber(job);
+        return TransferResult::ok;
+      });
+    }
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      if (refusals[i].outcome || !tellApart[i]) continue;
+      if (pagers[i].linkFailed) {
+        refusals[i] = {std::string(kSerialNotReadOutcome), exitLinkFailure};
+      } else if (std::optional<std::string> refused =
+                     guard_.refusal(round[i].settings, pagers[i].serialNumber,
+                                    stations_[i]->port + ": " + series_.pagerWithIdentity(round[i]))) {
+        refusals[i] = {std::move(refused), exitBadInput};
+      }
+    }
+    warnAboutLog(guard_.takeWarnings());
+    return refusals;
+  }
+
+  // The backups of the pagers of `round`, all at once, their progress shown as a round's.
+  std::vector<BackupReport> backUp(const std::vector<PagerTurn>& round,
+                                   const std::vector<TransferJob*>& jobs) {
+    std::vector<std::string> names;
+    for (const PagerTurn& turn : round) names.push_back(series_.pagerName(turn.number));
+    std::vector<BackupReport> backups(round.size());
+    console_->startRound(names);
+    runAtOnce(jobs, [&](std::size_t i, TransferJob& job) {
+      backups[i] = reportBackup(backUpPager(job, *options_.backup, std::chrono::system_clock::now()));
+      return TransferResult::ok;
+    });
+    console_->endRound();
+    return backups;
   }
 
   // The run ends before `turn`: a series stopped.
@@ -204,6 +286,7 @@ class Gang {
   Series series_;
   ProgrammerSession session_;
   TransferRecorder recorder_;
+  IdentityGuard guard_;
   Interruption interruption_;
   std::unique_ptr<GangConsole> console_;
   std::vector<std::unique_ptr<Station>> stations_;

@@ -74,13 +74,27 @@ bool isSerialNumberOption(std::string_view text) {
 PagerSource::PagerSource(const PagerSettings& image, std::vector<ManifestRow> rows, std::size_t next)
     : counter_(image, 1), rows_(std::move(rows)), next_(next) {}
 
-PagerTurn PagerSource::peek() const {
-  PagerTurn turn{number_, std::nullopt, counter_.next()};
-  if (!rows_ || exhausted()) return turn;
-  const ManifestRow& row = (*rows_)[next_];
+PagerTurn PagerSource::turnAhead(std::size_t ahead, const PagerSettings& identity) const {
+  PagerTurn turn{number_ + static_cast<int>(ahead), std::nullopt, identity};
+  if (!rows_ || next_ + ahead >= rows_->size()) return turn;
+  const ManifestRow& row = (*rows_)[next_ + ahead];
   turn.row = row.number;
   applyManifestRow(row, turn.settings);
   return turn;
+}
+
+PagerTurn PagerSource::peek() const { return turnAhead(0, counter_.next()); }
+
+std::vector<PagerTurn> PagerSource::upcoming(std::size_t wanted) const {
+  std::vector<PagerTurn> turns;
+  PagerSettings identity = counter_.next();
+  const std::size_t count = available(wanted);
+  for (std::size_t ahead = 0; ahead < count; ++ahead) {
+    turns.push_back(turnAhead(ahead, identity));
+    // A manifest's rows give the identities over the image's, which never advance.
+    if (!rows_) advanceIdentity(identity, addressStep_);
+  }
+  return turns;
 }
 
 std::size_t PagerSource::available(std::size_t wanted) const {
@@ -223,6 +237,7 @@ std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgra
     if (options_.incSerial) words.emplace_back("--inc-serial");
   }
   if (options_.force) words.emplace_back("--force");
+  if (options_.allowDuplicate) words.emplace_back("--allow-duplicate");
   if (options_.backup) words.insert(words.end(), {"--backup", *options_.backup});
   if (!turn.row) {
     const IdentityOverflow overflow = identityOverflow(settings);
@@ -250,6 +265,9 @@ std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgra
     words.emplace_back("--simulator-count");
     words.push_back(std::to_string(common_.simulatorCount));
   }
+  // The log that the run checked its identities against and recorded its pagers in.
+  if (common_.logDatabase) words.insert(words.end(), {"--log-db", *common_.logDatabase});
+  if (common_.noLog) words.emplace_back("--no-log");
   if (common_.quiet) words.emplace_back("-q");
   std::string command;
   for (const std::string& word : words) command += (command.empty() ? "" : " ") + shellWord(word);
@@ -293,16 +311,17 @@ std::string interruptedOutcome(int number) {
 BackupReport reportBackup(const BackupResult& backup) {
   switch (backup.outcome) {
     case BackupResult::Outcome::saved:
-      return {"backup: " + backup.file.string(), std::nullopt, exitSuccess};
+      return {"backup: " + backup.file.string(), std::nullopt, exitSuccess, backup.pagerSerial};
     case BackupResult::Outcome::blankPager:
-      return {"no backup: blank pager", std::nullopt, exitSuccess};
+      return {"no backup: blank pager", std::nullopt, exitSuccess, std::nullopt};
     case BackupResult::Outcome::linkFailed:
       return {"no backup: the READ before the WRITE failed", "not written: its backup failed",
-              exitLinkFailure};
+              exitLinkFailure, std::nullopt};
     case BackupResult::Outcome::notSaved:
       break;
   }
-  return {"--backup: " + backup.message, "not written: its backup could not be saved", exitBadInput};
+  return {"--backup: " + backup.message, "not written: its backup could not be saved", exitBadInput,
+          backup.pagerSerial};
 }
 
 std::string pagerJsonLine(const PagerTurn& turn, const std::string& port, TransferResult result) {

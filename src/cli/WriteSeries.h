@@ -36,6 +36,7 @@ struct WriteOptions {
   std::string manifest;                     // the order manifest whose rows the pagers get; empty: none
   std::size_t fromRow = 1;                  // the manifest's first row to write
   std::optional<std::string> backup;        // the folder that keeps each pager's image before it is written
+  bool allowDuplicate = false;              // write identities the programming log has seen in another pager
 };
 
 // What --serial takes: ten decimal digits.
@@ -66,8 +67,13 @@ class PagerSource {
   // How many of the next `wanted` pagers can be taken: a manifest's rows may run out first, a
   // series' identities run out at one that no pager takes.
   std::size_t available(std::size_t wanted) const;
+  // The turns of those pagers, none taken.
+  std::vector<PagerTurn> upcoming(std::size_t wanted) const;
 
  private:
+  // The turn `ahead` places after the next one, whose identity in a series is `identity`.
+  PagerTurn turnAhead(std::size_t ahead, const PagerSettings& identity) const;
+
   IdentityCounter counter_;
   std::uint32_t addressStep_ = 1;
   std::optional<std::vector<ManifestRow>> rows_;
@@ -135,11 +141,12 @@ std::string outputFailedOutcome(int number);
 std::string interruptedOutcome(int number);
 
 // What stderr says of the backup before a pager (`line`, without "pagerctl: "), and, when that
-// pager must not be written, its outcome and the exit status.
+// pager must not be written, its outcome and the exit status; the serial number the pager held.
 struct BackupReport {
   std::string line;
   std::optional<std::string> notWritten;
   int status = 0;
+  std::optional<std::string> pagerSerial;
 };
 BackupReport reportBackup(const BackupResult& backup);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/IdentityGuard.h"
 #include "cli/Interruption.h"
 #include "cli/NumberOption.h"
 #include "cli/ProgrammerSession.h"
@@ -18,6 +19,7 @@
 #include "cli/WriteSeries.h"
 #include "image/SettingsFields.h"
 #include "link/PagerBackup.h"
+#include "link/SerialReadBack.h"
 #include "link/WritePager.h"
 
 namespace pager::cli {
@@ -32,12 +34,32 @@ constexpr NumberSpec kRowRange{1, std::numeric_limits<int>::max()};
 constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 
 // Keeps the image of the pager of `turn` in `folder` before it is written, saying on stderr where, or
-// that a blank pager has none. 0 when the WRITE may go on; otherwise, the pager untouched, the end
-// of the run has been reported and its status comes back.
-int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn) {
+// that a blank pager has none; `found` gets the serial number the pager held. 0 when the WRITE may
+// go on; otherwise, the pager untouched, the end of the run has been reported and its status comes
+// back.
+int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn,
+           std::optional<SerialReadBack>& found) {
   const BackupReport report = reportBackup(backUpPager(job, folder, std::chrono::system_clock::now()));
   std::cerr << failureLine(report.line);
+  found = SerialReadBack{false, report.pagerSerial};
   return report.notWritten ? series.endsAt(turn, *report.notWritten, report.status) : exitSuccess;
+}
+
+// The guard before the WRITE of `turn` (IdentityGuard): the pager's serial number is read back
+// only when the log holds the identity, and not at all when a backup's READ has found it
+// (`backedUp`). 0 when the WRITE may go on; otherwise, the pager untouched, the end of the run has
+// been reported and its status comes back.
+int guardPager(IdentityGuard& guard, TransferJob& job, const Series& series, const PagerTurn& turn,
+               const std::optional<SerialReadBack>& backedUp) {
+  const bool tellApart = guard.mustTellApart(turn.settings);
+  warnAboutLog(guard.takeWarnings());
+  if (!tellApart) return exitSuccess;
+  const SerialReadBack pager = backedUp ? *backedUp : readBackSerialNumber(job);
+  if (pager.linkFailed) return series.endsAt(turn, std::string(kSerialNotReadOutcome), exitLinkFailure);
+  const std::optional<std::string> refused =
+      guard.refusal(turn.settings, pager.serialNumber, series.pagerWithIdentity(turn));
+  warnAboutLog(guard.takeWarnings());
+  return refused ? series.endsAt(turn, *refused, exitBadInput) : exitSuccess;
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -60,8 +82,12 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   PagerSource& source = *start.source;
   const Series series(options, common, start.imageSerial);
 
-  ProgrammerSession session(common);
   TransferRecorder recorder(common);
+  IdentityGuard guard(options, recorder);
+  if (const int status = guard.checkRun(source.upcoming(static_cast<std::size_t>(options.count)), series);
+      status != exitSuccess)
+    return status;
+  ProgrammerSession session(common);
   Interruption interruption;
   if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
     return session.finish(status);
@@ -82,17 +108,25 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
       return session.finish(series.endsAt(turn, outcome, exitBadInput));
     }
     settings = source.take().settings;
+    std::optional<SerialReadBack> backedUp;
     if (options.backup) {
-      if (const int status = backUp(job, *options.backup, series, turn); status != exitSuccess)
+      if (const int status = backUp(job, *options.backup, series, turn, backedUp); status != exitSuccess)
         return session.finish(status);
     }
+    if (const int status = guardPager(guard, job, series, turn, backedUp); status != exitSuccess)
+      return session.finish(status);
     session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
     const std::string halfWritten = "is half-written, interrupted again: write it again";
-    interruption.transferStarts((session.observer().drawsBar() ? "\n" : "") +
-                                series.endReport(turn, halfWritten));
+    const ConfigImage writing = imageToWrite(settings, start.image, job.localTime);
+    interruption.transferStarts(
+        (session.observer().drawsBar() ? "\n" : "") + series.endReport(turn, halfWritten), [&] {
+          warnAboutLog({recorder.record(TransferKind::write, kInterruptedWriteOutcome, port, turn.settings,
+                                        writing, series.source(turn))});
+        });
     const TransferResult result = writePager(job);
     interruption.transferEnded();
-    recorder.record(TransferKind::write, result, port, turn.settings, start.image, series.source(turn));
+    warnAboutLog({recorder.record(TransferKind::write, transferOutcome(TransferKind::write, result), port,
+                                  turn.settings, start.image, series.source(turn))});
     if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));
@@ -122,10 +156,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       "does a series whose \"next:\" line cannot be printed, from the pager after it.\n"
       "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
       "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
-      "written again.\n"
-      "Exit status: 0 all written, 1 a failed verification, 2 bad input, a series stopped (also by\n"
-      "Ctrl-C) or standard output that failed, 3 a programmer or link failure, 130 (143 for SIGTERM)\n"
-      "a WRITE aborted by a second interrupt.",
+      "written again, and the programming log records it so.\n"
+      "Duplicate identities: a pager is not written with an address 1 or serial number that the\n"
+      "programming log shows written into another pager (told apart by the serial number it holds;\n"
+      "one that holds none is asked about on a terminal, else refused). A run of several pagers is\n"
+      "refused before the first when the log shows any of its identities written already.\n"
+      "Exit status: 0 all written, 1 a failed verification, 2 bad input, a duplicate identity, a\n"
+      "series stopped (also by Ctrl-C) or standard output that failed, 3 a programmer or link\n"
+      "failure, 130 (143 for SIGTERM) a WRITE aborted by a second interrupt.",
       runWrite, common);
   write->add_option("IMAGE", options->imagePath, std::string(kImageFileHelp) + " (with --count 1)")
       ->required()
@@ -194,6 +232,9 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       ->type_name("DIR");
   write->add_flag("--force", options->force,
                   "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
+                  "refused without it");
+  write->add_flag("--allow-duplicate", options->allowDuplicate,
+                  "write identities that the programming log shows written into another pager, which are "
                   "refused without it");
 }
 

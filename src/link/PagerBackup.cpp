@@ -11,6 +11,7 @@
 
 #include "files/ImageFile.h"
 #include "link/ReadPager.h"
+#include "link/SerialReadBack.h"
 
 namespace pager {
 
@@ -58,14 +59,15 @@ BackupResult backUpPager(TransferJob& job, const std::filesystem::path& folder,
   TransferJob read{job.link, image, settings, observer, job.pauses, job.localTime, std::nullopt};
   switch (readPager(read)) {
     case TransferResult::linkFailed:
-      return {BackupResult::Outcome::linkFailed, {}, {}};
+      return {BackupResult::Outcome::linkFailed, {}, {}, std::nullopt};
     case TransferResult::checkFailed:
-      return {BackupResult::Outcome::blankPager, {}, {}};
+      return {BackupResult::Outcome::blankPager, {}, {}, std::nullopt};
     case TransferResult::ok:
       break;
   }
   // The name is taken by making the file, so that pagers backed up at once, on several
   // programmers, never share one; the safe save then fills it.
+  const std::optional<std::string> pagerSerial = heldSerialNumber(image);
   const std::string name = backupFileName(settings.function.serialNumber, now);
   std::filesystem::path file = folder / name;
   for (int n = 2;; ++n) {
@@ -76,16 +78,16 @@ BackupResult backUpPager(TransferJob& job, const std::filesystem::path& folder,
     }
     if (errno != EEXIST)
       return {BackupResult::Outcome::notSaved, file,
-              "Cannot write \"" + file.string() + "\": " + std::strerror(errno)};
+              "Cannot write \"" + file.string() + "\": " + std::strerror(errno), pagerSerial};
     file = folder / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".sav");
   }
   const FileResult saved = saveImageFile(image, file);
   if (!saved.ok) {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    return {BackupResult::Outcome::notSaved, file, saved.message};
+    return {BackupResult::Outcome::notSaved, file, saved.message, pagerSerial};
   }
-  return {BackupResult::Outcome::saved, file, {}};
+  return {BackupResult::Outcome::saved, file, {}, pagerSerial};
 }
 
 }  // namespace pager

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "link/TransferJob.h"
@@ -20,6 +21,9 @@ struct BackupResult {
   Outcome outcome = Outcome::notSaved;
   std::filesystem::path file;
   std::string message;
+  // What the READ found as the pager's serial number (heldSerialNumber), so that the WRITE's guard
+  // against duplicate identities need not read the pager again.
+  std::optional<std::string> pagerSerial;
 };
 
 // READs the pager on the job's link, with its observer and pauses (the job's image and settings

@@ -17,12 +17,12 @@ std::string transferOutcome(TransferKind kind, TransferResult result) {
   return std::string(kLinkFailureMessage);
 }
 
-LogRecord transferRecord(TransferKind kind, TransferResult result, const std::string& port,
+LogRecord transferRecord(TransferKind kind, std::string outcome, const std::string& port,
                          const PagerSettings& identity, const ConfigImage& image, const std::string& source) {
   LogRecord record = stampedRecord();
   record.port = port;
   record.kind = kind;
-  record.outcome = transferOutcome(kind, result);
+  record.outcome = std::move(outcome);
   for (std::size_t i = 0; i < record.address.size(); ++i) record.address[i] = identity.address.address[i];
   record.serialNumber = identity.function.serialNumber;
   record.imageSha256 = sha256Hex(image.bytes);

@@ -15,9 +15,10 @@ namespace pager {
 std::string transferOutcome(TransferKind kind, TransferResult result);
 
 // A record of now, on this host by this user, of the pager with `identity` (address 1 to 8, serial
-// number) and `image`, transferred on the programmer in `port` ("" when the library cannot tell);
-// `source` is the image file or manifest row the settings came from.
-LogRecord transferRecord(TransferKind kind, TransferResult result, const std::string& port,
+// number) and `image`, transferred on the programmer in `port` ("" when the library cannot tell)
+// and ended with `outcome` (transferOutcome, or what else ended it); `source` is the image file or
+// manifest row the settings came from.
+LogRecord transferRecord(TransferKind kind, std::string outcome, const std::string& port,
                          const PagerSettings& identity, const ConfigImage& image, const std::string& source);
 
 }  // namespace pager

@@ -11,6 +11,7 @@
 #include "MainWindowFixture.h"
 #include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
+#include "link/sim/LinkFault.h"
 #include "log/ProgrammingLog.h"
 
 namespace pager {
@@ -44,8 +45,8 @@ const QString kBlankPager = QStringLiteral(
     "a pager on 2026-12-18T04:13:36Z by tech on bench-2, from orders.csv row 3.\nThe pager on the programmer "
     "holds no serial number to tell it from that one.\nWrite it anyway?");
 
-class MainWindowDuplicate : public testing::MainWindowTest,
-                            public ::testing::WithParamInterface<DuplicateCase> {
+// A log that holds the identity this window's default.sav gives.
+class IdentityInTheLog : public testing::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -78,18 +79,25 @@ class MainWindowDuplicate : public testing::MainWindowTest,
   }
 
   std::size_t logged() { return ProgrammingLog(log_.database).query({}).records.size(); }
+
+  // default.sav, in English, gives the identity the log holds.
+  void writeDefaultIdentity() {
+    PagerSettings settings;
+    settings.function.language = 2;
+    settings.address.address[0] = kAddress;
+    settings.function.serialNumber = kSerialNumber;
+    writeDefaultImage(settings);
+  }
 };
+
+class MainWindowDuplicate : public IdentityInTheLog, public ::testing::WithParamInterface<DuplicateCase> {};
 
 TEST_P(MainWindowDuplicate, AsksBeforeWritingAnIdentityOfAnotherPager) {
   const DuplicateCase& c = GetParam();
   if (c.pager == Pager::same) attachPager(kSerialNumber);
   if (c.pager == Pager::another) attachPager("0000000999");
   const ConfigImage before = library_.flash().toImage();
-  PagerSettings settings;
-  settings.function.language = 2;
-  settings.address.address[0] = kAddress;
-  settings.function.serialNumber = kSerialNumber;
-  writeDefaultImage(settings);
+  writeDefaultIdentity();
   start();
   window_->findChild<QAction*>(QStringLiteral("backupBeforeWrite"))->setChecked(c.backup);
 
@@ -134,6 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"BlankPager", Pager::blank, false, false, kBlankPager},
                       DuplicateCase{"BlankPagerWithTheBackupOn", Pager::blank, true, true, kBlankPager}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The serial number could not be read back: nothing was written, and nothing is recorded.
+TEST_F(IdentityInTheLog, AReadBackThatFailsLeavesThePagerAsItWas) {
+  attachPager("0000000999");
+  const ConfigImage before = library_.flash().toImage();
+  writeDefaultIdentity();
+  start();
+  library_.injectFault(LinkFault::failedWrite, 0);
+  ModalWatcher watcher;
+  button(kWriteButton)->click();
+  ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kLinkFailureMessage));
+  EXPECT_EQ(library_.flash().toImage(), before);
+  EXPECT_EQ(logged(), 1U);
+}
 
 }  // namespace
 }  // namespace pager

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -117,7 +116,6 @@ TEST_F(MainWindowLog, NoLogRecordsNothing) {
 }
 
 // A log the window cannot write: the record waits beside it when it can, and is lost when not.
-// Neither can it be read, so the WRITE asks first whether to go on.
 struct Unrecordable {
   const char* name;
   const char* database;  // in the test's folder
@@ -137,25 +135,17 @@ TEST_P(MainWindowUnrecordable, IsAWarningAndTheWriteStandsVerified) {
   settings.address.address[0] = 1234567;
   settings.function.serialNumber = "0000000042";
   showSettings(settings);
-  // A log that cannot be read cannot tell whether another pager has the identity: the window asks.
-  ModalWatcher watcher([](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->button(QMessageBox::Yes))
-      box->button(QMessageBox::Yes)->click();
-    else
-      testing::closeModal(modal);
-  });
-  ASSERT_NO_FATAL_FAILURE(transfer(kWriteButton, watcher, 3));
-  EXPECT_TRUE(watcher.seen()[0].text.startsWith(QStringLiteral("无法读取编程记录，无法核对此身份：")))
-      << watcher.seen()[0].text.toStdString();
-  EXPECT_TRUE(watcher.seen()[0].text.endsWith(QStringLiteral("\n仍要写入吗？")));
-  EXPECT_EQ(watcher.seen()[1].text, QString::fromUtf8(kWriteOkMessage));
-  const testing::SeenModal& warning = watcher.seen()[2];
+  ModalWatcher watcher;
+  ASSERT_NO_FATAL_FAILURE(transfer(kWriteButton, watcher, 2));
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage));
+  const testing::SeenModal& warning = watcher.seen()[1];
   EXPECT_EQ(warning.icon, QMessageBox::Warning);
   EXPECT_EQ(warning.owner, window_.get());
   // Without a default.sav the window speaks Chinese.
-  EXPECT_TRUE(warning.text.startsWith(QStringLiteral("编程记录未能记下本次读码或写码，其结果不变。\n")))
+  EXPECT_TRUE(warning.text.startsWith(QStringLiteral("编程记录出错，本次读码或写码的结果不变。\n")))
       << warning.text.toStdString();
+  // As pagerctl does, a log that cannot be read lets the WRITE go on unchecked, and says so.
+  EXPECT_NE(warning.text.indexOf("duplicates were not checked ("), -1) << warning.text.toStdString();
   EXPECT_NE(warning.text.indexOf(QString::fromStdString(log_.database.string())), -1)
       << warning.text.toStdString();
   EXPECT_EQ(library_.flash().toImage(), window_->image());

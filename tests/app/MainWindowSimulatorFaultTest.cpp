@@ -27,7 +27,6 @@ struct SimulatorFault {
   MainControl button;    // the transfer it strikes
   std::string_view message;
   bool programmerStays;  // whether READ and WRITE come back
-  bool recorded = true;  // whether the log keeps the transfer: a pager never touched is not
 };
 
 void PrintTo(const SimulatorFault& c, std::ostream* out) { *out << c.name; }
@@ -66,10 +65,8 @@ TEST_P(MainWindowSimulatorFault, ShowsTheSystemsMessageAndLeavesTheWindowUsable)
   EXPECT_TRUE(editingEnabled());
   // The log keeps the failed transfer with the same message.
   const LogQueryResult logged = ProgrammingLog(log_.database).query({});
-  ASSERT_EQ(logged.records.size(), GetParam().recorded ? 1U : 0U) << logged.message;
-  if (GetParam().recorded) {
-    EXPECT_EQ(logged.records[0].outcome, GetParam().message);
-  }
+  ASSERT_EQ(logged.records.size(), 1U) << logged.message;
+  EXPECT_EQ(logged.records[0].outcome, GetParam().message);
 
   if (!GetParam().programmerStays) {
     QTest::qWait(3 * kTimerPeriodMs);
@@ -91,9 +88,6 @@ TEST_P(MainWindowSimulatorFault, ShowsTheSystemsMessageAndLeavesTheWindowUsable)
 INSTANTIATE_TEST_SUITE_P(
     Faults, MainWindowSimulatorFault,
     ::testing::Values(
-        // The serial number read back before the WRITE, the pager not yet touched.
-        SimulatorFault{"ReadBackLosesAPacket", "failed-write@0", kWriteButton, kLinkFailureMessage, true,
-                       false},
         SimulatorFault{"WriteLosesAPacket", "failed-write@300", kWriteButton, kLinkFailureMessage, true},
         SimulatorFault{"ReadGetsAShortReply", "short-reply@30", kReadButton, kLinkFailureMessage, true},
         SimulatorFault{"ReadLosesAReply", "failed-read@30", kReadButton, kLinkFailureMessage, true},

@@ -91,8 +91,8 @@ TEST_F(PagerctlConsole, TheBarFitsTheTerminalAndEndsItsLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PagerctlProcess write(
-        onTerminal(folder(), {"write", "in.sav", "--simulator"}, {c.columns}, c.environment));
+    PagerctlProcess write(onTerminal(folder(), {"write", "in.sav", "--simulator", "--allow-duplicate"},
+                                     {c.columns}, c.environment));
     const PagerctlRun run = write.finish();
     EXPECT_NE(run.err.find(c.barEnd), std::string::npos) << run.err;
     EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
@@ -145,6 +145,7 @@ TEST_F(PagerctlConsole, AnInterruptStopsTheSeriesAfterTheRunningWrite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(folder() / "pager.flash");
+    std::filesystem::remove_all(defaultDataHome(folder()));
     PagerctlProcess write(
         onTerminal(folder(), {"write", "in.sav", "--inc-address", "--count", "3", "--simulator=pager.flash"},
                    {60, c.duringTheWrite}));
@@ -201,6 +202,8 @@ TEST_F(PagerctlConsole, AnInterruptStopsARoundOfSeveralProgrammers) {
         "1234569 --serial 0000000099 --count 2 --all-programmers --simulator=mem --simulator-count 2\n"))
         << run.err;
   }
+  // The same pagers again, in a workshop whose log has not seen them.
+  std::filesystem::remove_all(defaultDataHome(folder()));
   PagerctlProcess write(onTerminal(folder(), arguments, {60, true}));
   write.waitForHeldOutput();
   write.interrupt(SIGINT);

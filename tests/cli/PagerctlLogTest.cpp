@@ -120,9 +120,10 @@ TEST_F(PagerctlLog, RunsWritingAtOnceLoseNoRecord) {
     running.push_back(std::make_unique<testing::PagerctlProcess>(launch));
   };
   const std::string image = (folder() / "in.sav").string();
-  start("write " + image + " --all-programmers --count 4 --inc-serial -q --simulator=" +
+  // Every run gives its blank pagers the same address 1.
+  start("write " + image + " --all-programmers --count 4 --inc-serial -q --allow-duplicate --simulator=" +
         (folder() / "mem").string() + " --simulator-count 4");
-  for (int i = 0; i < kSingleRuns; ++i) start("write " + image + " --simulator -q");
+  for (int i = 0; i < kSingleRuns; ++i) start("write " + image + " --simulator -q --allow-duplicate");
   for (const auto& process : running) {
     const Outcome run = process->finish();
     EXPECT_EQ(run.status, 0) << run.err;
@@ -132,8 +133,8 @@ TEST_F(PagerctlLog, RunsWritingAtOnceLoseNoRecord) {
   EXPECT_EQ(records(" --serial 0000000004").size(), 1U) << "the gang's last pager";
 }
 
-// A log held by another writer longer than the busy time-out: the WRITE goes on, the record
-// waits beside the log and joins it at the next run.
+// A log held by another writer longer than the busy time-out: the WRITE goes on unchecked for
+// duplicates, the record waits beside the log and joins it at the next run.
 TEST_F(PagerctlLog, ARecordThatFindsTheLogLockedJoinsItAtTheNextRun) {
   const Outcome first = pagerctl("write in.sav --simulator -q");
   ASSERT_EQ(first.status, 0);
@@ -146,15 +147,18 @@ TEST_F(PagerctlLog, ARecordThatFindsTheLogLockedJoinsItAtTheNextRun) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, first.out);
   const std::vector<std::string> warnings = splitLines(run.err);
-  ASSERT_EQ(warnings.size(), 1U) << run.err;
-  EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded")) << run.err;
+  ASSERT_EQ(warnings.size(), 2U) << run.err;
+  EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: duplicates were not checked ("))
+      << run.err;
+  EXPECT_TRUE(warnings[1].starts_with("pagerctl: warning: programming log: not recorded")) << run.err;
   EXPECT_EQ(splitLines(fileText(pendingLogPath(defaultLog()))).size(), 1U);
 
   EXPECT_EQ(records().size(), 2U);
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(defaultLog())));
 }
 
-// A log on a read-only or a full disk: the WRITE ends as it would without a log, with one warning.
+// A log on a read-only or a full disk: the WRITE ends as it would without a log, with a warning
+// that it checked no duplicates and one that it recorded nothing.
 TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
   const std::string expectedOut = pagerctl("write in.sav --simulator -q --no-log").out;
   for (const bool full : {false, true}) {
@@ -167,8 +171,11 @@ TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expectedOut);
     const std::vector<std::string> warnings = splitLines(run.err);
-    ASSERT_EQ(warnings.size(), 1U) << run.err;
-    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: not recorded (" + log))
+    ASSERT_EQ(warnings.size(), 2U) << run.err;
+    EXPECT_TRUE(
+        warnings[0].starts_with("pagerctl: warning: programming log: duplicates were not checked (" + log))
+        << run.err;
+    EXPECT_TRUE(warnings[1].starts_with("pagerctl: warning: programming log: not recorded (" + log))
         << run.err;
   }
 }

@@ -75,8 +75,10 @@ TEST_F(PagerctlManifest, WritesTheRowsInOrderAndGoesOnFromTheRowThatFailed) {
   EXPECT_EQ(rowsWritten({run.out, rest.out}), (std::map<std::string, int>{{"1", 1}, {"2", 1}, {"3", 1}}));
   EXPECT_EQ(pagerIn("pager.flash"), "216 0000000202 WARD 3");
 
-  // Without --json, each pager but the last is followed by the identity of the next row.
-  const Outcome plain = pagerctl("write in.sav --manifest m.csv --from 2 --simulator=pager.flash -q", "\n");
+  // Without --json, each pager but the last is followed by the identity of the next row. The
+  // rows are in the log already, so they are written again only when asked to.
+  const Outcome plain =
+      pagerctl("write in.sav --manifest m.csv --from 2 --allow-duplicate --simulator=pager.flash -q", "\n");
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "Write OK!!!\nnext: address=216 serial=0000000202\nWrite OK!!!\n");
 }

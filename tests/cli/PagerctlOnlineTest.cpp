@@ -161,8 +161,9 @@ TEST_F(PagerctlOnline, ProgressOffATerminalIsOneLinePerTransfer) {
       {"write in.sav --count 2", "", 0,
        "pagerctl: WRITE pager 1 of 2: 92 of 92 pages\npagerctl: WRITE pager 2 of 2: 92 of 92 pages\n"},
       {"read -o out.sav", "", 0, "pagerctl: READ: 92 of 92 pages\n"},
-      {"write in.sav", "PAGERCTL_SIMULATOR_FAULT=unplug@300", 3, "pagerctl: WRITE: 16 of 92 pages\n"},
-      {"write in.sav --count 2 -q", "", 0, ""},
+      // The log holds the pager written above: its serial number is read back first, in 9 packets.
+      {"write in.sav", "PAGERCTL_SIMULATOR_FAULT=unplug@300", 3, "pagerctl: WRITE: 15 of 92 pages\n"},
+      {"write in.sav --count 2 -q --allow-duplicate", "", 0, ""},  // the pagers of the first case again
       {"--quiet read -o out.sav", "", 0, ""},
   };
   for (const auto& c : cases) {

@@ -123,11 +123,13 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
   posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
 
   int typed[2] = {-1, -1};
-  if (launch.typedInput) {
+  // A terminal for input is opened with the one for stderr, below.
+  const bool terminalInput = launch.errorTerminal && launch.errorTerminal->input;
+  if (launch.typedInput && !terminalInput) {
     EXPECT_EQ(::pipe2(typed, O_CLOEXEC), 0);
     input_ = typed[1];
     posix_spawn_file_actions_adddup2(&actions, typed[0], 0);
-  } else {
+  } else if (!terminalInput) {
     std::filesystem::path in = launch.inputFile;
     if (in.empty() && !launch.input.empty()) {
       inputFile_ = folder_ / kInName;
@@ -179,6 +181,7 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
       EXPECT_EQ(::tcflow(terminal_, TCOOFF), 0);
     }
     posix_spawn_file_actions_addopen(&actions, 2, name.c_str(), O_RDWR | O_NOCTTY, 0);
+    if (terminalInput) posix_spawn_file_actions_adddup2(&actions, 2, 0);
   } else {
     capturedErr_ = true;
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -210,7 +213,8 @@ PagerctlProcess::~PagerctlProcess() {
 }
 
 void PagerctlProcess::type(const std::string& text) {
-  EXPECT_EQ(::write(input_, text.data(), text.size()), ssize_t(text.size()));
+  const int keys = input_ >= 0 ? input_ : errorMaster_;
+  EXPECT_EQ(::write(keys, text.data(), text.size()), ssize_t(text.size()));
 }
 
 void PagerctlProcess::waitForHeldOutput() {

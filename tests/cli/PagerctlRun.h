@@ -30,6 +30,7 @@ enum class Output {
 struct ErrorTerminal {
   unsigned short columns = 60;  // 0: a terminal that does not tell its width
   bool held = false;            // pagerctl's first write to it waits until releaseOutput()
+  bool input = false;           // standard input is this terminal too: PagerctlProcess::type types on it
 };
 
 // The simulated programmer's pauses are recorded rather than slept, unless a test needs them
@@ -62,7 +63,7 @@ class PagerctlProcess {
   PagerctlProcess(const PagerctlProcess&) = delete;
   PagerctlProcess& operator=(const PagerctlProcess&) = delete;
 
-  // What pagerctl reads from standard input, as typed (Launch::typedInput).
+  // What pagerctl reads from standard input, as typed (Launch::typedInput, ErrorTerminal::input).
   void type(const std::string& text);
   // Returns once pagerctl waits for its held terminal output to go on.
   void waitForHeldOutput();

@@ -45,7 +45,7 @@ TEST_F(StandardOutputTest, EveryVerbThatPrintsFailsWhenItsOutputFails) {
       {"diff", "@pager.sav", "@other.sav"},
       {"build", "@pager.json", "-o", "-"},
       {"read", "-o", "@out.sav", "--simulator=" + path("pager.sav"), "-q"},
-      {"write", "@pager.sav", "--simulator", "-q"},
+      {"write", "@pager.sav", "--simulator", "--allow-duplicate", "-q"},
       {"probe", "--simulator"},
       {"--help"},
       {"help", "write"},
