@@ -42,7 +42,9 @@ struct Window {
   SimulatedLibrary library;
   SystemLocalTime localTime;
   SleepingPauses pauses;
-  MainWindow dialog{library, localTime, pauses, folder.path().toStdString()};
+  // The start-up and page timings record nothing.
+  MainWindow dialog{library, localTime, pauses, folder.path().toStdString(),
+                    LogChoice{folder.path().toStdString() + "/log.sqlite3", false}};
 
   void buildEveryPage() {
     for (int index = 0; index < kPageCount; ++index) dialog.page(index)->ensureControls();

@@ -2,6 +2,7 @@
 
 #include "link/sim/PagerFlash.h"
 #include "link/sim/SimulatorFaults.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager {
 
@@ -10,6 +11,8 @@ namespace {
 const QString kSimulator = QStringLiteral("--simulator");
 const QString kScreenshots = QStringLiteral("--screenshots");
 const QString kTrace = QStringLiteral("--trace");
+const QString kLogDatabase = QStringLiteral("--log-db");
+const QString kNoLog = QStringLiteral("--no-log");
 
 // Every packet of the transfers into the file `path`, emptied now; an error when it cannot be.
 void traceInto(const QString& path, AppOptions& options) {
@@ -23,6 +26,8 @@ void traceInto(const QString& path, AppOptions& options) {
 
 AppOptions parseAppOptions(const QStringList& arguments) {
   AppOptions options;
+  options.log.database = defaultLogPath();
+  bool logDatabaseGiven = false;
   for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
     if (argument == kSimulator) {
@@ -38,12 +43,24 @@ AppOptions parseAppOptions(const QStringList& arguments) {
       traceInto(arguments[++i], options);
     } else if (argument.startsWith(kTrace + QLatin1Char('='))) {
       traceInto(argument.mid(kTrace.size() + 1), options);
+    } else if (argument == kLogDatabase && i + 1 < arguments.size()) {
+      options.log.database = arguments[++i].toStdString();
+      logDatabaseGiven = true;
+    } else if (argument.startsWith(kLogDatabase + QLatin1Char('='))) {
+      options.log.database = argument.mid(kLogDatabase.size() + 1).toStdString();
+      logDatabaseGiven = true;
+    } else if (argument == kNoLog) {
+      options.log.recording = false;
     } else if (argument == QLatin1String("--exit-when-shown")) {
       options.exitWhenShown = true;
     } else {
       options.error = QStringLiteral("unknown or incomplete option: %1").arg(argument);
       options.errorIsUsage = true;
     }
+  }
+  if (options.error.isEmpty() && logDatabaseGiven && !options.log.recording) {
+    options.error = QStringLiteral("%1 excludes %2").arg(kLogDatabase, kNoLog);
+    options.errorIsUsage = true;
   }
   if (!options.error.isEmpty() || !options.devices.simulator) return options;
   const std::filesystem::path& memoryFile = options.devices.memoryFile;
@@ -79,8 +96,13 @@ QString appHelpText() {
       "  --trace FILE          write every packet between the programmer and pagerprog into FILE,\n"
       "                        one line each: microseconds since the start, the port, > to the\n"
       "                        programmer or < from it, and the bytes in hexadecimal (for support)\n"
-      "  --screenshots DIR     render every tab, in English and in Chinese, and the About box\n"
-      "                        into PNG files in DIR, then end (does not take the single-copy lock)\n"
+      "  --log-db PATH         the programming log that READ and WRITE add to and the window's\n"
+      "                        \"Programming log...\" shows (default:\n"
+      "                        $XDG_DATA_HOME/pagerprog/log.sqlite3)\n"
+      "  --no-log              READ and WRITE record nothing in the programming log\n"
+      "  --screenshots DIR     render every tab, in English and in Chinese, the About box and the\n"
+      "                        programming log into PNG files in DIR, then end (does not take the\n"
+      "                        single-copy lock)\n"
       "  --exit-when-shown     start as usual, and end as if EXIT had been pressed as soon as the\n"
       "                        window has been painted once (for start-up measurements)\n"
       "  -h, --help            show this text\n"

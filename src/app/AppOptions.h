@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/LogChoice.h"
 #include "link/DeviceLibraryFactory.h"
 
 namespace pager {
 
 struct AppOptions {
   DeviceLibraryOptions devices;  // USB, or --simulator[=FILE] with the faults the environment asks for
+  LogChoice log;                 // --log-db and --no-log; by default the user's log, recording
   QString screenshotsFolder;     // render every tab into this folder and end
   bool exitWhenShown = false;    // end as soon as the window has been painted once
   QString error;                 // not empty when the command line is wrong
@@ -20,6 +22,7 @@ struct AppOptions {
 // answered before this, without a display. A --simulator=FILE the simulated pager cannot use
 // (checkMemoryFile) is an error "--simulator=FILE: <reason>", and so is, in pagerctl's words, a
 // PAGERCTL_SIMULATOR_FAULT with --simulator that names no fault; both before any window opens.
+// --log-db and --no-log exclude each other, as in pagerctl.
 AppOptions parseAppOptions(const QStringList& arguments);
 
 QString appHelpText();

@@ -76,7 +76,7 @@ int Application::initInstance() {
 int Application::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const SystemLocalTime localTime;
   const auto pauses = makeTransferPauses(options.devices.simulator);
-  MainWindow window(library, localTime, *pauses, std::filesystem::current_path());
+  MainWindow window(library, localTime, *pauses, std::filesystem::current_path(), options.log);
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;

@@ -16,12 +16,14 @@
 
 #include "app/AboutBox.h"
 #include "app/Captions.h"
+#include "app/DuplicateQuestion.h"
 #include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
 #include "app/ImageFileDialog.h"
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
+#include "app/ProgrammingLogDialog.h"
 #include "app/ReadErrorText.h"
 #include "app/SettingProblemText.h"
 #include "app/TransferController.h"
@@ -107,11 +109,12 @@ QPushButton* mainButton(const MainWindow& window, MainControl id) {
 }
 
 MainWindow::MainWindow(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
-                       std::filesystem::path workDirectory, QWidget* parent)
+                       std::filesystem::path workDirectory, LogChoice log, QWidget* parent)
     : QDialog(parent),
       localTime_(localTime),
       pauses_(pauses),
       workDirectory_(std::move(workDirectory)),
+      log_(std::move(log)),
       library_(library) {
   initDialog();
 }
@@ -177,9 +180,12 @@ void MainWindow::buildWindowMenu() {
   backup->setChecked(QSettings().value(kBackupSetting, false).toBool());
   connect(backup, &QAction::toggled, this, [](bool on) { QSettings().setValue(kBackupSetting, on); });
   backupAction_ = backup;
+  auto* programmingLog = new QAction(windowText("programmingLog", chineseCaptions_), this);
+  programmingLog->setObjectName(QStringLiteral("programmingLog"));
+  connect(programmingLog, &QAction::triggered, this, &MainWindow::showProgrammingLog);
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
-  addActions({minimize, close, separator, backup, beforeAbout});
+  addActions({minimize, close, separator, backup, programmingLog, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -194,6 +200,7 @@ void MainWindow::loadDefaultImage() {
   // another size is not. The window then starts with the initial settings, and says why once it
   // is shown, in the language those settings choose.
   if (!result.ok && !result.message.empty()) defaultImageRefusal_ = result;
+  if (result.ok) source_ = (workDirectory_ / kDefaultImageName).string();
 }
 
 void MainWindow::createPages() {
@@ -291,7 +298,7 @@ void MainWindow::startTransfers() {
             else if (TemplatePage* page = pages_[static_cast<std::size_t>(tab)])
               page->refreshControls();
           },
-      .ended = [this](TransferResult result) { transferEnded(result); },
+      .ended = [this](TransferKind kind, TransferResult result) { transferEnded(kind, result); },
       .backedUp =
           [this](const BackupResult& backup) {
             if (backup.outcome == BackupResult::Outcome::notSaved)
@@ -299,21 +306,37 @@ void MainWindow::startTransfers() {
                   windowText("backupNotSaved", chineseCaptions_).arg(QString::fromStdString(backup.message)),
                   MessageIcon::error);
           },
+      .logFailed = [this](const std::vector<std::string>& warnings) { showLogWarning(warnings); },
+      .writeDuplicate =
+          [this](const DuplicateFinding& finding, std::uint32_t address1, const std::string& serialNumber) {
+            return confirmDuplicate(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
+          },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
-                                                    localTime_, workDirectory_);
+                                                    localTime_, workDirectory_, log_);
 }
 
 bool MainWindow::transferBusy() const { return transfers_ && transfers_->transferBusy(); }
 
-void MainWindow::transferEnded(TransferResult result) {
+void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
   // A READ that passed its check and a verified WRITE leave the settings in a pager.
   if (result == TransferResult::ok) markSaved();
+  if (result == TransferResult::ok && kind == TransferKind::read) source_.clear();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
     end(accepted);
   }
+}
+
+// The transfer's outcome stands: only the log's part in it failed.
+void MainWindow::showLogWarning(const std::vector<std::string>& warnings) {
+  QStringList lines;
+  for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
+  QMessageBox box(QMessageBox::Warning, windowCaption(),
+                  windowText("logWarning", chineseCaptions_).arg(lines.join(QLatin1Char('\n'))),
+                  QMessageBox::Ok, this);
+  box.exec();
 }
 
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {
@@ -390,6 +413,11 @@ void MainWindow::showAbout() {
   about.exec();
 }
 
+void MainWindow::showProgrammingLog() {
+  ProgrammingLogDialog dialog(log_.database, workDirectory_, chineseCaptions_, this);
+  dialog.exec();
+}
+
 bool MainWindow::saveImageFile() {
   if (transferBusy()) return false;
   // What could not be saved is refused before a name is asked for.
@@ -404,6 +432,7 @@ bool MainWindow::saveImageFile() {
     showFileFailure(result);
     return false;
   }
+  source_ = path.toStdString();
   markSaved();
   return true;
 }
@@ -425,6 +454,7 @@ void MainWindow::loadImageFile() {
   if (!image.hasMagic() && !confirmForeignImage(path)) return;
   image_ = image;
   settings_ = std::move(settings);
+  source_ = path.toStdString();
   refreshAllPages();
   markSaved();
 }
@@ -434,6 +464,15 @@ void MainWindow::loadImageFile() {
 bool MainWindow::confirmForeignImage(const QString& path) {
   QMessageBox box(QMessageBox::Question, windowTitle(), foreignImageQuestion(path, chineseCaptions_),
                   QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+// One identity in two pagers is refused unless the technician says otherwise: No is the default,
+// so Enter leaves the pager untouched.
+bool MainWindow::confirmDuplicate(const QString& question) {
+  QMessageBox box(QMessageBox::Warning, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
@@ -466,7 +505,7 @@ void MainWindow::startWrite() {
       return;
     }
   }
-  transfers_->startWrite(std::move(backupFolder));
+  transfers_->startWrite(source_, std::move(backupFolder));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LogChoice.h"
 #include "files/ImageFile.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
@@ -31,6 +32,7 @@ class Pauses;
 class TemplatePage;
 class TransferController;
 enum class MessageIcon;
+enum class TransferKind;
 enum class TransferResult;
 struct IdentityOverflow;
 
@@ -53,9 +55,10 @@ class MainWindow : public QDialog {
   // Runs the whole initialisation: the default image from `workDirectory`, the pages, the first
   // attempt to open the programmer, the timer. The file dialogs start in `workDirectory` and
   // READ leaves its dump there. SAVE and WRITE stamp the image with `localTime`; the transfers
-  // keep their pauses through `pauses`.
+  // keep their pauses through `pauses` and are recorded in the programming log `log` chooses,
+  // which "Programming log…" shows.
   MainWindow(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
-             std::filesystem::path workDirectory, QWidget* parent = nullptr);
+             std::filesystem::path workDirectory, LogChoice log, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Commands of the buttons and the function keys. SAVE tells whether the file was written.
@@ -68,6 +71,7 @@ class MainWindow : public QDialog {
   // A modal box owned by this window, captioned with the window title.
   void showMessage(const QString& text, MessageIcon icon);
   void showAbout();
+  void showProgrammingLog();
 
   // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first. With unsaved edits
   // they ask first whether to save them; while a transfer runs they close the window once it
@@ -105,6 +109,7 @@ class MainWindow : public QDialog {
   void buildWindowMenu();
   void loadDefaultImage();
   bool confirmForeignImage(const QString& path);
+  bool confirmDuplicate(const QString& question);
   void createPages();
   void connectButtons();
   void onTimer();
@@ -123,7 +128,8 @@ class MainWindow : public QDialog {
   // READ and WRITE hold SAVE, LOAD and the pages while they run.
   void startTransfers();
   // What the window does once a transfer has given the controls back.
-  void transferEnded(TransferResult result);
+  void transferEnded(TransferKind kind, TransferResult result);
+  void showLogWarning(const std::vector<std::string>& warnings);
   void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
@@ -145,6 +151,10 @@ class MainWindow : public QDialog {
   ConfigImage image_;
   PagerSettings settings_;
   std::filesystem::path workDirectory_;
+  LogChoice log_;
+  // The image file the settings came from, for the log: the one last loaded or saved; none once a
+  // READ has replaced them.
+  std::string source_;
   DeviceLibrary& library_;
   std::unique_ptr<TransferController> transfers_;
   ControlTable controls_;

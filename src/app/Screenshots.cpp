@@ -9,11 +9,13 @@
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
 #include "app/PageTabs.h"
+#include "app/ProgrammingLogDialog.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/KeySetBlock.h"
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager {
 
@@ -39,6 +41,28 @@ bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t langu
   return saveImageFile(image, folder / kDefaultImageName).ok;
 }
 
+// A day of a workshop's programming log, the same in every picture: a series written, a pager
+// that failed its WRITE and was written again, then READ back.
+bool prepareLog(const std::filesystem::path& database) {
+  ProgrammingLog log(database);
+  const auto record = [&log](const char* time, TransferKind kind, const char* outcome, std::uint32_t address,
+                             const std::string& serial, const std::string& image, const std::string& source) {
+    const LogRecord made{
+        time,      "bench-2", "tech",
+        "1-4.2",   kind,      outcome,
+        {address}, serial,    sha256Hex({reinterpret_cast<const std::uint8_t*>(image.data()), image.size()}),
+        source,    {}};
+    return log.record(made).empty();
+  };
+  const std::string file = "/srv/orders/pager.sav";
+  constexpr TransferKind write = TransferKind::write;
+  return record("2026-12-18T04:13:36Z", write, "Write OK!!!", 1234567, "0000000101", "101", file) &&
+         record("2026-12-18T04:15:02Z", write, "Write OK!!!", 1234568, "0000000102", "102", file) &&
+         record("2026-12-18T04:16:40Z", write, "Write Error!!!", 1234569, "0000000103", "103", file) &&
+         record("2026-12-18T04:17:55Z", write, "Write OK!!!", 1234569, "0000000103", "103", file) &&
+         record("2026-12-18T04:20:11Z", TransferKind::read, "Read OK!!!", 1234569, "0000000103", "103", "");
+}
+
 bool save(QWidget& widget, const QDir& folder, const QString& name) {
   QApplication::processEvents();
   return widget.grab().save(folder.filePath(name));
@@ -50,9 +74,10 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
   QTemporaryDir start;
   if (!start.isValid() || !prepareDefaultImage(start.path().toStdString(), language.value, localTime))
     return false;
-  bool ok = true;
+  const std::filesystem::path database = start.filePath(QStringLiteral("log.sqlite3")).toStdString();
+  bool ok = prepareLog(database);
   {
-    MainWindow window(library, localTime, pauses, start.path().toStdString());
+    MainWindow window(library, localTime, pauses, start.path().toStdString(), {database, false});
     window.show();
     for (int tab = 0; tab < kPageCount; ++tab) {
       window.tabControl()->tabBar()->setCurrentIndex(tab);
@@ -62,6 +87,9 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     AboutBox about(&window);
     about.show();
     ok &= save(about, folder, QStringLiteral("%1-about.png").arg(language.name));
+    ProgrammingLogDialog log(database, start.path().toStdString(), window.chineseCaptions(), &window);
+    log.show();
+    ok &= save(log, folder, QStringLiteral("%1-programming-log.png").arg(language.name));
   }
   return ok;
 }

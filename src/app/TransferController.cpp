@@ -5,21 +5,43 @@
 #include <QThread>
 #include <QWidget>
 
+#include "files/ImageFile.h"
 #include "link/ProgrammerLink.h"
+#include "link/SerialReadBack.h"
 #include "link/TransferRunner.h"
+#include "log/TransferRecord.h"
 #include "pages/PageRoster.h"
 
 namespace pager {
 
+namespace {
+
+// The serial number the pager on the programmer holds: what its backup found when it was backed
+// up just now, else read back from it.
+SerialReadBack pagerSerialNumber(TransferJob& job, const std::optional<BackupResult>& backup) {
+  if (backup) return {false, backup->pagerSerial};
+  return readBackSerialNumber(job);
+}
+
+}  // namespace
+
 TransferController::TransferController(DeviceLibrary& library, TransferWindow window, ConfigImage& image,
                                        PagerSettings& settings, Pauses& pauses,
-                                       const LocalTimeSource& localTime, std::filesystem::path readDumpFolder)
-    : window_(std::move(window)), link_(std::make_unique<ProgrammerLink>(library, *this)) {
-  // The worker's last act: hand the controls back, on the window's thread. Once the controller
-  // is going away the call is dropped.
+                                       const LocalTimeSource& localTime, std::filesystem::path readDumpFolder,
+                                       LogChoice log)
+    : library_(library),
+      window_(std::move(window)),
+      image_(image),
+      settings_(settings),
+      logChoice_(std::move(log)),
+      link_(std::make_unique<ProgrammerLink>(library, *this)) {
+  // The worker's last acts: record the transfer, then hand the controls back, on the window's
+  // thread. Once the controller is going away the call is dropped.
   runner_ = std::make_unique<TransferRunner>(
-      TransferJob{*link_, image, settings, *this, pauses, localTime, std::move(readDumpFolder)},
-      [this] { post([this] { end(); }); });
+      TransferJob{*link_, image, settings, *this, pauses, localTime, std::move(readDumpFolder)}, [this] {
+        record();
+        post([this] { end(); });
+      });
 }
 
 TransferController::~TransferController() {
@@ -36,7 +58,12 @@ TransferController::~TransferController() {
 
 void TransferController::openProgrammer() {
   if (link_->isOpen()) return;
-  setTransferButtons(link_->openProgrammer(kProgrammerSerial));
+  const bool opened = link_->openProgrammer(kProgrammerSerial);
+  port_.clear();
+  if (opened &&
+      library_.devicePort(static_cast<std::uint32_t>(link_->deviceIndex()), port_) != kDeviceSuccess)
+    port_.clear();
+  setTransferButtons(opened);
 }
 
 void TransferController::closeProgrammer() { link_->closeProgrammer(); }
@@ -47,18 +74,26 @@ void TransferController::setTransferButtons(bool enabled) {
 
 void TransferController::startRead() {
   if (busy_) return;
-  begin();
+  // The pager's image comes from no file.
+  begin(TransferKind::read, {});
   runner_->startRead();
 }
 
-void TransferController::startWrite(std::optional<std::filesystem::path> backupFolder) {
+void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder) {
   if (busy_) return;
-  begin();
-  runner_->startWrite(std::move(backupFolder));
+  begin(TransferKind::write, std::move(source));
+  TransferRunner::BeforeWrite guard;
+  if (logChoice_.recording)
+    guard = [this](TransferJob& job, const std::optional<BackupResult>& backup) {
+      return guardIdentity(job, backup);
+    };
+  runner_->startWrite(std::move(backupFolder), std::move(guard));
 }
 
-void TransferController::begin() {
+void TransferController::begin(TransferKind kind, std::string source) {
   busy_ = true;
+  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read};
+  logWarnings_.clear();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
   hold(true);
@@ -71,7 +106,49 @@ void TransferController::end() {
   focusBefore_ = nullptr;
   busy_ = false;
   if (runner_->lastBackup() && window_.backedUp) window_.backedUp(*runner_->lastBackup());
-  window_.ended(runner_->lastResult());
+  std::erase(logWarnings_, std::string());
+  if (!logWarnings_.empty() && window_.logFailed) window_.logFailed(logWarnings_);
+  window_.ended(transfer_.kind, runner_->lastResult());
+}
+
+std::optional<TransferResult> TransferController::guardIdentity(TransferJob& job,
+                                                                const std::optional<BackupResult>& backup) {
+  const std::uint32_t address1 = transfer_.identity.address.address[0];
+  const std::string& serialNumber = transfer_.identity.function.serialNumber;
+  // The pager is read only when the log holds its identity: it is then told apart by its serial
+  // number.
+  DuplicateFinding finding = findDuplicate(log(), address1, serialNumber, std::nullopt);
+  if (finding.duplicate()) {
+    const SerialReadBack pager = pagerSerialNumber(job, backup);
+    if (pager.linkFailed) return TransferResult::linkFailed;
+    finding = findDuplicate(log(), address1, serialNumber, pager.serialNumber);
+  }
+  // As in pagerctl, a log that cannot answer is a warning, and no duplicate.
+  if (finding.verdict == DuplicateFinding::Verdict::logUnreadable)
+    logWarnings_.push_back("duplicates were not checked (" + finding.problem + ")");
+  bool write = !finding.duplicate();
+  // Once the controller is going away nobody answers, and the pager stays as it is.
+  if (!write) wait([&] { write = window_.writeDuplicate(finding, address1, serialNumber); });
+  if (!write) return TransferResult::checkFailed;
+  transfer_.reachedPager = true;
+  return std::nullopt;
+}
+
+ProgrammingLog& TransferController::log() {
+  if (!log_) log_ = std::make_unique<ProgrammingLog>(logChoice_.database);
+  return *log_;
+}
+
+void TransferController::record() {
+  if (!logChoice_.recording || !transfer_.reachedPager) return;
+  const TransferResult result = runner_->lastResult();
+  // A READ that failed decoded nothing: the settings are still the window's, no pager's.
+  const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity
+                                 : result == TransferResult::ok        ? settings_
+                                                                       : PagerSettings{};
+  logWarnings_.push_back(log().record(transferRecord(
+      transfer_.kind, transferOutcome(transfer_.kind, result), transfer_.port, identity, image_,
+      transfer_.source, runner_->lastBackup() ? loggedBackup(*runner_->lastBackup()) : std::string())));
 }
 
 void TransferController::hold(bool held) {

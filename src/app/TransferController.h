@@ -4,6 +4,8 @@
 // included, once it has ended. What the worker reports is carried over to the window's thread:
 // progress is posted; messages and page refreshes wait until the window has done them, so the
 // worker goes on only after the user has dismissed a message and the pages show the settings.
+// The worker also keeps the programming log: it looks for a WRITE's identity there first, and
+// records every transfer once it has ended, off the window's thread.
 
 #include <QPointer>
 #include <QString>
@@ -13,10 +15,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/LogChoice.h"
 #include "app/WindowQueue.h"
 #include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 #include "link/TransferObserver.h"
+#include "log/DuplicateGuard.h"
+#include "log/ProgrammingLog.h"
 
 class QProgressBar;
 class QWidget;
@@ -34,17 +39,27 @@ struct TransferWindow {
   std::vector<QWidget*> transferButtons;  // READ and WRITE: usable while a programmer is open
   std::vector<QPointer<QWidget>> held;    // disabled while a transfer runs
   std::function<void(const QString& text, MessageIcon icon)> showMessage;
-  std::function<void(int tab)> refreshPage;           // a page by its tab, or every page for -1
-  std::function<void(TransferResult)> ended;          // the controls are back
-  std::function<void(const BackupResult&)> backedUp;  // a WRITE's backup, before `ended`
+  std::function<void(int tab)> refreshPage;                 // a page by its tab, or every page for -1
+  std::function<void(TransferKind, TransferResult)> ended;  // the controls are back
+  std::function<void(const BackupResult&)> backedUp;        // a WRITE's backup, before `ended`
+  // What the programming log could not do for the transfer (look for its identity, record it), one
+  // warning each, before `ended`.
+  std::function<void(const std::vector<std::string>& warnings)> logFailed;
+  // Whether a WRITE goes on although the log finds its identity (`finding`, of address 1 `address1`
+  // and `serialNumber`) in another pager, or in a pager this one cannot be told from; asked before
+  // the pager is touched.
+  std::function<bool(const DuplicateFinding& finding, std::uint32_t address1,
+                     const std::string& serialNumber)>
+      writeDuplicate;
 };
 
 class TransferController final : public TransferObserver {
  public:
-  // Transfers of `image` and `settings`, which belong to the worker while it runs.
+  // Transfers of `image` and `settings`, which belong to the worker while it runs, each recorded
+  // in the programming log `log` chooses.
   TransferController(DeviceLibrary& library, TransferWindow window, ConfigImage& image,
                      PagerSettings& settings, Pauses& pauses, const LocalTimeSource& localTime,
-                     std::filesystem::path readDumpFolder);
+                     std::filesystem::path readDumpFolder, LogChoice log);
   // Stops the reports and waits for a running transfer.
   ~TransferController() override;
 
@@ -54,8 +69,11 @@ class TransferController final : public TransferObserver {
 
   // Ignored while a transfer runs.
   void startRead();
-  // With a `backupFolder`, the pager is READ and kept there first.
-  void startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt);
+  // `source` is the image file the settings came from, for the log. With a `backupFolder`, the
+  // pager is READ and kept there first. While the log records, it is searched for the identity
+  // first; when it holds it, the pager's serial number (read back, or found by its backup) tells
+  // the same pager from another, and a duplicate is written only once the window agrees.
+  void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
   // From the start of a READ or WRITE until the window has its controls back.
   bool transferBusy() const { return busy_; }
@@ -73,15 +91,38 @@ class TransferController final : public TransferObserver {
  private:
   void setTransferButtons(bool enabled);
   void hold(bool held);
-  void begin();
+  void begin(TransferKind kind, std::string source);
   void end();
+  // On the worker, before a WRITE: nothing when it may go on, else how the transfer ends.
+  std::optional<TransferResult> guardIdentity(TransferJob& job, const std::optional<BackupResult>& backup);
+  ProgrammingLog& log();
+  // On the worker, once the transfer has ended: its record in the log, unless nobody wants one or
+  // the pager was never written.
+  void record();
   // Runs `action` on the window's thread; waits for it to be done when asked to.
   void deliver(std::function<void()> action, bool waitForIt);
   void post(std::function<void()> action) { deliver(std::move(action), false); }
   void wait(std::function<void()> action) { deliver(std::move(action), true); }
 
+  // What the log says of the transfer under way; set before the worker starts, which reads it.
+  struct Transfer {
+    TransferKind kind = TransferKind::read;
+    PagerSettings identity;  // a WRITE's, as it starts: a verified WRITE advances the settings
+    std::string port;
+    std::string source;
+    bool reachedPager = false;  // a WRITE's: neither its backup, its guard nor the technician stopped it
+  };
+
+  DeviceLibrary& library_;
   TransferWindow window_;
-  WindowQueue queue_;  // outlives the worker, which runner_ joins
+  ConfigImage& image_;
+  PagerSettings& settings_;
+  LogChoice logChoice_;
+  std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened at its first record
+  Transfer transfer_;
+  std::vector<std::string> logWarnings_;  // the worker's until the window's end() takes them
+  std::string port_;                      // of the programmer open, "" when the library cannot tell
+  WindowQueue queue_;                     // outlives the worker, which runner_ joins
   std::atomic<bool> detached_{false};
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> runner_;

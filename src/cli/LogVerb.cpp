@@ -13,6 +13,7 @@
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "log/LogCsv.h"
+#include "log/LogTable.h"
 #include "log/ProgrammingLog.h"
 
 namespace pager::cli {
@@ -52,15 +53,7 @@ void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
       {"TIME", "KIND", "OUTCOME", "PORT", "ADDRESSES", "SERIAL", "SHA-256", "SOURCE", "HOST", "USER"}};
   if (backups) rows.front().push_back("BACKUP");
   for (const LogRecord& record : records) {
-    // Address 1 always; the others in use after it, each with its number: "1234567 5:2000000".
-    std::string addresses = std::to_string(record.address[0]);
-    for (std::size_t i = 1; i < record.address.size(); ++i) {
-      if (record.address[i] != 0)
-        addresses += " " + std::to_string(i + 1) + ":" + std::to_string(record.address[i]);
-    }
-    rows.push_back({record.time, std::string(kindName(record.kind)), record.outcome, record.port, addresses,
-                    record.serialNumber, record.imageSha256.substr(0, 12), record.source, record.host,
-                    record.user});
+    rows.push_back(logTableFields(record));
     if (backups) rows.back().push_back(record.backup);
   }
   std::vector<std::size_t> widths(rows.front().size(), 0);

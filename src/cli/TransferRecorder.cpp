@@ -5,22 +5,8 @@
 
 #include "cli/Verb.h"
 #include "image/ImageCodec.h"
-#include "link/TransferObserver.h"
 
 namespace pager::cli {
-
-std::string transferOutcome(TransferKind kind, TransferResult result) {
-  const bool read = kind == TransferKind::read;
-  switch (result) {
-    case TransferResult::ok:
-      return std::string(read ? kReadOkMessage : kWriteOkMessage);
-    case TransferResult::checkFailed:
-      return std::string(read ? kReadErrorMessage : kWriteErrorMessage);
-    case TransferResult::linkFailed:
-      break;
-  }
-  return std::string(kLinkFailureMessage);
-}
 
 ProgrammingLog* TransferRecorder::log() {
   if (common_.noLog) return nullptr;
@@ -34,16 +20,7 @@ std::string TransferRecorder::record(TransferKind kind, std::string_view outcome
                                      const std::string& source, const std::string& backup) {
   ProgrammingLog* kept = log();
   if (kept == nullptr) return {};
-  LogRecord record = stampedRecord();
-  record.port = port;
-  record.kind = kind;
-  record.outcome = outcome;
-  for (std::size_t i = 0; i < record.address.size(); ++i) record.address[i] = identity.address.address[i];
-  record.serialNumber = identity.function.serialNumber;
-  record.imageSha256 = sha256Hex(image.bytes);
-  record.source = source;
-  record.backup = backup;
-  return kept->record(record);
+  return kept->record(transferRecord(kind, std::string(outcome), port, identity, image, source, backup));
 }
 
 ConfigImage imageToWrite(PagerSettings settings, ConfigImage image, const LocalTimeSource& localTime) {

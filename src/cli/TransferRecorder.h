@@ -14,11 +14,10 @@
 #include "image/PagerSettings.h"
 #include "link/TransferJob.h"
 #include "log/ProgrammingLog.h"
+#include "log/TransferRecord.h"
 
 namespace pager::cli {
 
-// The system's message for a transfer that ended with `result`.
-std::string transferOutcome(TransferKind kind, TransferResult result);
 // What the log keeps of a WRITE that a second interrupt aborted: no message of the system's.
 inline constexpr std::string_view kInterruptedWriteOutcome = "interrupted: the pager is half-written";
 

@@ -18,6 +18,7 @@
 #include "link/SerialNumber.h"
 #include "link/TransferObserver.h"
 #include "log/ProgrammingLog.h"
+#include "log/TransferRecord.h"
 
 namespace pager::cli {
 
@@ -313,10 +314,9 @@ BackupReport reportBackup(const BackupResult& backup) {
   switch (backup.outcome) {
     case BackupResult::Outcome::saved:
       return {"backup: " + backup.file.string(), std::nullopt, exitSuccess, backup.pagerSerial,
-              backup.file.string()};
+              loggedBackup(backup)};
     case BackupResult::Outcome::blankPager:
-      return {std::string(kBlankPagerBackup), std::nullopt, exitSuccess, std::nullopt,
-              std::string(kBlankPagerBackup)};
+      return {std::string(kBlankPagerBackup), std::nullopt, exitSuccess, std::nullopt, loggedBackup(backup)};
     case BackupResult::Outcome::linkFailed:
       return {"no backup: the READ before the WRITE failed", "not written: its backup failed",
               exitLinkFailure, std::nullopt};

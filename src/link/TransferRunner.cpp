@@ -9,22 +9,27 @@ namespace pager {
 
 bool TransferRunner::startRead() { return start(&readPager); }
 
-bool TransferRunner::startWrite(std::optional<std::filesystem::path> backupFolder) {
-  if (!backupFolder) return start(&writePager);
-  return start([this, folder = std::move(*backupFolder)](TransferJob& job) {
-    const BackupResult& backup =
-        lastBackup_.emplace(backUpPager(job, folder, std::chrono::system_clock::now()));
-    switch (backup.outcome) {
-      case BackupResult::Outcome::linkFailed:
-        return TransferResult::linkFailed;
-      case BackupResult::Outcome::notSaved:
-        return TransferResult::checkFailed;
-      case BackupResult::Outcome::saved:
-      case BackupResult::Outcome::blankPager:
-        break;
-    }
-    return writePager(job);
-  });
+bool TransferRunner::startWrite(std::optional<std::filesystem::path> backupFolder, BeforeWrite beforeWrite) {
+  return start(
+      [this, folder = std::move(backupFolder), beforeWrite = std::move(beforeWrite)](TransferJob& job) {
+        if (folder) {
+          const BackupResult& backup =
+              lastBackup_.emplace(backUpPager(job, *folder, std::chrono::system_clock::now()));
+          switch (backup.outcome) {
+            case BackupResult::Outcome::linkFailed:
+              return TransferResult::linkFailed;
+            case BackupResult::Outcome::notSaved:
+              return TransferResult::checkFailed;
+            case BackupResult::Outcome::saved:
+            case BackupResult::Outcome::blankPager:
+              break;
+          }
+        }
+        if (beforeWrite) {
+          if (const std::optional<TransferResult> ended = beforeWrite(job, lastBackup_)) return *ended;
+        }
+        return writePager(job);
+      });
 }
 
 bool TransferRunner::start(std::function<TransferResult(TransferJob&)> procedure) {

@@ -24,11 +24,17 @@ class TransferRunner {
   TransferRunner(const TransferRunner&) = delete;
   TransferRunner& operator=(const TransferRunner&) = delete;
 
+  // Asked on the worker just before the pager is written, after its backup when there is one
+  // (given): nothing lets the WRITE go on; a result ends the transfer with it, the pager untouched.
+  using BeforeWrite =
+      std::function<std::optional<TransferResult>(TransferJob&, const std::optional<BackupResult>& backup)>;
+
   // False when a transfer is running already; then nothing happens.
   bool startRead();
   // With a `backupFolder`, the pager is READ and kept there first (backUpPager); a backup that fails
   // leaves the pager untouched, the result then being linkFailed or checkFailed.
-  bool startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt);
+  bool startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt,
+                  BeforeWrite beforeWrite = {});
 
   // Set by startRead/startWrite before the worker starts, cleared by the worker as it ends.
   bool transferBusy() const { return transferBusy_.load(); }

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "app/AppOptions.h"
 #include "link/sim/PagerFlash.h"
+#include "log/ProgrammingLog.h"
 #include "support/FileFaults.h"
 
 namespace pager {
@@ -109,6 +110,26 @@ TEST(AppOptions, TraceTakesAFileItCanWrite) {
   EXPECT_EQ(parseAppOptions({"--trace", absent}).error, "--trace " + absent + ": No such file or directory");
 }
 
+// As in pagerctl: the user's own log by default, another with --log-db, none recorded with --no-log.
+TEST(AppOptions, LogDbChoosesTheLogAndNoLogTurnsRecordingOff) {
+  const AppOptions none = parseAppOptions({});
+  EXPECT_EQ(none.log.database, defaultLogPath());
+  EXPECT_TRUE(none.log.recording);
+  for (const QStringList& arguments :
+       {QStringList{"--log-db", "line-2.sqlite3"}, QStringList{"--log-db=line-2.sqlite3"}}) {
+    const AppOptions options = parseAppOptions(arguments);
+    EXPECT_EQ(options.log.database, "line-2.sqlite3");
+    EXPECT_TRUE(options.log.recording);
+    EXPECT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+  }
+  const AppOptions off = parseAppOptions({"--no-log"});
+  EXPECT_EQ(off.log.database, defaultLogPath());
+  EXPECT_FALSE(off.log.recording);
+  const AppOptions both = parseAppOptions({"--no-log", "--log-db", "line-2.sqlite3"});
+  EXPECT_EQ(both.error, "--log-db excludes --no-log");
+  EXPECT_TRUE(both.errorIsUsage);
+}
+
 TEST(AppOptions, ExitWhenShownIsAFlag) { EXPECT_TRUE(parseAppOptions({"--exit-when-shown"}).exitWhenShown); }
 
 TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
@@ -117,15 +138,15 @@ TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
 }
 
 TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
-  for (const QStringList& wrong :
-       {QStringList{"--screenshots"}, QStringList{"--simulate"}, QStringList{"file.sav"}})
+  for (const QStringList& wrong : {QStringList{"--screenshots"}, QStringList{"--log-db"},
+                                   QStringList{"--simulate"}, QStringList{"file.sav"}})
     EXPECT_TRUE(!parseAppOptions(wrong).error.isEmpty() && parseAppOptions(wrong).errorIsUsage)
         << wrong.join(' ').toStdString();
 }
 
 TEST(AppOptions, HelpNamesEveryOptionAndTheFaultVariable) {
-  for (const char* option : {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--screenshots", "--exit-when-shown",
-                             "--help", "--version"})
+  for (const char* option : {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--trace", "--log-db", "--no-log",
+                             "--screenshots", "--exit-when-shown", "--help", "--version"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
 

@@ -54,7 +54,8 @@ class MainWindowTest : public StartFolder {
   // unless a test asks for real ones. It talks to `library`, the simulated one unless a test
   // brings its own.
   void start(DeviceLibrary& library, Pauses& pauses) {
-    window_ = std::make_unique<MainWindow>(library, test::kTestLocalTime, pauses, folderPath().toStdString());
+    window_ =
+        std::make_unique<MainWindow>(library, test::kTestLocalTime, pauses, folderPath().toStdString(), log_);
     window_->show();
   }
   void start(Pauses& pauses) { start(polled_, pauses); }
@@ -68,6 +69,8 @@ class MainWindowTest : public StartFolder {
   // Settings as the technician would have typed them: into the pages, through their controls.
   void showSettings(const PagerSettings& settings);
 
+  // The window's programming log, in the test's folder unless a test chooses another.
+  LogChoice log_{path(QStringLiteral("data/log.sqlite3")).toStdString()};
   SimulatedLibrary library_;
   PollCountingLibrary polled_{library_};
   test::RecordingPauses recordedPauses_;

@@ -305,7 +305,7 @@ class DefaultImage : public testing::MainWindowTest {
  protected:
   void create() {
     window_ = std::make_unique<MainWindow>(polled_, test::kTestLocalTime, recordedPauses_,
-                                           folderPath().toStdString());
+                                           folderPath().toStdString(), log_);
   }
   void writeDefault(const QByteArray& bytes) {
     QFile file(path(kDefaultImageName));

@@ -8,6 +8,7 @@
 #include "app/AppOptions.h"
 #include "link/DeviceLibraryFactory.h"
 #include "link/TransferObserver.h"
+#include "log/ProgrammingLog.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
@@ -62,6 +63,10 @@ TEST_P(MainWindowSimulatorFault, ShowsTheSystemsMessageAndLeavesTheWindowUsable)
   EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
   EXPECT_EQ(watcher.seen()[0].owner, window_.get());
   EXPECT_TRUE(editingEnabled());
+  // The log keeps the failed transfer with the same message.
+  const LogQueryResult logged = ProgrammingLog(log_.database).query({});
+  ASSERT_EQ(logged.records.size(), 1U) << logged.message;
+  EXPECT_EQ(logged.records[0].outcome, GetParam().message);
 
   if (!GetParam().programmerStays) {
     QTest::qWait(3 * kTimerPeriodMs);

@@ -1,0 +1,31 @@
+#pragma once
+// The record of one pager read or written, as both faces make it: pagerctl for every pager of a
+// run, the window for each READ and WRITE.
+
+#include <string>
+
+#include "image/ConfigImage.h"
+#include "image/PagerSettings.h"
+#include "link/PagerBackup.h"
+#include "link/TransferJob.h"
+#include "log/ProgrammingLog.h"
+
+namespace pager {
+
+// The system's message for a transfer that ended with `result`.
+std::string transferOutcome(TransferKind kind, TransferResult result);
+
+// What the log keeps of a pager's backup before its WRITE: the file, or kBlankPagerBackup for a
+// pager that held nothing; nothing for a backup that failed, as the pager is then left untouched.
+std::string loggedBackup(const BackupResult& backup);
+
+// A record of now, on this host by this user, of the pager with `identity` (address 1 to 8, serial
+// number) and `image`, transferred on the programmer in `port` ("" when the library cannot tell)
+// and ended with `outcome` (transferOutcome, or what else ended it); `source` is the image file or
+// manifest row the settings came from, `backup` what became of the pager's backup before a WRITE
+// (LogRecord::backup).
+LogRecord transferRecord(TransferKind kind, std::string outcome, const std::string& port,
+                         const PagerSettings& identity, const ConfigImage& image, const std::string& source,
+                         const std::string& backup = {});
+
+}  // namespace pager

@@ -1,0 +1,279 @@
+// "Programming log…": the log's records newest first in pagerctl log's columns, sorted by any
+// column, kept by pagerctl log's filters, exported as its CSV, and a log that cannot be read said
+// in the dialog.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <fstream>
+
+#include "FileDialogAnswer.h"
+#include "MainWindowFixture.h"
+#include "app/ProgrammingLogDialog.h"
+#include "log/LogCsv.h"
+#include "log/LogTable.h"
+
+namespace pager {
+namespace {
+
+using testing::answerFileDialog;
+using testing::choosing;
+using testing::FileDialogAnswer;
+using testing::MainWindowTest;
+using testing::ModalWatcher;
+
+LogRecord record(const char* time, TransferKind kind, const char* outcome, std::uint32_t address1,
+                 const char* serial) {
+  LogRecord made;
+  made.time = time;
+  made.host = "bench-2";
+  made.user = "tech";
+  made.port = "1-4.2";
+  made.kind = kind;
+  made.outcome = outcome;
+  made.address[0] = address1;
+  made.serialNumber = serial;
+  made.imageSha256 = sha256Hex({reinterpret_cast<const std::uint8_t*>(time), 20});
+  made.source = "orders, \"May\".sav";  // a name CSV must quote
+  return made;
+}
+
+const LogRecord kFirst =
+    record("2026-01-01T08:00:00Z", TransferKind::write, "Write OK!!!", 20000, "0000000001");
+const LogRecord kSecond =
+    record("2026-01-02T09:30:00Z", TransferKind::write, "Write Error!!!", 900, "0000000002");
+const LogRecord kThird = [] {
+  LogRecord read = record("2026-01-02T18:00:00Z", TransferKind::read, "Read OK!!!", 1000, "0000000003");
+  read.address[4] = 20000;
+  return read;
+}();
+const LogRecord kFourth = record("2026-01-03T07:00:00Z", TransferKind::write,
+                                 "USB device error,Please reinsert the USB decive !!!", 1000, "0000000002");
+
+class ProgrammingLogDialogTest : public testing::StartFolder {
+ protected:
+  void SetUp() override {
+    StartFolder::SetUp();
+    ProgrammingLog log(database());
+    for (const LogRecord& made : {kFirst, kSecond, kThird, kFourth}) ASSERT_EQ(log.record(made), "");
+  }
+
+  std::filesystem::path database() const { return path("log.sqlite3").toStdString(); }
+  std::unique_ptr<ProgrammingLogDialog> open(bool chinese = false) {
+    auto dialog = std::make_unique<ProgrammingLogDialog>(database(), folderPath().toStdString(), chinese);
+    dialog->show();
+    return dialog;
+  }
+
+  static QTableView* table(const QDialog& dialog) { return dialog.findChild<QTableView*>("records"); }
+  static QString status(const QDialog& dialog) { return dialog.findChild<QLabel*>("status")->text(); }
+  static QPushButton* exportButton(const QDialog& dialog) { return dialog.findChild<QPushButton*>("export"); }
+  // A column of the table, top to bottom.
+  static QStringList column(const QDialog& dialog, int index) {
+    QStringList cells;
+    const QAbstractItemModel* model = table(dialog)->model();
+    for (int row = 0; row < model->rowCount(); ++row) cells << model->index(row, index).data().toString();
+    return cells;
+  }
+  // What the technician types into the filter field `name`, Enter included.
+  static void typeFilter(QDialog& dialog, const char* name, const QString& text) {
+    auto* field = dialog.findChild<QLineEdit*>(name);
+    field->clear();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  static std::vector<std::string> times(const std::vector<LogRecord>& records) {
+    std::vector<std::string> shown;
+    for (const LogRecord& made : records) shown.push_back(made.time);
+    return shown;
+  }
+};
+
+TEST_F(ProgrammingLogDialogTest, ShowsEveryRecordNewestFirstInPagerctlsColumns) {
+  const auto dialog = open();
+  EXPECT_EQ(dialog->windowTitle(), "Programming log");
+  EXPECT_EQ(column(*dialog, 0),
+            QStringList({QString::fromStdString(kFourth.time), QString::fromStdString(kThird.time),
+                         QString::fromStdString(kSecond.time), QString::fromStdString(kFirst.time)}));
+  QStringList headers;
+  for (int i = 0; i < table(*dialog)->model()->columnCount(); ++i)
+    headers << table(*dialog)->model()->headerData(i, Qt::Horizontal).toString();
+  EXPECT_EQ(headers, QStringList({"Time (UTC)", "Kind", "Outcome", "Port", "Addresses", "Serial number",
+                                  "SHA-256", "Source", "Host", "User"}));
+  // The third record, second from the top: its cells as pagerctl log's table shows them.
+  QStringList cells;
+  for (int i = 0; i < table(*dialog)->model()->columnCount(); ++i)
+    cells << table(*dialog)->model()->index(1, i).data().toString();
+  QStringList expected;
+  for (const std::string& cell : logTableFields(kThird)) expected << QString::fromStdString(cell);
+  EXPECT_EQ(cells, expected);
+  EXPECT_EQ(cells[4], "1000 5:20000");
+  EXPECT_EQ(status(*dialog), "4 records");
+}
+
+TEST_F(ProgrammingLogDialogTest, AClickOnAColumnSortsByItAndAddressesAsNumbers) {
+  const auto dialog = open();
+  QHeaderView* header = table(*dialog)->horizontalHeader();
+  const auto clickColumn = [header](int index) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(index) + header->sectionSize(index) / 2,
+                             header->height() / 2));
+  };
+  clickColumn(4);
+  // Records of the same address 1 keep the order they had: newest first.
+  EXPECT_EQ(column(*dialog, 4), QStringList({"900", "1000", "1000 5:20000", "20000"}));
+  clickColumn(4);
+  EXPECT_EQ(column(*dialog, 4), QStringList({"20000", "1000", "1000 5:20000", "900"}));
+  clickColumn(2);
+  EXPECT_EQ(column(*dialog, 2),
+            QStringList({"Read OK!!!", "USB device error,Please reinsert the USB decive !!!",
+                         "Write Error!!!", "Write OK!!!"}));
+}
+
+struct FilterCase {
+  const char* name;
+  QString since;
+  QString until;
+  QString serialNumber;
+  QString address;
+  int outcome;  // the list's row: any, ok, failed
+  std::vector<LogRecord> kept;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
+class LogFilters : public ProgrammingLogDialogTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(LogFilters, KeepWhatPagerctlLogKeeps) {
+  const auto dialog = open();
+  const FilterCase& c = GetParam();
+  typeFilter(*dialog, "since", c.since);
+  typeFilter(*dialog, "until", c.until);
+  typeFilter(*dialog, "serialNumber", c.serialNumber);
+  typeFilter(*dialog, "address", c.address);
+  dialog->findChild<QComboBox*>("outcome")->setCurrentIndex(c.outcome);
+  EXPECT_EQ(times(dialog->records()), times(c.kept));
+  EXPECT_EQ(table(*dialog)->model()->rowCount(), static_cast<int>(c.kept.size()));
+  EXPECT_EQ(status(*dialog), QStringLiteral("%1 records").arg(c.kept.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogFilters,
+    ::testing::Values(
+        FilterCase{"None", {}, {}, {}, {}, 0, {kFirst, kSecond, kThird, kFourth}},
+        FilterCase{"SinceADay", "2026-01-02", {}, {}, {}, 0, {kSecond, kThird, kFourth}},
+        FilterCase{"UntilTheEndOfADay", {}, "2026-01-02", {}, {}, 0, {kFirst, kSecond, kThird}},
+        FilterCase{"BetweenTimes", "2026-01-02T09:30", "2026-01-02T18:00:00", {}, {}, 0, {kSecond, kThird}},
+        FilterCase{"SerialNumber", {}, {}, "0000000002", {}, 0, {kSecond, kFourth}},
+        FilterCase{"AnyOfTheAddresses", {}, {}, {}, "20000", 0, {kFirst, kThird}},
+        FilterCase{"Ok", {}, {}, {}, {}, 1, {kFirst, kThird}},
+        FilterCase{"Failed", {}, {}, {}, {}, 2, {kSecond, kFourth}},
+        FilterCase{"Together", "2026-01-03", {}, "0000000002", "1000", 2, {kFourth}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgrammingLogDialogTest, AWrongFilterIsSaidAndNothingIsShownOrExported) {
+  const auto dialog = open();
+  const struct {
+    const char* field;
+    QString typed;
+    QString problem;
+  } cases[] = {
+      {"since", "2026-13-01", "Since: enter YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (UTC)"},
+      {"until", "yesterday", "Until: enter YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (UTC)"},
+      {"address", "4294967296", "Address: enter a number from 0 to 4294967295"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    typeFilter(*dialog, c.field, c.typed);
+    EXPECT_EQ(status(*dialog), c.problem);
+    EXPECT_EQ(table(*dialog)->model()->rowCount(), 0);
+    EXPECT_FALSE(exportButton(*dialog)->isEnabled());
+    typeFilter(*dialog, c.field, {});
+    EXPECT_EQ(table(*dialog)->model()->rowCount(), 4);
+    EXPECT_TRUE(exportButton(*dialog)->isEnabled());
+  }
+}
+
+TEST_F(ProgrammingLogDialogTest, ExportWritesTheRecordsShownAsPagerctlLogsCsv) {
+  const auto dialog = open();
+  dialog->findChild<QComboBox*>("outcome")->setCurrentIndex(2);
+  FileDialogAnswer answer = choosing(path("failed"));
+  ModalWatcher watcher(answerFileDialog(answer));
+  exportButton(*dialog)->click();
+  ASSERT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(answer.mode, QFileDialog::AcceptSave);
+  EXPECT_EQ(answer.suffix, "csv");
+  EXPECT_EQ(answer.folder, folderPath());
+  const std::string csv = logCsv({kSecond, kFourth});
+  EXPECT_EQ(testing::fileBytes(path("failed.csv")), QByteArray::fromStdString(csv));
+  EXPECT_EQ(status(*dialog), "2 records exported to " + path("failed.csv"));
+}
+
+TEST_F(ProgrammingLogDialogTest, AnExportThatCannotBeWrittenIsSaid) {
+  std::ofstream(path("blocker").toStdString()) << "not a folder";
+  const auto dialog = open(true);
+  FileDialogAnswer answer = choosing(path("blocker/log.csv"));
+  ModalWatcher watcher(answerFileDialog(answer));
+  exportButton(*dialog)->click();
+  ASSERT_EQ(watcher.count(), 2U);
+  EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::Critical);
+  EXPECT_EQ(watcher.seen()[1].text, "无法写入文件“" + path("blocker/log.csv") + "”：路径中有一部分不是目录");
+}
+
+TEST_F(ProgrammingLogDialogTest, ALogThatCannotBeReadIsSaidInTheDialog) {
+  std::ofstream(database(), std::ios::trunc) << std::string(4096, 'x');
+  const auto dialog = open();
+  EXPECT_TRUE(status(*dialog).startsWith("The programming log cannot be read: " + path("log.sqlite3") + ": "))
+      << status(*dialog).toStdString();
+  EXPECT_EQ(table(*dialog)->model()->rowCount(), 0);
+  EXPECT_FALSE(exportButton(*dialog)->isEnabled());
+}
+
+TEST_F(ProgrammingLogDialogTest, SpeaksTheWindowsChinese) {
+  const auto dialog = open(true);
+  EXPECT_EQ(dialog->windowTitle(), "编程记录");
+  EXPECT_EQ(exportButton(*dialog)->text(), "导出为CSV…");
+  EXPECT_EQ(table(*dialog)->model()->headerData(0, Qt::Horizontal).toString(), "时间（UTC）");
+  const auto* outcome = dialog->findChild<QComboBox*>("outcome");
+  EXPECT_EQ(QStringList({outcome->itemText(0), outcome->itemText(1), outcome->itemText(2)}),
+            QStringList({"全部", "成功", "失败"}));
+  EXPECT_EQ(status(*dialog), "共4条记录");
+}
+
+// The window's menu opens the log its transfers go to.
+TEST_F(MainWindowTest, ProgrammingLogInTheWindowMenuShowsTheWindowsRecords) {
+  start();
+  const QList<QAction*> menu = window_->actions();
+  const auto at = [&menu](const char* name) {
+    return std::find_if(menu.begin(), menu.end(),
+                        [name](QAction* item) { return item->objectName() == name; });
+  };
+  ASSERT_NE(at("programmingLog"), menu.end());
+  EXPECT_EQ(at("programmingLog") - at("backupBeforeWrite"), 1) << "beside the backup";
+  QAction* item = *at("programmingLog");
+  EXPECT_EQ(item->text(), "编程记录…");
+
+  std::size_t shown = 0;
+  ModalWatcher watcher([&shown](QWidget* modal) {
+    if (auto* dialog = dynamic_cast<ProgrammingLogDialog*>(modal)) shown = dialog->records().size();
+    testing::closeModal(modal);
+  });
+  button(kWriteButton)->click();
+  ASSERT_TRUE(testing::transferEnded(*window_, watcher, 1));
+  item->trigger();
+  ASSERT_EQ(watcher.count(), 2U);
+  EXPECT_EQ(watcher.seen()[1].title, "编程记录");
+  EXPECT_EQ(watcher.seen()[1].owner, window_.get());
+  EXPECT_EQ(shown, 1U);
+}
+
+}  // namespace
+}  // namespace pager
