@@ -54,7 +54,8 @@ DuplicateFinding findDuplicate(ProgrammingLog& log, std::uint32_t address1, cons
     finding.earlier = holding.back();
     return finding;
   }
-  std::erase_if(holding, [&pagerSerial](const LogRecord& record) { return record.serialNumber == *pagerSerial; });
+  std::erase_if(holding,
+                [&pagerSerial](const LogRecord& record) { return record.serialNumber == *pagerSerial; });
   if (holding.empty()) {
     finding.verdict = DuplicateFinding::Verdict::samePager;
     return finding;
@@ -73,11 +74,14 @@ std::string duplicateDescription(const DuplicateFinding& finding, std::uint32_t 
   std::string what;
   if (address) what = "address 1 " + std::to_string(address1);
   if (serial) what += (what.empty() ? "" : " and ") + std::string("serial number ") + serialNumber;
-  std::string text = what + (address && serial ? " were" : " was") + " written into " +
-                     (finding.verdict == DuplicateFinding::Verdict::anotherPager
-                          ? "another pager (serial number " + earlier.serialNumber + ")"
-                          : std::string("a pager")) +
-                     " on " + earlier.time + " by " + earlier.user + " on " + earlier.host;
+  std::string pager = "a pager";
+  if (finding.verdict == DuplicateFinding::Verdict::anotherPager) {
+    pager = "another pager";
+    // Its serial number tells it apart, unless it is the one just named.
+    if (!serial) pager += " (serial number " + earlier.serialNumber + ")";
+  }
+  std::string text = what + (address && serial ? " were" : " was") + " written into " + pager + " on " +
+                     earlier.time + " by " + earlier.user + " on " + earlier.host;
   if (!earlier.source.empty()) text += ", from " + earlier.source;
   return text;
 }

@@ -38,8 +38,7 @@ void PrintTo(const DuplicateCase& c, std::ostream* out) { *out << c.name; }
 
 const QString kAnotherPager = QStringLiteral(
     "This identity is in a pager already: address 1 1234567 and serial number 0000000101 were written into "
-    "another pager (serial number 0000000101) on 2026-12-18T04:13:36Z by tech on bench-2, from orders.csv "
-    "row 3.\nWrite it anyway?");
+    "another pager on 2026-12-18T04:13:36Z by tech on bench-2, from orders.csv row 3.\nWrite it anyway?");
 const QString kBlankPager = QStringLiteral(
     "This identity is in a pager already: address 1 1234567 and serial number 0000000101 were written into "
     "a pager on 2026-12-18T04:13:36Z by tech on bench-2, from orders.csv row 3.\nThe pager on the programmer "

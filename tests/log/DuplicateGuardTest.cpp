@@ -87,8 +87,12 @@ TEST(DuplicateDescription, NamesWhatIsTakenWhenWhereAndFromWhat) {
   finding.verdict = Verdict::anotherPager;
   finding.earlier = written("2026-01-01T08:00:00Z", 1000, "0000000001");
   EXPECT_EQ(duplicateDescription(finding, 1000, "0000000001"),
-            "address 1 1000 and serial number 0000000001 were written into another pager (serial number "
-            "0000000001) on 2026-01-01T08:00:00Z by tech on bench-2, from orders.csv row 3");
+            "address 1 1000 and serial number 0000000001 were written into another pager on "
+            "2026-01-01T08:00:00Z by tech on bench-2, from orders.csv row 3");
+  // The other pager's serial number is named only when it is not the one being written.
+  EXPECT_EQ(duplicateDescription(finding, 1000, "0000000002"),
+            "address 1 1000 was written into another pager (serial number 0000000001) on "
+            "2026-01-01T08:00:00Z by tech on bench-2, from orders.csv row 3");
   finding.verdict = Verdict::unknownPager;
   EXPECT_EQ(duplicateDescription(finding, 1000, "0000000009"),
             "address 1 1000 was written into a pager on 2026-01-01T08:00:00Z by tech on bench-2, from "
