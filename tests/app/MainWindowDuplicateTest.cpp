@@ -7,12 +7,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
+#include <cctype>
 
 #include "MainWindowFixture.h"
 #include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
 #include "log/ProgrammingLog.h"
+#include "support/DuplicateCases.h"
 
 namespace pager {
 namespace {
@@ -141,6 +144,56 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"BlankPager", Pager::blank, false, false, kBlankPager},
                       DuplicateCase{"BlankPagerWithTheBackupOn", Pager::blank, true, true, kBlankPager}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// pagerctl's table of cases, through the window: the window writes exactly where pagerctl does,
+// a forced case being Yes to its question and every other question answered No, its default.
+class WindowDuplicateTable : public testing::MainWindowTest,
+                             public ::testing::WithParamInterface<test::DuplicateCase> {};
+
+TEST_P(WindowDuplicateTable, WritesWherePagerctlWrites) {
+  const test::DuplicateCase& c = GetParam();
+  ASSERT_EQ(ProgrammingLog(log_.database).record(test::earlierRecord(c)), "");
+  if (std::optional<PagerSettings> held = test::pagerSettings(c)) {
+    ConfigImage image;
+    encodeImage(*held, image, test::kTestLocalTime);
+    library_.flash().loadImage(image);
+  }
+  const ConfigImage before = library_.flash().toImage();
+  PagerSettings settings = test::guardedSettings();
+  settings.function.language = 2;
+  writeDefaultImage(settings);
+  start();
+
+  std::size_t questions = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box && box->button(QMessageBox::Yes)) {
+      ++questions;
+      box->button(c.forced ? QMessageBox::Yes : QMessageBox::No)->click();
+      return;
+    }
+    testing::closeModal(modal);
+  });
+  button(kWriteButton)->click();
+  // Every forced case is one the window asks about, and Yes to it is followed by "Write OK!!!".
+  ASSERT_TRUE(transferEnded(*window_, watcher, c.forced ? 2 : 1));
+  if (c.written) {
+    EXPECT_EQ(watcher.seen().back().text, QString::fromUtf8(kWriteOkMessage));
+    EXPECT_EQ(library_.flash().toImage(), window_->image());
+  } else {
+    EXPECT_EQ(questions, 1U);
+    EXPECT_EQ(library_.flash().toImage(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PagerctlCases, WindowDuplicateTable, ::testing::ValuesIn(test::duplicateCases()),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::ranges::replace_if(
+                               name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
+                           return name;
+                         });
 
 // The serial number could not be read back: nothing was written, and nothing is recorded.
 TEST_F(IdentityInTheLog, AReadBackThatFailsLeavesThePagerAsItWas) {
