@@ -25,11 +25,13 @@ namespace pager {
 namespace {
 
 // The columns' captions, in the order of logTableFields.
-constexpr std::string_view kColumns[] = {"logTime",   "logKind",   "logOutcome", "logPort", "logAddresses",
-                                         "logSerial", "logSha256", "logSource",  "logHost", "logUser"};
+constexpr std::string_view kColumns[] = {"logTime",      "logKind",   "logOutcome", "logPort",
+                                         "logAddresses", "logSerial", "logSha256",  "logSource",
+                                         "logHost",      "logUser",   "logBackup"};
 constexpr int kAddressesColumn = 4;
 constexpr int kDigestColumn = 6;
 constexpr int kSourceColumn = 7;
+constexpr int kBackupColumn = 10;
 // What a column sorts by: its text, and address 1 as a number for the addresses.
 constexpr int kSortRole = Qt::UserRole;
 // Wide enough for every column of a record, the longest outcome included.
@@ -193,6 +195,7 @@ void ProgrammingLogDialog::fillTable() {
     row[kAddressesColumn]->setData(static_cast<qulonglong>(record->address[0]), kSortRole);
     row[kDigestColumn]->setToolTip(fromUtf8(record->imageSha256));
     row[kSourceColumn]->setToolTip(row[kSourceColumn]->text());
+    row[kBackupColumn]->setToolTip(row[kBackupColumn]->text());
     model_->appendRow(row);
   }
   table_->setSortingEnabled(true);

@@ -41,26 +41,30 @@ bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t langu
   return saveImageFile(image, folder / kDefaultImageName).ok;
 }
 
-// A day of a workshop's programming log, the same in every picture: a series written, a pager
-// that failed its WRITE and was written again, then READ back.
+// A day of a workshop's programming log, the same in every picture: a series written, each pager
+// backed up first, a pager that failed its WRITE and was written again, then READ back.
 bool prepareLog(const std::filesystem::path& database) {
   ProgrammingLog log(database);
   const auto record = [&log](const char* time, TransferKind kind, const char* outcome, std::uint32_t address,
-                             const std::string& serial, const std::string& image, const std::string& source) {
+                             const std::string& serial, const std::string& image, const std::string& source,
+                             const std::string& backup) {
     const LogRecord made{
         time,      "bench-2", "tech",
         "1-4.2",   kind,      outcome,
         {address}, serial,    sha256Hex({reinterpret_cast<const std::uint8_t*>(image.data()), image.size()}),
-        source,    {}};
+        source,    backup};
     return log.record(made).empty();
   };
   const std::string file = "/srv/orders/pager.sav";
   constexpr TransferKind write = TransferKind::write;
-  return record("2026-12-18T04:13:36Z", write, "Write OK!!!", 1234567, "0000000101", "101", file) &&
-         record("2026-12-18T04:15:02Z", write, "Write OK!!!", 1234568, "0000000102", "102", file) &&
-         record("2026-12-18T04:16:40Z", write, "Write Error!!!", 1234569, "0000000103", "103", file) &&
-         record("2026-12-18T04:17:55Z", write, "Write OK!!!", 1234569, "0000000103", "103", file) &&
-         record("2026-12-18T04:20:11Z", TransferKind::read, "Read OK!!!", 1234569, "0000000103", "103", "");
+  const std::string blank(kBlankPagerBackup);
+  const std::string kept = "/srv/orders/backups/0000000097-20261218-041640.sav";
+  return record("2026-12-18T04:13:36Z", write, "Write OK!!!", 1234567, "0000000101", "101", file, blank) &&
+         record("2026-12-18T04:15:02Z", write, "Write OK!!!", 1234568, "0000000102", "102", file, blank) &&
+         record("2026-12-18T04:16:40Z", write, "Write Error!!!", 1234569, "0000000103", "103", file, kept) &&
+         record("2026-12-18T04:17:55Z", write, "Write OK!!!", 1234569, "0000000103", "103", file, kept) &&
+         record("2026-12-18T04:20:11Z", TransferKind::read, "Read OK!!!", 1234569, "0000000103", "103", "",
+                "");
 }
 
 bool save(QWidget& widget, const QDir& folder, const QString& name) {

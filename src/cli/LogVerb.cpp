@@ -54,7 +54,7 @@ void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
   if (backups) rows.front().push_back("BACKUP");
   for (const LogRecord& record : records) {
     rows.push_back(logTableFields(record));
-    if (backups) rows.back().push_back(record.backup);
+    if (!backups) rows.back().pop_back();
   }
   std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)

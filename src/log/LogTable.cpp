@@ -28,7 +28,8 @@ std::vector<std::string> logTableFields(const LogRecord& record) {
           record.imageSha256.substr(0, kShortDigest),
           record.source,
           record.host,
-          record.user};
+          record.user,
+          record.backup};
 }
 
 }  // namespace pager

@@ -13,7 +13,7 @@ namespace pager {
 std::string logAddresses(const LogRecord& record);
 
 // One record's cells: time, kind, outcome, port, addresses, serial number, SHA-256 (its first
-// twelve digits), source, host, user.
+// twelve digits), source, host, user, backup.
 std::vector<std::string> logTableFields(const LogRecord& record);
 
 }  // namespace pager

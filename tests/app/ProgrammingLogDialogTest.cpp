@@ -55,8 +55,12 @@ const LogRecord kThird = [] {
   read.address[4] = 20000;
   return read;
 }();
-const LogRecord kFourth = record("2026-01-03T07:00:00Z", TransferKind::write,
-                                 "USB device error,Please reinsert the USB decive !!!", 1000, "0000000002");
+const LogRecord kFourth = [] {
+  LogRecord write = record("2026-01-03T07:00:00Z", TransferKind::write,
+                           "USB device error,Please reinsert the USB decive !!!", 1000, "0000000002");
+  write.backup = "backups/0000000002-20260103-070000.sav";
+  return write;
+}();
 
 class ProgrammingLogDialogTest : public testing::StartFolder {
  protected:
@@ -107,7 +111,7 @@ TEST_F(ProgrammingLogDialogTest, ShowsEveryRecordNewestFirstInPagerctlsColumns) 
   for (int i = 0; i < table(*dialog)->model()->columnCount(); ++i)
     headers << table(*dialog)->model()->headerData(i, Qt::Horizontal).toString();
   EXPECT_EQ(headers, QStringList({"Time (UTC)", "Kind", "Outcome", "Port", "Addresses", "Serial number",
-                                  "SHA-256", "Source", "Host", "User"}));
+                                  "SHA-256", "Source", "Host", "User", "Backup"}));
   // The third record, second from the top: its cells as pagerctl log's table shows them.
   QStringList cells;
   for (int i = 0; i < table(*dialog)->model()->columnCount(); ++i)
@@ -116,6 +120,8 @@ TEST_F(ProgrammingLogDialogTest, ShowsEveryRecordNewestFirstInPagerctlsColumns) 
   for (const std::string& cell : logTableFields(kThird)) expected << QString::fromStdString(cell);
   EXPECT_EQ(cells, expected);
   EXPECT_EQ(cells[4], "1000 5:20000");
+  EXPECT_EQ(table(*dialog)->model()->index(0, 10).data().toString(),
+            "backups/0000000002-20260103-070000.sav");
   EXPECT_EQ(status(*dialog), "4 records");
 }
 
