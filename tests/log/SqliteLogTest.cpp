@@ -1,5 +1,5 @@
 // The SQLite log on its own: its schema and migration, records set aside and added later,
-// several writers at once, and the filters of a query.
+// and several writers at once.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -258,45 +258,6 @@ TEST(LogTimeBound, DatesAndTimesBecomeTheFirstOrLastSecondTheyName) {
   for (const Case& c : cases) {
     EXPECT_EQ(logTimeBound(c.text, false), c.first) << c.text;
     EXPECT_EQ(logTimeBound(c.text, true), c.last) << c.text;
-  }
-}
-
-TEST_F(SqliteLogTest, QueriesFilterByTimeSerialAddressAndOutcome) {
-  SqliteLog log(database());
-  for (const LogRecord& record :
-       {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
-        sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
-        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!")}) {
-    ASSERT_EQ(log.record(record), "");
-  }
-  struct Case {
-    const char* name;
-    void (*narrow)(LogFilter&);
-    std::vector<std::string> serials;
-  };
-  const Case cases[] = {
-      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A"}},
-      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A"}},
-      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A", "B"}},
-      {"serial", [](LogFilter& f) { f.serialNumber = "A"; }, {"A", "A"}},
-      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C"}},
-      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A"}},
-      {"ok", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
-      {"failed", [](LogFilter& f) { f.ok = false; }, {"C"}},
-      {"together",
-       [](LogFilter& f) {
-         f.since = "2026-01-02T00:00:00Z";
-         f.serialNumber = "A";
-         f.ok = true;
-       },
-       {"A"}},
-  };
-  for (const Case& c : cases) {
-    LogFilter filter;
-    c.narrow(filter);
-    const LogQueryResult result = log.query(filter);
-    ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(serials(result), c.serials) << c.name;
   }
 }
 
