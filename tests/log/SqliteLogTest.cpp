@@ -285,6 +285,15 @@ TEST(Sha256, OfTheEmptyInputAndOfABlock) {
   EXPECT_EQ(sha256Hex(abc), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
+TEST(IsServerLog, APostgresqlUriIsAServerAnythingElseAFile) {
+  for (const char* server : {"postgresql://line@db.example/orders", "postgres://db.example/orders",
+                             "postgresql:///orders?host=/run/postgresql"})
+    EXPECT_TRUE(isServerLog(server)) << server;
+  for (const char* file : {"log.sqlite3", "/srv/log.sqlite3", "postgresql:/orders", "./postgres://x",
+                           "mysql://db.example/orders", "POSTGRESQL://db.example/orders", ""})
+    EXPECT_FALSE(isServerLog(file)) << file;
+}
+
 TEST(DefaultLogPath, FollowsXdgDataHomeOrTheHomeFolder) {
   {
     const testing::EnvironmentVariable data("XDG_DATA_HOME", "/data/here");
