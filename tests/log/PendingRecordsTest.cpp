@@ -62,6 +62,22 @@ TEST_F(PendingRecordsTest, EachDatabaseHasAFileOfItsOwnInTheStateFolder) {
             std::filesystem::path(std::getenv("HOME")) / ".local/state/pagerprog");
 }
 
+// A server log has no folder of its own: its records wait in the state folder, in a file of its
+// URI, whatever the working folder.
+TEST_F(PendingRecordsTest, AServerLogHasAFileOfItsOwnInTheStateFolder) {
+  const std::string uri = "postgresql://line@db.example/orders";
+  const std::filesystem::path pending = fallbackPendingLogPath(uri);
+  EXPECT_EQ(pending.parent_path(), folder() / "state" / "pagerprog");
+  EXPECT_TRUE(pending.filename().string().starts_with("orders-")) << pending;
+  EXPECT_TRUE(pending.filename().string().ends_with(".pending")) << pending;
+  const std::filesystem::path working = std::filesystem::current_path();
+  std::filesystem::current_path(folder());
+  EXPECT_EQ(fallbackPendingLogPath(uri), pending);
+  std::filesystem::current_path(working);
+  for (const char* other : {"postgresql://line@db.example/orders-2", "postgresql://line@db2.example/orders"})
+    EXPECT_NE(fallbackPendingLogPath(other), pending) << other;
+}
+
 // A log folder that cannot be written: the record waits in the state folder, whole, and joins the
 // log at the first open once the folder takes writes again.
 TEST_F(PendingRecordsTest, ARecordTheLogsFolderCannotKeepWaitsInTheStateFolder) {
