@@ -1,16 +1,14 @@
-// What only the log on a PostgreSQL server has to stand: a password kept out of its URI, a server
-// that goes away and comes back, and several stations opening one new database and taking from one
-// pool at once, each with a connection of its own.
+// What only the log on a PostgreSQL server has to stand, besides what every log does: a password
+// kept out of its URI, a server that goes away and comes back, several stations opening one new
+// database at once, and bytes that no text column would take.
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <latch>
 #include <memory>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -186,48 +184,6 @@ TEST_F(PostgresLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
   EXPECT_NE(log->openProblem().find("newer pagerprog (schema version 99)"), std::string::npos)
       << log->openProblem();
-}
-
-// Stations taking from one pool at once, each over its own connection, get every identity once:
-// none twice, none skipped.
-TEST_F(PostgresLogTest, StationsTakingFromOnePoolAtOnceNeverShareAnIdentity) {
-  constexpr std::uint32_t kSize = 60;
-  ASSERT_TRUE(openProgrammingLog(uri_)->createPool(linePool(kSize)).ok);
-  const std::vector<std::unique_ptr<ProgrammingLog>> logs = openAtOnce(4);
-  std::vector<std::vector<PoolIdentity>> taken(logs.size());
-  std::latch ready(static_cast<std::ptrdiff_t>(logs.size()));
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    threads.emplace_back([&, i] {
-      ready.arrive_and_wait();
-      for (;;) {
-        const TakeResult take = logs[i]->takeIdentity("line-1", "station-" + std::to_string(i));
-        if (take.outcome != TakeResult::Outcome::taken) {
-          EXPECT_EQ(take.outcome, TakeResult::Outcome::usedUp) << take.message;
-          return;
-        }
-        taken[i].push_back(take.identity);
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  std::set<std::uint64_t> indexes;
-  std::set<std::uint32_t> addresses;
-  std::size_t count = 0;
-  for (const std::vector<PoolIdentity>& identities : taken) {
-    for (const PoolIdentity& identity : identities) {
-      indexes.insert(identity.index);
-      addresses.insert(identity.address1);
-      ++count;
-    }
-  }
-  EXPECT_EQ(count, kSize);
-  EXPECT_EQ(indexes.size(), kSize);
-  EXPECT_EQ(addresses.size(), kSize);
-  EXPECT_EQ(*indexes.rbegin(), kSize - 1);
-  const PoolReport pool = logs[0]->showPool("line-1");
-  EXPECT_EQ(pool.taken, kSize);
-  EXPECT_EQ(pool.free, 0U);
 }
 
 }  // namespace
