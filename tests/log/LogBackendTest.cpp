@@ -11,7 +11,7 @@
 
 #include "SampleRecords.h"
 #include "support/LogBackends.h"
-#include "support/TempFolder.h"
+#include "support/StateFolder.h"
 
 namespace pager {
 namespace {
@@ -21,10 +21,10 @@ using testing::LogDatabase;
 
 constexpr const char* kStation = "bench-2 1-1";
 
-class LogBackendTest : public testing::TempFolder, public ::testing::WithParamInterface<LogBackend> {
+class LogBackendTest : public testing::StateFolder, public ::testing::WithParamInterface<LogBackend> {
  protected:
   void SetUp() override {
-    TempFolder::SetUp();
+    StateFolder::SetUp();
     std::string skipped;
     database_ = GetParam().fresh(folder(), skipped);
     if (!database_) GTEST_SKIP() << skipped;
@@ -34,7 +34,7 @@ class LogBackendTest : public testing::TempFolder, public ::testing::WithParamIn
   void TearDown() override {
     log_.reset();
     database_.reset();
-    TempFolder::TearDown();
+    StateFolder::TearDown();
   }
 
   // A pool of ten: addresses 1000 to 1045 by 5, serial numbers 0000000100 to 0000000109.

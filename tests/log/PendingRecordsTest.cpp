@@ -15,7 +15,7 @@
 #include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
-#include "support/TempFolder.h"
+#include "support/StateFolder.h"
 
 namespace pager {
 namespace {
@@ -23,22 +23,9 @@ namespace {
 using testing::EnvironmentVariable;
 using testing::ScratchMount;
 
-// Each test's state folder is in its own folder, never the user's.
-class PendingRecordsTest : public testing::TempFolder {
+class PendingRecordsTest : public testing::StateFolder {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    stateHome_.emplace("XDG_STATE_HOME", (folder() / "state").string());
-  }
-  void TearDown() override {
-    stateHome_.reset();
-    TempFolder::TearDown();
-  }
-
   std::filesystem::path database() const { return folder() / "log.sqlite3"; }
-
- private:
-  std::optional<EnvironmentVariable> stateHome_;
 };
 
 // Room for a log with a record or two, its write-ahead log and its shared memory index.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log/ProgrammingLog.h"
+#include "support/PostgresCluster.h"
 
 namespace pager::testing {
 
@@ -32,20 +33,36 @@ struct LogBackend {
 
 inline void PrintTo(const LogBackend& backend, std::ostream* out) { *out << backend.name; }
 
-class SqliteDatabase final : public LogDatabase {
+// A database that every log object opens at one location: its file or its URI.
+class LocatedDatabase final : public LogDatabase {
  public:
-  explicit SqliteDatabase(std::filesystem::path file) : file_(std::move(file)) {}
-  std::unique_ptr<ProgrammingLog> open() override { return openProgrammingLog(file_.string()); }
+  explicit LocatedDatabase(std::string location) : location_(std::move(location)) {}
+  std::unique_ptr<ProgrammingLog> open() override { return openProgrammingLog(location_); }
 
  private:
-  std::filesystem::path file_;
+  std::string location_;
 };
 
 inline std::vector<LogBackend> logBackends() {
   return {
       {"Sqlite",
        [](const std::filesystem::path& folder, std::string&) -> std::unique_ptr<LogDatabase> {
-         return std::make_unique<SqliteDatabase>(folder / "log.sqlite3");
+         return std::make_unique<LocatedDatabase>((folder / "log.sqlite3").string());
+       }},
+      {"Postgres",
+       [](const std::filesystem::path&, std::string& skipped) -> std::unique_ptr<LogDatabase> {
+         PostgresCluster& cluster = PostgresCluster::shared();
+         if (!cluster.installed()) {
+           skipped = PostgresCluster::kNotInstalled;
+           return nullptr;
+         }
+         std::string uri = cluster.createDatabase();
+         if (uri.empty()) {
+           ADD_FAILURE() << cluster.problem();
+           skipped = cluster.problem();
+           return nullptr;
+         }
+         return std::make_unique<LocatedDatabase>(std::move(uri));
        }},
   };
 }
