@@ -12,7 +12,7 @@
 #include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 
 namespace pager {
 namespace {
@@ -61,7 +61,7 @@ class IdentityInTheLog : public testing::MainWindowTest {
     earlier.address[0] = kAddress;
     earlier.serialNumber = kSerialNumber;
     earlier.source = "orders.csv row 3";
-    ASSERT_EQ(ProgrammingLog(log_.database).record(earlier), "");
+    ASSERT_EQ(SqliteLog(log_.location).record(earlier), "");
   }
   void TearDown() override {
     MainWindowTest::TearDown();
@@ -78,7 +78,7 @@ class IdentityInTheLog : public testing::MainWindowTest {
     library_.flash().loadImage(image);
   }
 
-  std::size_t logged() { return ProgrammingLog(log_.database).query({}).records.size(); }
+  std::size_t logged() { return SqliteLog(log_.location).query({}).records.size(); }
 
   // default.sav, in English, gives the identity the log holds.
   void writeDefaultIdentity() {
