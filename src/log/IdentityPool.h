@@ -52,6 +52,20 @@ struct PoolEntry {  // one identity not free
   bool operator==(const PoolEntry&) const = default;
 };
 
+// The state column of a pool's identities, as every log keeps it: "taken", "written", "spoiled",
+// and kReturnedState for one given back, which is free again.
+std::string_view identityStateName(IdentityState state);
+inline constexpr std::string_view kReturnedState = "returned";
+// What the WRITE that ended with `outcome` leaves its taken identity as: "written" after
+// "Write OK!!!", "spoiled" when its header page began (the pager may hold it), else kReturnedState.
+std::string_view finishedStateName(std::string_view outcome, bool headerBegun);
+
+// What every log says of a pool: "no pool named X", "a pool named X exists already", and "pool X
+// is used up: its N identities are taken".
+std::string noPoolMessage(const std::string& name);
+std::string poolExistsMessage(const std::string& name);
+std::string poolUsedUpMessage(const PoolSpec& spec);
+
 struct PoolResult {
   bool ok = false;
   std::string message;

@@ -5,9 +5,17 @@
 #include <chrono>
 #include <thread>
 
+#include "log/SqlitePools.h"
+#include "log/SqliteStatement.h"
+
 namespace pager {
 
 namespace {
+
+using sqlite::execute;
+using sqlite::inTransaction;
+using sqlite::lastError;
+using sqlite::Statement;
 
 // Long enough for a gang of workers and a few pagerctl runs queued behind one another's inserts.
 constexpr int kBusyMilliseconds = 5000;
@@ -23,43 +31,6 @@ constexpr const char* kCreateRecords =
 constexpr const char* kColumns =
     "time, host, user, port, kind, outcome, address1, address2, address3, address4, address5, address6, "
     "address7, address8, serial, sha256, source, backup, pool, header_begun";
-
-std::string lastError(sqlite3* database) { return sqlite3_errmsg(database); }
-
-bool execute(sqlite3* database, const char* sql, std::string& problem) {
-  char* message = nullptr;
-  if (sqlite3_exec(database, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  problem = message != nullptr ? message : lastError(database);
-  sqlite3_free(message);
-  return false;
-}
-
-// A prepared statement, finalized when it goes.
-class Statement {
- public:
-  Statement(sqlite3* database, const std::string& sql) {
-    sqlite3_prepare_v2(database, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  explicit operator bool() const { return statement_ != nullptr; }
-  sqlite3_stmt* get() const { return statement_; }
-  void bind(int index, const std::string& text) {
-    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-  void bind(int index, std::int64_t number) { sqlite3_bind_int64(statement_, index, number); }
-  std::string text(int column) const {
-    const auto* bytes = sqlite3_column_text(statement_, column);
-    return bytes == nullptr ? std::string()
-                            : std::string(reinterpret_cast<const char*>(bytes),
-                                          static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
-  }
-
- private:
-  sqlite3_stmt* statement_ = nullptr;
-};
 
 bool hasColumn(sqlite3* database, const char* table, const char* column) {
   Statement info(database, std::string("PRAGMA table_info(") + table + ")");
@@ -91,14 +62,9 @@ bool toVersion2(sqlite3* database, std::string& problem) {
 bool toVersion3(sqlite3* database, std::string& problem) {
   return execute(database,
                  "ALTER TABLE records ADD COLUMN pool TEXT NOT NULL DEFAULT ''; "
-                 "ALTER TABLE records ADD COLUMN header_begun INTEGER NOT NULL DEFAULT 0; "
-                 "CREATE TABLE pools (name TEXT PRIMARY KEY, address_first INTEGER NOT NULL, "
-                 "address_last INTEGER NOT NULL, address_step INTEGER NOT NULL, serial_first TEXT NOT NULL, "
-                 "serial_last TEXT NOT NULL, size INTEGER NOT NULL, next_index INTEGER NOT NULL); "
-                 "CREATE TABLE pool_identities (pool TEXT NOT NULL REFERENCES pools (name), "
-                 "idx INTEGER NOT NULL, state TEXT NOT NULL, station TEXT NOT NULL, time TEXT NOT NULL, "
-                 "PRIMARY KEY (pool, idx))",
-                 problem);
+                 "ALTER TABLE records ADD COLUMN header_begun INTEGER NOT NULL DEFAULT 0",
+                 problem) &&
+         execute(database, sqlite::kCreatePoolTables, problem);
 }
 
 // Step N takes a database of version N - 1 to version N; a new layout adds a step at the end.
@@ -158,12 +124,14 @@ bool migrate(sqlite3* database, std::string& problem) {
   return execute(database, "COMMIT", problem) || rollBack();
 }
 
-int insertRecord(sqlite3* database, const LogRecord& record) {
+// Inserts `record` and finishes its pool's identity, within a transaction of the caller's: empty, or
+// why not.
+std::string keepRecord(sqlite3* database, const LogRecord& record) {
   Statement insert(database,
                    std::string("INSERT INTO records (") + kColumns +
                        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
                        "?16, ?17, ?18, ?19, ?20)");
-  if (!insert) return sqlite3_errcode(database);
+  if (!insert) return lastError(database);
   insert.bind(1, record.time);
   insert.bind(2, record.host);
   insert.bind(3, record.user);
@@ -178,29 +146,19 @@ int insertRecord(sqlite3* database, const LogRecord& record) {
   insert.bind(18, record.backup);
   insert.bind(19, record.pool);
   insert.bind(20, std::int64_t{record.headerBegun ? 1 : 0});
-  const int status = sqlite3_step(insert.get());
-  return status == SQLITE_DONE ? SQLITE_OK : status;
+  if (insert.step() != SQLITE_DONE) return lastError(database);
+  return sqlite::finishIdentity(database, record);
 }
 
 // Adds the records set aside, in one transaction: empty when they are all in, else why not.
 std::string addAll(sqlite3* database, const std::vector<LogRecord>& records) {
-  std::string problem;
-  if (!execute(database, "BEGIN IMMEDIATE", problem)) return problem;
-  for (const LogRecord& record : records) {
-    if (insertRecord(database, record) != SQLITE_OK) {
-      problem = lastError(database);
-      std::string ignored;
-      execute(database, "ROLLBACK", ignored);
-      return problem;
+  return inTransaction(database, "BEGIN IMMEDIATE", [&]() -> std::string {
+    for (const LogRecord& record : records) {
+      if (std::string problem = keepRecord(database, record); !problem.empty()) return problem;
     }
-  }
-  if (execute(database, "COMMIT", problem)) return {};
-  std::string ignored;
-  execute(database, "ROLLBACK", ignored);
-  return problem;
+    return {};
+  });
 }
-
-constexpr const char* kNoPools = "identity pools are not kept in an SQLite log yet";
 
 }  // namespace
 
@@ -255,15 +213,18 @@ bool SqliteLog::open() {
 
 std::string SqliteLog::record(const LogRecord& record) {
   const std::lock_guard lock(mutex_);
-  if (database_ == nullptr && !reopen()) return pending_.setAside(record, openProblem_);
-  if (insertRecord(database_, record) == SQLITE_OK) return {};
-  return pending_.setAside(record, name_ + ": " + lastError(database_));
+  sqlite3* database = this->database();
+  if (database == nullptr) return pending_.setAside(record, openProblem_);
+  const std::string problem =
+      inTransaction(database, "BEGIN IMMEDIATE", [&] { return keepRecord(database, record); });
+  if (problem.empty()) return {};
+  return pending_.setAside(record, name_ + ": " + problem);
 }
 
 LogQueryResult SqliteLog::query(const LogFilter& filter) {
   const std::lock_guard lock(mutex_);
   LogQueryResult result;
-  if (database_ == nullptr && !reopen()) {
+  if (database() == nullptr) {
     result.message = openProblem_;
     return result;
   }
@@ -292,7 +253,7 @@ LogQueryResult SqliteLog::query(const LogFilter& filter) {
   if (filter.serialNumber) bind(":serial", *filter.serialNumber);
   if (filter.address) bind(":address", static_cast<std::int64_t>(*filter.address));
   int status = SQLITE_ROW;
-  while ((status = sqlite3_step(select.get())) == SQLITE_ROW) {
+  while ((status = select.step()) == SQLITE_ROW) {
     LogRecord record;
     record.time = select.text(0);
     record.host = select.text(1);
@@ -301,14 +262,13 @@ LogQueryResult SqliteLog::query(const LogFilter& filter) {
     record.kind = select.text(4) == "READ" ? TransferKind::read : TransferKind::write;
     record.outcome = select.text(5);
     for (std::size_t i = 0; i < record.address.size(); ++i)
-      record.address[i] =
-          static_cast<std::uint32_t>(sqlite3_column_int64(select.get(), 6 + static_cast<int>(i)));
+      record.address[i] = static_cast<std::uint32_t>(select.number(6 + static_cast<int>(i)));
     record.serialNumber = select.text(14);
     record.imageSha256 = select.text(15);
     record.source = select.text(16);
     record.backup = select.text(17);
     record.pool = select.text(18);
-    record.headerBegun = sqlite3_column_int64(select.get(), 19) != 0;
+    record.headerBegun = select.number(19) != 0;
     result.records.push_back(std::move(record));
   }
   if (status != SQLITE_DONE) {
@@ -320,18 +280,35 @@ LogQueryResult SqliteLog::query(const LogFilter& filter) {
   return result;
 }
 
-PoolResult SqliteLog::createPool(const PoolSpec&) { return {false, kNoPools}; }
+sqlite3* SqliteLog::database() {
+  if (database_ == nullptr) reopen();
+  return database_;
+}
 
-PoolReport SqliteLog::showPool(const std::string&) {
+PoolResult SqliteLog::createPool(const PoolSpec& spec) {
+  const std::lock_guard lock(mutex_);
+  if (database() == nullptr) return {false, openProblem_};
+  return sqlite::createPool(database_, name_, spec);
+}
+
+PoolReport SqliteLog::showPool(const std::string& name) {
+  const std::lock_guard lock(mutex_);
+  if (database() != nullptr) return sqlite::showPool(database_, name_, name);
   PoolReport report;
-  report.message = kNoPools;
+  report.message = openProblem_;
   return report;
 }
 
-PoolNames SqliteLog::listPools() { return {false, kNoPools, {}}; }
+PoolNames SqliteLog::listPools() {
+  const std::lock_guard lock(mutex_);
+  if (database() == nullptr) return {false, openProblem_, {}};
+  return sqlite::listPools(database_, name_);
+}
 
-TakeResult SqliteLog::takeIdentity(const std::string&, const std::string&) {
-  return {TakeResult::Outcome::failed, {}, kNoPools};
+TakeResult SqliteLog::takeIdentity(const std::string& pool, const std::string& station) {
+  const std::lock_guard lock(mutex_);
+  if (database() == nullptr) return {TakeResult::Outcome::failed, {}, openProblem_};
+  return sqlite::takeIdentity(database_, name_, pool, station);
 }
 
 }  // namespace pager

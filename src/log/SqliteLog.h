@@ -36,6 +36,9 @@ class SqliteLog final : public ProgrammingLog {
  private:
   bool open();
   bool reopen();
+  // The database, opened again when it was not and may be: nothing, with openProblem_ saying why,
+  // while it cannot be. With mutex_ held.
+  sqlite3* database();
 
   std::filesystem::path path_;
   std::string name_;

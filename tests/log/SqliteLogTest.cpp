@@ -158,6 +158,38 @@ TEST_F(SqliteLogTest, ARecordSetAsideJoinsTheDatabaseAtTheNextOpen) {
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(database())));
 }
 
+// A WRITE's record set aside finishes its pool's identity when it joins the log; the same record
+// once more (or another of that identity) changes nothing, as the identity is no longer taken.
+TEST_F(SqliteLogTest, ARecordSetAsideFinishesItsIdentityWhenItJoinsOnce) {
+  const PoolSpec spec{"order-7", 1000, 1009, 1, "0000000100", "0000000109"};
+  {
+    SqliteLog log(database());
+    ASSERT_TRUE(log.createPool(spec).ok);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(log.takeIdentity("order-7", "bench-2 1-1").outcome, TakeResult::Outcome::taken);
+  }
+  const auto written = [](std::uint32_t address1, const char* outcome, bool headerBegun) {
+    LogRecord record = sample("2026-02-02T02:02:02Z", "", address1, outcome);
+    record.pool = "order-7";
+    record.headerBegun = headerBegun;
+    return pendingLine(record) + '\n';
+  };
+  std::ofstream(pendingLogPath(database()))
+      << written(1000, "Write Error!!!", true) << written(1001, "Write OK!!!", false)
+      << written(1000, "Write OK!!!", false);
+  SqliteLog log(database());
+  ASSERT_EQ(log.openProblem(), "");
+  EXPECT_EQ(log.query({}).records.size(), 3U);
+  const PoolReport report = log.showPool("order-7");
+  ASSERT_TRUE(report.ok) << report.message;
+  EXPECT_EQ(report.written, 1U);
+  EXPECT_EQ(report.spoiled, 1U);
+  EXPECT_EQ(report.taken, 1U);
+  ASSERT_EQ(report.spoiledEntries.size(), 1U);
+  EXPECT_EQ(report.spoiledEntries[0].identity.address1, 1000U);
+  EXPECT_EQ(report.spoiledEntries[0].time, "2026-02-02T02:02:02Z");
+}
+
 TEST(PendingLine, AnyBytesSurviveTheSideFile) {
   const std::vector<std::string> texts{"",
                                        "plain",
