@@ -17,10 +17,12 @@ ProgrammingLog* TransferRecorder::log() {
 
 std::string TransferRecorder::record(TransferKind kind, std::string_view outcome, const std::string& port,
                                      const PagerSettings& identity, const ConfigImage& image,
-                                     const std::string& source, const std::string& backup) {
+                                     const std::string& source, const std::string& backup,
+                                     const std::string& pool, bool headerBegun) {
   ProgrammingLog* kept = log();
   if (kept == nullptr) return {};
-  return kept->record(transferRecord(kind, std::string(outcome), port, identity, image, source, backup));
+  return kept->record(
+      transferRecord(kind, std::string(outcome), port, identity, image, source, backup, pool, headerBegun));
 }
 
 ConfigImage imageToWrite(PagerSettings settings, ConfigImage image, const LocalTimeSource& localTime) {

@@ -31,11 +31,11 @@ class TransferRecorder {
 
   // Records the pager with `identity` (address 1 to 8, serial number) and `image`, transferred on
   // the programmer in `port` and ended with `outcome`, with what became of its `backup` before a
-  // WRITE (LogRecord::backup). Empty when recorded, else the warning that says where the record
-  // went instead.
+  // WRITE (LogRecord::backup), and the `pool` its identity came from, which finishes it
+  // (transferRecord). Empty when recorded, else the warning that says where the record went instead.
   std::string record(TransferKind kind, std::string_view outcome, const std::string& port,
                      const PagerSettings& identity, const ConfigImage& image, const std::string& source,
-                     const std::string& backup = {});
+                     const std::string& backup = {}, const std::string& pool = {}, bool headerBegun = false);
 
  private:
   const CommonOptions& common_;

@@ -13,6 +13,7 @@ void addDiffVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
 void addReadVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 }  // namespace pager::cli

@@ -10,6 +10,7 @@
 #include "cli/GangConsole.h"
 #include "cli/IdentityGuard.h"
 #include "cli/Interruption.h"
+#include "cli/PoolTake.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/StandardOutput.h"
 #include "cli/TransferRecorder.h"
@@ -68,13 +69,18 @@ class Gang {
         guard_(options_, recorder_) {}
 
   int run() {
+    // A pool's identities are known only as each pager takes its own, and are never one pager's twice.
+    const bool fromPool = !options_.pool.empty();
     if (const int status =
-            guard_.checkRun(source_.upcoming(static_cast<std::size_t>(options_.count)), series_);
+            fromPool ? exitSuccess
+                     : guard_.checkRun(source_.upcoming(static_cast<std::size_t>(options_.count)), series_);
         status != exitSuccess)
       return status;
     if (const int status = openAll(); status != exitSuccess) return session_.finish(status);
-    if (const int status = guard_.checkRounds(source_.upcoming(static_cast<std::size_t>(options_.count)),
-                                              series_, stations_.size());
+    if (const int status =
+            fromPool ? exitSuccess
+                     : guard_.checkRounds(source_.upcoming(static_cast<std::size_t>(options_.count)), series_,
+                                          stations_.size());
         status != exitSuccess)
       return session_.finish(status);
     int number = 1;
@@ -92,8 +98,10 @@ class Gang {
       const int status = writeRound(round);
       number += static_cast<int>(round.size());
       if (status != exitSuccess) {
-        if (number <= options_.count)
-          std::cerr << series_.endReport(source_.peek(), "not written: the series stopped");
+        if (number <= options_.count) {
+          std::cerr << series_.endReport(source_.peek(), logLost_ ? std::string(kPoolOutOfReachOutcome)
+                                                                  : "not written: the series stopped");
+        }
         return session_.finish(status);
       }
       if (number > options_.count) break;
@@ -146,7 +154,7 @@ class Gang {
 
   // The "next:" line of a series; false when stdout has failed.
   bool reportNext() const {
-    if (options_.json || source_.exhausted()) return standardOutputWorks();
+    if (options_.json || !options_.pool.empty() || source_.exhausted()) return standardOutputWorks();
     return reportNextIdentity(source_.peek().settings);
   }
 
@@ -158,7 +166,7 @@ class Gang {
   };
 
   // WRITEs the pagers of `round`, one per programmer, at once; reports each; returns the worst status.
-  int writeRound(const std::vector<PagerTurn>& round) {
+  int writeRound(std::vector<PagerTurn>& round) {
     std::vector<TransferJob> jobs;
     for (std::size_t i = 0; i < round.size(); ++i) {
       Station& station = *stations_[i];
@@ -189,9 +197,10 @@ class Gang {
         std::vector<std::string> warnings;
         for (std::size_t i = 0, w = 0; i < round.size(); ++i) {
           if (refusals[i].outcome) continue;
-          warnings.push_back(recorder_.record(TransferKind::write, kInterruptedWriteOutcome,
-                                              stations_[i]->port, round[i].settings, writing[w++],
-                                              series_.source(round[i]), refusals[i].backup));
+          // Where each WRITE stood is not known here: its pager may hold its pool's identity.
+          warnings.push_back(recorder_.record(
+              TransferKind::write, kInterruptedWriteOutcome, stations_[i]->port, round[i].settings,
+              writing[w++], series_.source(round[i]), refusals[i].backup, round[i].pool, true));
         }
         warnAboutLog(warnings);
       });
@@ -208,12 +217,16 @@ class Gang {
     std::vector<std::string> warnings;
     for (std::size_t i = 0; i < round.size(); ++i) {
       const std::string& port = stations_[i]->port;
-      // A pager refused is not written, nor tried.
+      // A pager refused is not written, nor tried; one that took an identity gives it back.
       const std::optional<std::string>& notWritten = refusals[i].outcome;
-      if (!notWritten) {
-        warnings.push_back(recorder_.record(
-            TransferKind::write, transferOutcome(TransferKind::write, results[i]), port, round[i].settings,
-            stations_[i]->image, series_.source(round[i]), refusals[i].backup));
+      if (notWritten) {
+        warnings.push_back(giveBack(recorder_, *notWritten, port, round[i], stations_[i]->image,
+                                    series_.source(round[i]), refusals[i].backup));
+      } else {
+        warnings.push_back(recorder_.record(TransferKind::write,
+                                            transferOutcome(TransferKind::write, results[i]), port,
+                                            round[i].settings, stations_[i]->image, series_.source(round[i]),
+                                            refusals[i].backup, round[i].pool, jobs[i].headerBegun));
       }
       if (options_.json && !notWritten) std::cout << pagerJsonLine(round[i], port, results[i]) << '\n';
       if (results[i] == TransferResult::ok) continue;
@@ -224,16 +237,18 @@ class Gang {
                 << failureLine("to write it again: " + series_.goOnCommand(round[i], 1, false, port));
     }
     warnAboutLog(warnings);
-    return worst;
+    // A station that has lost its pool's log takes no more identities: its records wait, and the
+    // series goes on once the log is back.
+    logLost_ = !options_.pool.empty() &&
+               std::ranges::any_of(warnings, [](const std::string& warning) { return !warning.empty(); });
+    return logLost_ ? std::max(worst, static_cast<int>(exitBadInput)) : worst;
   }
 
-  // Before a round is written: each pager's backup, then the guard, which reads back the serial
-  // numbers of the pagers it must tell apart (at once, where no backup has found them) and asks on
-  // the main thread, in port order, about a pager it cannot tell apart.
-  std::vector<Refusal> prepare(const std::vector<PagerTurn>& round, std::vector<TransferJob>& jobs) {
+  // Before a round is written: each pager's backup, then its identity from the pool, then the guard,
+  // which reads back the serial numbers of the pagers it must tell apart (at once, where no backup
+  // has found them) and asks on the main thread, in port order, about a pager it cannot tell apart.
+  std::vector<Refusal> prepare(std::vector<PagerTurn>& round, std::vector<TransferJob>& jobs) {
     std::vector<Refusal> refusals(round.size());
-    std::vector<bool> tellApart;
-    for (const PagerTurn& turn : round) tellApart.push_back(guard_.mustTellApart(turn.settings));
     std::vector<TransferJob*> all;
     for (TransferJob& job : jobs) all.push_back(&job);
     std::vector<SerialReadBack> pagers(round.size());
@@ -244,7 +259,12 @@ class Gang {
         refusals[i] = {backups[i].notWritten, backups[i].status, backups[i].logged};
         pagers[i] = {false, backups[i].pagerSerial};
       }
-    } else if (std::ranges::find(tellApart, true) != tellApart.end()) {
+    }
+    if (!options_.pool.empty()) takeIdentities(round, jobs, refusals);
+    std::vector<bool> tellApart;
+    for (std::size_t i = 0; i < round.size(); ++i)
+      tellApart.push_back(!refusals[i].outcome && guard_.mustTellApart(round[i].settings));
+    if (!options_.backup && std::ranges::find(tellApart, true) != tellApart.end()) {
       runAtOnce(all, [&](std::size_t i, TransferJob& job) {
         if (tellApart[i]) pagers[i] = readBackSerialNumber(job);
         return TransferResult::ok;
@@ -264,6 +284,31 @@ class Gang {
     }
     warnAboutLog(guard_.takeWarnings());
     return refusals;
+  }
+
+  // Each pager of `round` not refused takes its identity from the pool on its own worker, as
+  // stations of their own would; one that cannot is refused.
+  void takeIdentities(std::vector<PagerTurn>& round, std::vector<TransferJob>& jobs,
+                      std::vector<Refusal>& refusals) {
+    std::vector<std::size_t> taking;
+    std::vector<TransferJob*> takers;
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      if (refusals[i].outcome) continue;
+      taking.push_back(i);
+      takers.push_back(&jobs[i]);
+    }
+    std::vector<std::optional<std::string>> notTaken(round.size());
+    runAtOnce(takers, [&](std::size_t t, TransferJob& job) {
+      const std::size_t i = taking[t];
+      notTaken[i] = takeFromPool(recorder_, options_.pool, stations_[i]->port, round[i]);
+      job.settings = round[i].settings;
+      return TransferResult::ok;
+    });
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      if (!notTaken[i]) continue;
+      refusals[i].outcome = notTaken[i];
+      refusals[i].status = exitBadInput;
+    }
   }
 
   // The backups of the pagers of `round`, all at once, their progress shown as a round's.
@@ -297,6 +342,7 @@ class Gang {
   Interruption interruption_;
   std::unique_ptr<GangConsole> console_;
   std::vector<std::unique_ptr<Station>> stations_;
+  bool logLost_ = false;  // a record of the last round could not reach the log of the run's pool
 };
 
 }  // namespace

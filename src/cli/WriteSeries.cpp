@@ -212,10 +212,12 @@ std::string Series::pagerName(int number) const {
 }
 
 std::string Series::pagerWithIdentity(const PagerTurn& turn) const {
+  if (!options_.pool.empty() && turn.pool.empty()) return pagerName(turn.number);
   const PagerSettings& settings = turn.settings;
   return pagerName(turn.number) + " (" + (turn.row ? "row " + std::to_string(*turn.row) + ", " : "") +
-         "address 1 " + std::to_string(settings.address.address[0]) + ", serial number " +
-         settings.function.serialNumber + ")";
+         (turn.pool.empty() ? "" : "pool " + turn.pool + ", ") + "address 1 " +
+         std::to_string(settings.address.address[0]) + ", serial number " + settings.function.serialNumber +
+         ")";
 }
 
 std::string Series::source(const PagerTurn& turn) const {
@@ -227,7 +229,10 @@ std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgra
                                 const std::string& port) const {
   const PagerSettings& settings = turn.settings;
   std::vector<std::string> words{"pagerctl", "write", options_.imagePath};
-  if (turn.row) {
+  if (!options_.pool.empty()) {
+    // Whichever identities the pool has left.
+    words.insert(words.end(), {"--pool", options_.pool});
+  } else if (turn.row) {
     // The manifest's rows give the identities.
     words.insert(words.end(), {"--manifest", options_.manifest, "--from", std::to_string(*turn.row)});
   } else {
@@ -241,7 +246,7 @@ std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgra
   if (options_.force) words.emplace_back("--force");
   if (options_.allowDuplicate) words.emplace_back("--allow-duplicate");
   if (options_.backup) words.insert(words.end(), {"--backup", *options_.backup});
-  if (!turn.row) {
+  if (!turn.row && options_.pool.empty()) {
     const IdentityOverflow overflow = identityOverflow(settings);
     words.emplace_back("--address");
     words.push_back(overflow.address ? "ADDRESS" : std::to_string(settings.address.address[0]));
@@ -336,6 +341,7 @@ std::string pagerJsonLine(const PagerTurn& turn, const std::string& port, Transf
          ",\"pager\":" + std::to_string(turn.number) + ",\"programmer\":" + jsonString(port) +
          ",\"address\":" + std::to_string(settings.address.address[0]) +
          ",\"serial\":" + jsonString(settings.function.serialNumber) +
+         (turn.pool.empty() ? std::string() : ",\"pool\":" + jsonString(turn.pool)) +
          ",\"outcome\":" + jsonString(kOutcomes[index]) + ",\"message\":" + jsonString(kMessages[index]) +
          "}";
 }

@@ -37,6 +37,7 @@ struct WriteOptions {
   std::size_t fromRow = 1;                  // the manifest's first row to write
   std::optional<std::string> backup;        // the folder that keeps each pager's image before it is written
   bool allowDuplicate = false;              // write identities the programming log has seen in another pager
+  std::string pool;  // the identity pool each pager takes its address 1 and serial number from; empty: none
 };
 
 // What --serial takes: ten decimal digits.
@@ -47,6 +48,7 @@ struct PagerTurn {
   int number = 1;                  // 1 for the run's first pager
   std::optional<std::size_t> row;  // in a run from a manifest, its row
   PagerSettings settings;
+  std::string pool = {};  // the identity pool the settings' address 1 and serial number were taken from
 };
 
 // What the pagers of a run get, one after the other: the identities of a series from one counter,
@@ -108,7 +110,8 @@ class Series {
   int endsAt(const PagerTurn& turn, const std::string& outcome, int status) const;
   // "pager 2 of 3".
   std::string pagerName(int number) const;
-  // "pager 2 of 3 (address 1 1234568, serial number 0000000101)", "pager 2 of 3 (row 5, address 1 ...".
+  // "pager 2 of 3 (address 1 1234568, serial number 0000000101)", "pager 2 of 3 (row 5, address 1 ...",
+  // "pager 2 of 3 (pool order-17, address 1 ..." and, before it has taken one from its pool, "pager 2 of 3".
   std::string pagerWithIdentity(const PagerTurn& turn) const;
   // Where the pager's settings come from, for the programming log: the image file, or
   // "FILE.csv row N".
@@ -153,7 +156,8 @@ struct BackupReport {
 BackupReport reportBackup(const BackupResult& backup);
 
 // One pager written or tried, as a JSON line for scripts: the manifest row (null in a series), the
-// pager's number, the programmer's port, its identity and the outcome.
+// pager's number, the programmer's port, its identity, the pool it came from (when it did) and the
+// outcome.
 std::string pagerJsonLine(const PagerTurn& turn, const std::string& port, TransferResult result);
 
 }  // namespace pager::cli

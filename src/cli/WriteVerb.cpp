@@ -10,6 +10,7 @@
 #include "cli/IdentityGuard.h"
 #include "cli/Interruption.h"
 #include "cli/NumberOption.h"
+#include "cli/PoolTake.h"
 #include "cli/ProgrammerSession.h"
 #include "cli/StandardOutput.h"
 #include "cli/TransferRecorder.h"
@@ -46,21 +47,27 @@ int backUp(TransferJob& job, const std::string& folder, const Series& series, co
   return report.notWritten ? series.endsAt(turn, *report.notWritten, report.status) : exitSuccess;
 }
 
+// Why a pager is not written, and the run's exit status.
+struct NotWritten {
+  std::string outcome;
+  int status = exitBadInput;
+};
+
 // The guard before the WRITE of `turn` (IdentityGuard): the pager's serial number is read back
 // only when the log holds the identity, and not at all when a backup's READ has found it
-// (`backedUp`). 0 when the WRITE may go on; otherwise, the pager untouched, the end of the run has
-// been reported and its status comes back.
-int guardPager(IdentityGuard& guard, TransferJob& job, const Series& series, const PagerTurn& turn,
-               const std::optional<SerialReadBack>& backedUp) {
+// (`backedUp`). Nothing when the WRITE may go on.
+std::optional<NotWritten> guardPager(IdentityGuard& guard, TransferJob& job, const Series& series,
+                                     const PagerTurn& turn, const std::optional<SerialReadBack>& backedUp) {
   const bool tellApart = guard.mustTellApart(turn.settings);
   warnAboutLog(guard.takeWarnings());
-  if (!tellApart) return exitSuccess;
+  if (!tellApart) return std::nullopt;
   const SerialReadBack pager = backedUp ? *backedUp : readBackSerialNumber(job);
-  if (pager.linkFailed) return series.endsAt(turn, std::string(kSerialNotReadOutcome), exitLinkFailure);
-  const std::optional<std::string> refused =
+  if (pager.linkFailed) return NotWritten{std::string(kSerialNotReadOutcome), exitLinkFailure};
+  std::optional<std::string> refused =
       guard.refusal(turn.settings, pager.serialNumber, series.pagerWithIdentity(turn));
   warnAboutLog(guard.takeWarnings());
-  return refused ? series.endsAt(turn, *refused, exitBadInput) : exitSuccess;
+  if (!refused) return std::nullopt;
+  return NotWritten{std::move(*refused)};
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -85,7 +92,11 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
 
   TransferRecorder recorder(common);
   IdentityGuard guard(options, recorder);
-  if (const int status = guard.checkRun(source.upcoming(static_cast<std::size_t>(options.count)), series);
+  // A pool's identities are known only as each pager takes its own.
+  const bool fromPool = !options.pool.empty();
+  if (const int status =
+          fromPool ? exitSuccess
+                   : guard.checkRun(source.upcoming(static_cast<std::size_t>(options.count)), series);
       status != exitSuccess)
     return status;
   ProgrammerSession session(common);
@@ -98,10 +109,10 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   TransferJob job = session.job(start.image, settings);
   job.addressStep = options.addressStep;
   for (int number = 1; number <= options.count; ++number) {
-    const PagerTurn turn = source.peek();
+    PagerTurn turn = source.peek();
     if (interruption.requested())
       return session.finish(series.endsAt(turn, interruptedOutcome(number), exitBadInput));
-    if (const IdentityOverflow overflow = identityOverflow(turn.settings))
+    if (const IdentityOverflow overflow = identityOverflow(turn.settings); overflow && !fromPool)
       return session.finish(series.endsAt(turn, overflowOutcome(overflow), exitBadInput));
     if (number > 1 && !waitForNextPagers(series.pagerName(number))) {
       const std::string outcome =
@@ -116,27 +127,43 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
           status != exitSuccess)
         return session.finish(status);
     }
-    if (const int status = guardPager(guard, job, series, turn, backedUp); status != exitSuccess)
-      return session.finish(status);
+    if (fromPool) {
+      if (const std::optional<std::string> notTaken = takeFromPool(recorder, options.pool, port, turn))
+        return session.finish(series.endsAt(turn, *notTaken, exitBadInput));
+      settings = turn.settings;
+    }
+    if (const std::optional<NotWritten> refused = guardPager(guard, job, series, turn, backedUp)) {
+      warnAboutLog(
+          {giveBack(recorder, refused->outcome, port, turn, start.image, series.source(turn), backup)});
+      return session.finish(series.endsAt(turn, refused->outcome, refused->status));
+    }
     session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
     const std::string halfWritten = "is half-written, interrupted again: write it again";
     const ConfigImage writing = imageToWrite(settings, start.image, job.localTime);
     interruption.transferStarts(
         (session.observer().drawsBar() ? "\n" : "") + series.endReport(turn, halfWritten), [&] {
+          // Where the WRITE stood is not known here: the pager may hold the pool's identity.
           warnAboutLog({recorder.record(TransferKind::write, kInterruptedWriteOutcome, port, turn.settings,
-                                        writing, series.source(turn), backup)});
+                                        writing, series.source(turn), backup, turn.pool, true)});
         });
     const TransferResult result = writePager(job);
     interruption.transferEnded();
-    warnAboutLog({recorder.record(TransferKind::write, transferOutcome(TransferKind::write, result), port,
-                                  turn.settings, start.image, series.source(turn), backup)});
+    const std::string unrecorded =
+        recorder.record(TransferKind::write, transferOutcome(TransferKind::write, result), port,
+                        turn.settings, start.image, series.source(turn), backup, turn.pool, job.headerBegun);
+    warnAboutLog({unrecorded});
     if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
     if (result != TransferResult::ok)
       return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));
+    // A station that has lost its pool's log takes no more identities: its record waits, and the
+    // series goes on once the log is back.
+    if (fromPool && !unrecorded.empty() && number < options.count)
+      return session.finish(series.endsAt(source.peek(), std::string(kPoolOutOfReachOutcome), exitBadInput));
     // Whoever reads the next identity off stdout has lost it: the run ends, and goes on from the
     // pager after the one just written. After the last pager the output's own check reports it.
-    const bool reported = options.json || source.exhausted() ? standardOutputWorks()
-                                                             : reportNextIdentity(source.peek().settings);
+    const bool reported = options.json || fromPool || source.exhausted()
+                              ? standardOutputWorks()
+                              : reportNextIdentity(source.peek().settings);
     if (!reported && number < options.count) {
       reportOutputFailure();
       return session.finish(series.endsAt(source.peek(), outputFailedOutcome(number + 1), exitBadInput));
@@ -210,6 +237,19 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       ->needs(manifest);
   for (const char* identity : {"--inc-address", "--inc-serial", "--address", "--serial"})
     manifest->excludes(write->get_option(identity));
+  CLI::Option* pool =
+      write
+          ->add_option(
+              "--pool", options->pool,
+              "give each pager the next address 1 and serial number of this identity pool of the "
+              "programming log (pagerctl pool), taken just before its WRITE; an identity whose WRITE "
+              "fails goes back to the pool, or is kept as spoiled once the pager's header page has "
+              "begun; a pool used up, or a log out of reach, stops the series")
+          ->type_name("NAME");
+  for (const char* identity :
+       {"--inc-address", "--inc-serial", "--address-step", "--address", "--serial", "--manifest"})
+    pool->excludes(write->get_option(identity));
+  pool->excludes(app.get_option("--no-log"));
   CLI::Option* programmer =
       write
           ->add_option("--programmer", options->programmer,

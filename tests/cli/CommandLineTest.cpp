@@ -32,7 +32,8 @@ TEST_F(CommandLineTest, HelpVerbPrintsTheHelpOfPagerctlOrOfAVerb) {
   const PagerctlRun main = run({"help"});
   EXPECT_EQ(main.status, 0);
   EXPECT_EQ(main.out, run({"--help"}).out);
-  for (const char* verb : {"show", "build", "dump", "diff", "read", "write", "probe", "log", "help"}) {
+  for (const char* verb :
+       {"show", "build", "dump", "diff", "read", "write", "probe", "log", "pool", "help"}) {
     const PagerctlRun printed = run({"help", verb});
     EXPECT_EQ(printed.status, 0) << verb;
     EXPECT_EQ(printed.out, run({verb, "--help"}).out) << verb;
@@ -99,6 +100,18 @@ std::vector<Usage> usageErrors() {
       {"LogDbWithNoLog",
        {"--no-log", "write", "x.sav", "--log-db", "x.sqlite3"},
        "--log-db excludes --no-log"},
+      {"PoolWithNoLog", {"pool", "list", "--no-log"}, "pool excludes --no-log"},
+      {"PoolWithoutSerials", {"pool", "create", "p", "--address", "1..9"}, "--serial is required"},
+      {"WritePoolWithAddress",
+       {"write", "x.sav", "--pool", "p", "--address", "5"},
+       "--address excludes --pool"},
+      {"WritePoolWithIncrement",
+       {"write", "x.sav", "--inc-serial", "--pool", "p"},
+       "--inc-serial excludes --pool"},
+      {"WritePoolWithManifest",
+       {"write", "x.sav", "--pool", "p", "--manifest", "m.csv"},
+       "--manifest excludes --pool"},
+      {"WritePoolWithNoLog", {"--no-log", "write", "x.sav", "--pool", "p"}, "--no-log excludes --pool"},
       {"LogSinceNoDate",
        {"log", "--since", "May 1"},
        "--since: expected YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (UTC)"},

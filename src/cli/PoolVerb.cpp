@@ -1,0 +1,220 @@
+// pagerctl pool: the identity pools of the programming log, from which several stations' pagers
+// take their address 1 and serial number without two pagers ever getting the same one.
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/CommonOptions.h"
+#include "cli/NumberOption.h"
+#include "cli/VerbRegistration.h"
+#include "cli/Verbs.h"
+#include "image/SettingValues.h"
+#include "log/IdentityPool.h"
+#include "log/ProgrammingLog.h"
+
+namespace pager::cli {
+
+namespace {
+
+enum class PoolAction { create, show, list };
+
+struct PoolOptions {
+  PoolAction action = PoolAction::list;
+  std::string name;
+  std::string addresses;  // FROM..TO
+  std::uint32_t addressStep = 1;
+  std::string serials;  // FROM..TO
+  std::string format = "table";
+};
+
+// Whatever an address field holds; the pool's own range is the core's to check.
+constexpr NumberSpec kAddressField{0, std::numeric_limits<std::uint32_t>::max()};
+
+// The spec that create's options give; nothing after saying on stderr why they give none.
+std::optional<PoolSpec> givenSpec(const PoolOptions& options) {
+  PoolSpec spec;
+  spec.name = options.name;
+  spec.addressStep = options.addressStep;
+  const auto addresses = splitRange(options.addresses);
+  if (!addresses) {
+    reportFailure("--address " + options.addresses + ": expected FROM..TO, such as 1000..1999");
+    return std::nullopt;
+  }
+  for (const auto& [text, value] :
+       {std::pair{addresses->first, &spec.addressFirst}, std::pair{addresses->second, &spec.addressLast}}) {
+    const NumberReading reading = readDecimalNumber(text, kAddressField);
+    if (reading.fault != NumberFault::none) {
+      reportFailure("--address " + options.addresses + ": " + text + " is no address");
+      return std::nullopt;
+    }
+    *value = static_cast<std::uint32_t>(reading.number);
+  }
+  const auto serials = splitRange(options.serials);
+  if (!serials) {
+    reportFailure("--serial " + options.serials + ": expected FROM..TO, such as 0000001000..0000001999");
+    return std::nullopt;
+  }
+  spec.serialFirst = serials->first;
+  spec.serialLast = serials->second;
+  return spec;
+}
+
+int create(ProgrammingLog& log, const PoolOptions& options) {
+  const std::optional<PoolSpec> spec = givenSpec(options);
+  if (!spec) return exitBadInput;
+  const std::vector<std::string> problems = poolSpecProblems(*spec);
+  for (const std::string& problem : problems) std::cerr << failureLine(problem);
+  if (!problems.empty()) return exitBadInput;
+  const PoolResult created = log.createPool(*spec);
+  if (!created.ok) return reportFailure(created.message);
+  std::cout << "pool " << spec->name << ": " << poolSize(*spec) << " identities\n";
+  return exitSuccess;
+}
+
+nlohmann::ordered_json entriesJson(const std::vector<PoolEntry>& entries) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const PoolEntry& entry : entries) {
+    list.push_back({{"address", entry.identity.address1},
+                    {"serial", entry.identity.serialNumber},
+                    {"state", identityStateName(entry.state)},
+                    {"station", entry.station},
+                    {"time", entry.time}});
+  }
+  return list;
+}
+
+void printJson(const PoolReport& report) {
+  const PoolSpec& spec = report.spec;
+  const nlohmann::ordered_json shown{
+      {"name", spec.name},
+      {"address", {{"first", spec.addressFirst}, {"last", spec.addressLast}, {"step", spec.addressStep}}},
+      {"serial", {{"first", spec.serialFirst}, {"last", spec.serialLast}}},
+      {"size", report.size},
+      {"written", report.written},
+      {"spoiled", report.spoiled},
+      {"taken", report.taken},
+      {"free", report.free},
+      {"unfinished", entriesJson(report.unfinished)},
+      {"spoiledIdentities", entriesJson(report.spoiledEntries)}};
+  std::cout << shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+// The identities of one state under a heading, in columns; nothing when there are none.
+void printEntries(const std::string& heading, const std::vector<PoolEntry>& entries) {
+  if (entries.empty()) return;
+  std::vector<std::vector<std::string>> rows{{"ADDRESS", "SERIAL", "STATION", "TIME"}};
+  for (const PoolEntry& entry : entries)
+    rows.push_back(
+        {std::to_string(entry.identity.address1), entry.identity.serialNumber, entry.station, entry.time});
+  std::vector<std::size_t> widths(rows.front().size(), 0);
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  std::cout << '\n' << heading << ":\n";
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
+    std::cout << "  " << line << '\n';
+  }
+}
+
+void printTable(const PoolReport& report) {
+  const PoolSpec& spec = report.spec;
+  std::cout << "pool:       " << spec.name << '\n'
+            << "address 1:  " << spec.addressFirst << ".." << spec.addressLast << ", step "
+            << spec.addressStep << '\n'
+            << "serial:     " << spec.serialFirst << ".." << spec.serialLast << '\n'
+            << "size:       " << report.size << '\n'
+            << "written:    " << report.written << '\n'
+            << "spoiled:    " << report.spoiled << '\n'
+            << "unfinished: " << report.taken << '\n'
+            << "free:       " << report.free << '\n';
+  printEntries("taken and not finished", report.unfinished);
+  printEntries("spoiled", report.spoiledEntries);
+}
+
+int show(ProgrammingLog& log, const PoolOptions& options) {
+  const PoolReport report = log.showPool(options.name);
+  if (!report.ok) return reportFailure(report.message);
+  if (options.format == "json") {
+    printJson(report);
+  } else {
+    printTable(report);
+  }
+  return exitSuccess;
+}
+
+int list(ProgrammingLog& log) {
+  const PoolNames pools = log.listPools();
+  if (!pools.ok) return reportFailure(pools.message);
+  for (const std::string& name : pools.names) std::cout << name << '\n';
+  return exitSuccess;
+}
+
+int runPool(const PoolOptions& options, const CommonOptions& common) {
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(chosenLogLocation(common));
+  switch (options.action) {
+    case PoolAction::create:
+      return create(*log, options);
+    case PoolAction::show:
+      return show(*log, options);
+    case PoolAction::list:
+      break;
+  }
+  return list(*log);
+}
+
+}  // namespace
+
+void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
+  const auto [pool, options] =
+      addVerb(app, verbs, "pool",
+              "Create and show the identity pools of the programming log\n"
+              "A pool is a range of address 1 values and a range of serial numbers; write --pool gives\n"
+              "each pager the next identity of the pool, so that stations sharing one log never give\n"
+              "two pagers the same one. An identity whose WRITE failed goes back to the pool, or is kept\n"
+              "as spoiled when the pager may hold it (its header page had begun).\n"
+              "Exit status: 0 done, 2 bad input, a pool that cannot be created or shown, or a log that\n"
+              "cannot be read.",
+              runPool, common);
+  pool->require_subcommand(1);
+  pool->excludes(app.get_option("--no-log"));
+
+  CLI::App* create = pool->add_subcommand("create", "create pool NAME in the programming log");
+  create->callback([options] { options->action = PoolAction::create; });
+  create->add_option("NAME", options->name, "letters, digits, '-', '_' and '.', 1 to 64 of them")->required();
+  create
+      ->add_option("--address", options->addresses,
+                   "address 1 of the pool's pagers, from FROM to TO (1 to 2097151)")
+      ->required()
+      ->type_name("FROM..TO");
+  create
+      ->add_option("--address-step", options->addressStep,
+                   "what one pager's address 1 adds to the one before (default: 1), for systems that "
+                   "number pagers base + N x ID")
+      ->transform(numberIn(kAddressField))
+      ->type_name("N");
+  create
+      ->add_option("--serial", options->serials,
+                   "serial numbers of the pool's pagers, from FROM to TO, up to ten digits; each keeps "
+                   "FROM's width")
+      ->required()
+      ->type_name("FROM..TO");
+
+  CLI::App* show = pool->add_subcommand(
+      "show", "show pool NAME: its size, the identities written, spoiled, taken and not finished, free");
+  show->callback([options] { options->action = PoolAction::show; });
+  show->add_option("NAME", options->name, "the pool")->required();
+  show->add_option("--format", options->format, "table (default) or json (one object)")
+      ->check(CLI::IsMember({"table", "json"}))
+      ->type_name("table|json");
+
+  CLI::App* list = pool->add_subcommand("list", "list the pools by name, one a line");
+  list->callback([options] { options->action = PoolAction::list; });
+}
+
+}  // namespace pager::cli

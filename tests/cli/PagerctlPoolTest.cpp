@@ -1,0 +1,237 @@
+// pagerctl pool and write --pool: identity pools in the programming log, from which every pager
+// takes its address 1 and serial number just before its WRITE; an identity whose WRITE fails goes
+// back, or is kept as spoiled once the pager may hold it, so none is in two pagers or lost unseen.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "PagerctlOnline.h"
+#include "log/IdentityPool.h"
+#include "support/PostgresCluster.h"
+
+namespace pager {
+namespace {
+
+std::vector<std::string> outputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The packet of a WRITE at which its header page begins: twenty-five key-set sectors of three pages
+// and the message-head sector of sixteen come first (see the fault matrix of tests/link).
+constexpr int kHeaderPagePacket = 25 * (2 + 3 * 18) + 2 + 16 * 18;
+
+enum class Backend { sqlite, postgres };
+
+// Runs of pagerctl on one log: the default SQLite file, or a database of the test's PostgreSQL
+// server.
+class PoolRuns : public PagerctlOnline {
+ protected:
+  void SetUp() override {
+    PagerctlOnline::SetUp();
+    writeImageFile("in.sav", 100, "0000000001");
+    std::filesystem::create_directory(folder() / "mem");
+  }
+
+  void useLog(Backend backend) {
+    if (backend == Backend::postgres) PAGERPROG_POSTGRES_DATABASE(uri_);
+  }
+
+  // The log every run of the test uses; empty for the default SQLite file.
+  const std::string& logDb() const { return uri_; }
+
+  Outcome pool(const std::string& arguments) { return pagerctl("pool " + arguments + logOption()); }
+  Outcome write(const std::string& arguments, const std::string& input = "",
+                const std::string& environment = "") {
+    return pagerctl("write in.sav " + arguments + logOption(), input, environment);
+  }
+
+  // pool show NAME --format json, which the test expects to succeed.
+  nlohmann::json shown(const std::string& name) {
+    const Outcome run = pool("show " + name + " --format json");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+  }
+
+  // "address serial" of each pager that --json lines show written, and how often.
+  static std::map<std::string, int> written(const std::vector<std::string>& outputs,
+                                            const std::string& pool) {
+    std::map<std::string, int> identities;
+    for (const std::string& output : outputs) {
+      for (const std::string& line : outputLines(output)) {
+        const nlohmann::json pager = nlohmann::json::parse(line);
+        EXPECT_EQ(pager["pool"], pool) << line;
+        if (pager["outcome"] == "ok")
+          ++identities[std::to_string(pager["address"].get<int>()) + " " +
+                       pager["serial"].get<std::string>()];
+      }
+    }
+    return identities;
+  }
+
+  std::string logOption() const { return logDb().empty() ? "" : " --log-db " + logDb(); }
+  // ... as a command that goes on gives it, quoted for the shell.
+  std::string quotedLogOption() const { return logDb().empty() ? "" : " --log-db '" + logDb() + "'"; }
+
+ private:
+  std::string uri_;
+};
+
+// Every test on both logs.
+class PagerctlPool : public PoolRuns, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    PoolRuns::SetUp();
+    if (!HasFatalFailure()) useLog(GetParam());
+  }
+};
+
+TEST_P(PagerctlPool, CreatesListsAndShowsPools) {
+  const Outcome created = pool("create order-17 --address 1000..1998 --address-step 2 --serial 5000..5999");
+  EXPECT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.out, "pool order-17: 500 identities\n") << "addresses run out before serial numbers";
+  ASSERT_EQ(pool("create a.1 --address 7..9 --serial 0000000001..0000000100").status, 0);
+
+  const Outcome listed = pool("list");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "a.1\norder-17\n");
+
+  const Outcome table = pool("show order-17");
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out,
+            "pool:       order-17\n"
+            "address 1:  1000..1998, step 2\n"
+            "serial:     5000..5999\n"
+            "size:       500\n"
+            "written:    0\n"
+            "spoiled:    0\n"
+            "unfinished: 0\n"
+            "free:       500\n");
+  const nlohmann::json json = shown("a.1");
+  EXPECT_EQ(json["name"], "a.1");
+  EXPECT_EQ(json["address"], nlohmann::json({{"first", 7}, {"last", 9}, {"step", 1}}));
+  EXPECT_EQ(json["serial"], nlohmann::json({{"first", "0000000001"}, {"last", "0000000100"}}));
+  EXPECT_EQ(json["size"], 3);
+  EXPECT_EQ(json["free"], 3);
+  EXPECT_EQ(json["unfinished"], nlohmann::json::array());
+}
+
+TEST_P(PagerctlPool, RefusesWhatIsNoPool) {
+  ASSERT_EQ(pool("create taken --address 1..10 --serial 1..10").status, 0);
+  const auto problems = [](std::uint32_t first, std::uint32_t last, const char* serialFirst,
+                           const char* serialLast) {
+    std::string lines;
+    for (const std::string& problem : poolSpecProblems({"p", first, last, 1, serialFirst, serialLast}))
+      lines += "pagerctl: " + problem + "\n";
+    return lines;
+  };
+  struct Case {
+    const char* arguments;
+    std::string err;  // exactly; empty: any one line that names the pool
+  };
+  const Case cases[] = {
+      {"create p --address 1000..900 --serial 1..200", problems(1000, 900, "1", "200")},
+      {"create p --address 0..2097152 --serial 12x..99999999999", problems(0, 2097152, "12x", "99999999999")},
+      {"create p --address 1000-1999 --serial 1..2",
+       "pagerctl: --address 1000-1999: expected FROM..TO, such as 1000..1999\n"},
+      {"create p --address 1..x --serial 1..2", "pagerctl: --address 1..x: x is no address\n"},
+      {"create p --address 1..2 --serial 1",
+       "pagerctl: --serial 1: expected FROM..TO, such as 0000001000..0000001999\n"},
+      {"create taken --address 20..30 --serial 20..30", ""},
+      {"show missing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome run = pool(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    if (c.err.empty()) {
+      EXPECT_EQ(outputLines(run.err).size(), 1U) << run.err;
+      EXPECT_NE(run.err.find(shellWords(c.arguments)[1]), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(c.err, "") << "a spec with a problem";
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+  EXPECT_EQ(pool("list").out, "taken\n") << "nothing refused was created";
+}
+
+// Three pagers one after the other, then eight on four programmers: every pager takes the next
+// identity, none twice, and the pool counts them written.
+TEST_P(PagerctlPool, EveryPagerOfASeriesTakesTheNextIdentityOnce) {
+  ASSERT_EQ(pool("create p --address 1000..1099 --serial 0000005000..0000005099").status, 0);
+  const Outcome series = write("--pool p --count 3 --json -q --simulator=pager.flash", "\n\n");
+  EXPECT_EQ(series.status, 0) << series.err;
+  EXPECT_EQ(outputLines(series.out).front(),
+            "{\"row\":null,\"pager\":1,\"programmer\":\"1-1\",\"address\":1000,\"serial\":\"0000005000\","
+            "\"pool\":\"p\",\"outcome\":\"ok\",\"message\":\"Write OK!!!\"}");
+  const Outcome gang =
+      write("--pool p --count 8 --all-programmers --json -q --simulator=mem --simulator-count 4", "\n");
+  EXPECT_EQ(gang.status, 0) << gang.err;
+
+  std::map<std::string, int> expected;
+  for (int i = 0; i < 11; ++i) expected[std::to_string(1000 + i) + " 000000" + std::to_string(5000 + i)] = 1;
+  EXPECT_EQ(written({series.out, gang.out}, "p"), expected);
+  const nlohmann::json counts = shown("p");
+  EXPECT_EQ(counts["written"], 11);
+  EXPECT_EQ(counts["free"], 89);
+  EXPECT_EQ(counts["taken"], 0);
+  EXPECT_EQ(counts["spoiled"], 0);
+}
+
+// A WRITE that fails before the header page gives the identity back, and the next pager gets it;
+// one that fails once the header page has begun may have put it in the pager: spoiled, never
+// handed out again.
+TEST_P(PagerctlPool, AFailedPagersIdentityGoesBackOrIsSpoiled) {
+  ASSERT_EQ(pool("create p --address 1000..1009 --serial 01..10").status, 0);
+  const Outcome before =
+      write("--pool p -q --simulator=pager.flash", "", "PAGERCTL_SIMULATOR_FAULT=unplug@300");
+  EXPECT_EQ(before.status, 3) << before.err;
+  EXPECT_NE(before.err.find("pager 1 of 1 (pool p, address 1 1000, serial number 01) failed"),
+            std::string::npos)
+      << before.err;
+  EXPECT_EQ(commandAfter(before.err, "to go on: "),
+            "write in.sav --pool p --count 1 --simulator=pager.flash" + quotedLogOption() + " -q");
+  EXPECT_EQ(shown("p")["free"], 10) << "back in the pool";
+
+  const std::string header = "PAGERCTL_SIMULATOR_FAULT=unplug@" + std::to_string(kHeaderPagePacket + 4);
+  const Outcome after = write("--pool p -q --json --simulator=pager.flash", "", header);
+  EXPECT_EQ(after.status, 3) << after.err;
+  EXPECT_EQ(written({after.out}, "p"), (std::map<std::string, int>{}))
+      << "the identity given back, taken again";
+  EXPECT_NE(after.out.find("\"address\":1000,\"serial\":\"01\""), std::string::npos) << after.out;
+
+  const Outcome next = write("--pool p -q --json --simulator=pager.flash");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(written({next.out}, "p"), (std::map<std::string, int>{{"1001 02", 1}}));
+  const nlohmann::json counts = shown("p");
+  EXPECT_EQ(counts["spoiled"], 1);
+  EXPECT_EQ(counts["written"], 1);
+  EXPECT_EQ(counts["free"], 8);
+  ASSERT_EQ(counts["spoiledIdentities"].size(), 1U);
+  EXPECT_EQ(counts["spoiledIdentities"][0]["address"], 1000);
+  EXPECT_EQ(counts["spoiledIdentities"][0]["serial"], "01");
+}
+
+TEST_P(PagerctlPool, APoolUsedUpStopsTheSeries) {
+  ASSERT_EQ(pool("create small --address 1..2 --serial 1..9").status, 0);
+  const Outcome run = write("--pool small --count 4 -q --simulator=pager.flash", "\n\n\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("pagerctl: pager 3 of 4 not written: "), std::string::npos) << run.err;
+  EXPECT_EQ(commandAfter(run.err, "to go on: "),
+            "write in.sav --pool small --count 2 --simulator=pager.flash" + quotedLogOption() + " -q");
+  EXPECT_EQ(shown("small")["written"], 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, PagerctlPool, ::testing::Values(Backend::sqlite), [](const auto& info) {
+  return info.param == Backend::sqlite ? "Sqlite" : "Postgres";
+});
+
+}  // namespace
+}  // namespace pager
