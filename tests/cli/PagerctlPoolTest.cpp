@@ -3,8 +3,11 @@
 // back, or is kept as spoiled once the pager may hold it, so none is in two pagers or lost unseen.
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -229,9 +232,96 @@ TEST_P(PagerctlPool, APoolUsedUpStopsTheSeries) {
   EXPECT_EQ(shown("small")["written"], 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Logs, PagerctlPool, ::testing::Values(Backend::sqlite), [](const auto& info) {
-  return info.param == Backend::sqlite ? "Sqlite" : "Postgres";
-});
+INSTANTIATE_TEST_SUITE_P(Logs, PagerctlPool, ::testing::Values(Backend::sqlite, Backend::postgres),
+                         [](const auto& info) {
+                           return info.param == Backend::sqlite ? "Sqlite" : "Postgres";
+                         });
+
+// Several stations on one PostgreSQL log.
+class PagerctlStations : public PoolRuns {
+ protected:
+  void SetUp() override {
+    PoolRuns::SetUp();
+    if (!HasFatalFailure()) useLog(Backend::postgres);
+  }
+
+  // Runs `statement` on the test's database; fails the test when it cannot.
+  void sql(const std::string& statement) const {
+    PGconn* connection = PQconnectdb(logDb().c_str());
+    PGresult* result = PQexec(connection, statement.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        << statement << ": " << PQerrorMessage(connection);
+    PQclear(result);
+    PQfinish(connection);
+  }
+
+  // pagerctl write from the pool under way, on its own pager, its stderr held on a terminal when
+  // `held`.
+  std::unique_ptr<testing::PagerctlProcess> station(const std::string& name, const std::string& log,
+                                                    int count, bool held) {
+    Launch launch;
+    launch.arguments = shellWords("write in.sav --pool p --json -q --count " + std::to_string(count) +
+                                  " --simulator=" + name + ".flash --log-db " + log);
+    launch.folder = folder();
+    launch.input = std::string(static_cast<std::size_t>(count), '\n');
+    if (held) launch.errorTerminal = testing::ErrorTerminal{.held = true};
+    return std::make_unique<testing::PagerctlProcess>(launch);
+  }
+};
+
+TEST_F(PagerctlStations, TwoStationsAtOnceNeverGiveOneIdentityTwice) {
+  ASSERT_EQ(pool("create p --address 1000..1999 --serial 0000005000..0000005999").status, 0);
+  auto first = station("a", logDb(), 6, false);
+  auto second = station("b", logDb(), 6, false);
+  const Outcome a = first->finish();
+  const Outcome b = second->finish();
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(b.status, 0) << b.err;
+  const std::map<std::string, int> identities = written({a.out, b.out}, "p");
+  EXPECT_EQ(identities.size(), 12U);
+  EXPECT_TRUE(std::ranges::all_of(identities, [](const auto& identity) { return identity.second == 1; }));
+  EXPECT_EQ(identities.begin()->first, "1000 0000005000");
+  EXPECT_EQ(identities.rbegin()->first, "1011 0000005011") << "no identity passed over";
+  EXPECT_EQ(shown("p")["written"], 12);
+}
+
+// Station A loses its connection while it writes its first pager, and cannot connect again: it
+// finishes that pager, keeps the record pending and stops; station B goes on meanwhile. Once A
+// can connect again, its next open sends the record, and the pool has every identity written.
+TEST_F(PagerctlStations, AStationThatLosesTheDatabaseFinishesItsPagerAndStops) {
+  ASSERT_EQ(pool("create p --address 1000..1999 --serial 0000005000..0000005999").status, 0);
+  sql("CREATE ROLE station_a LOGIN SUPERUSER");
+  const std::string logA = logDb() + "&user=station_a&application_name=station-a";
+  auto a = station("a", logA, 3, true);
+  a->waitForHeldOutput();  // amid its first WRITE, with its identity taken
+  sql("ALTER ROLE station_a NOLOGIN");
+  sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'station-a'");
+
+  const Outcome b = station("b", logDb(), 2, false)->finish();
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(written({b.out}, "p"),
+            (std::map<std::string, int>{{"1001 0000005001", 1}, {"1002 0000005002", 1}}));
+
+  a->releaseOutput();
+  const Outcome lost = a->finish();
+  EXPECT_EQ(lost.status, 2) << lost.err;
+  EXPECT_EQ(written({lost.out}, "p"), (std::map<std::string, int>{{"1000 0000005000", 1}}));
+  EXPECT_NE(lost.err.find("pagerctl: warning: programming log: not recorded"), std::string::npos) << lost.err;
+  EXPECT_NE(lost.err.find("pagerctl: pager 2 of 3 not written: the programming log is out of reach"),
+            std::string::npos)
+      << lost.err;
+  EXPECT_NE(lost.err.find("to go on: pagerctl write in.sav --pool p --count 2 "), std::string::npos)
+      << lost.err;
+  EXPECT_EQ(shown("p")["taken"], 1) << "A's identity waits for its record";
+
+  sql("ALTER ROLE station_a LOGIN");
+  const Outcome back = pagerctl("pool show p --format json --log-db " + logA);
+  ASSERT_EQ(back.status, 0) << back.err;
+  const nlohmann::json counts = nlohmann::json::parse(back.out);
+  EXPECT_EQ(counts["written"], 3);
+  EXPECT_EQ(counts["taken"], 0);
+}
 
 }  // namespace
 }  // namespace pager
