@@ -25,6 +25,10 @@ struct TransferJob {
   // What a verified WRITE adds to address 1 when the settings ask it to advance (a series numbered
   // base + N x ID steps by N); at most addressNumber.max, so the sum never wraps round.
   std::uint32_t addressStep = 1;
+  // Set by a WRITE just before the header page's first packet: the header page goes last, so a
+  // WRITE that fails before it leaves the pager without the new identity, and one that fails after
+  // it may have given the pager that identity.
+  bool headerBegun = false;
 };
 
 enum class TransferResult {

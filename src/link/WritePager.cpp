@@ -58,6 +58,7 @@ TransferResult writeAllPages(TransferJob& job) {
   TransferResult result = writeKeySets(job, buffer);
   if (result == TransferResult::ok) result = writeMessageHeads(job, buffer);
   if (result == TransferResult::ok) {
+    job.headerBegun = true;
     result = programPage(job, Command::writeHeader, headerPageOfPager(), kAfterHeaderPagePause, buffer);
   }
   return result;
@@ -76,6 +77,7 @@ TransferResult writePager(TransferJob& job) {
   job.observer.setProgressRange(0, kTransferPages);
   job.observer.setProgressPosition(0);
   encodeImage(job.settings, job.image, job.localTime);
+  job.headerBegun = false;  // a series writes every pager with one job
   const TransferResult result = writeAllPages(job);
   if (result == TransferResult::linkFailed) return result;
   const bool verified = result == TransferResult::ok;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -179,10 +180,20 @@ void TransferFaultTest::strike(bool writing, const FaultSpot& spot, LinkFault fa
 
   {
     TransferRunner runner(job());
-    ASSERT_TRUE(writing ? runner.startWrite() : runner.startRead());
+    const TransferJob* written = nullptr;
+    const auto beforeWrite = [&written](TransferJob& running, const std::optional<BackupResult>&) {
+      written = &running;
+      return std::optional<TransferResult>();
+    };
+    ASSERT_TRUE(writing ? runner.startWrite(std::nullopt, beforeWrite) : runner.startRead());
     runner.wait();
     EXPECT_FALSE(runner.transferBusy());
     EXPECT_EQ(runner.lastResult(), TransferResult::linkFailed);
+    if (writing) {
+      ASSERT_NE(written, nullptr);
+      EXPECT_EQ(written->headerBegun, spot.packet >= kHeaderPage)
+          << "the header page begins with its 'w', the pager's identity with it";
+    }
   }
   EXPECT_EQ(observer.messages(), std::vector<std::string>{kUsbError});
   EXPECT_FALSE(link->isOpen());

@@ -297,7 +297,10 @@ TEST_P(TransferTest, APageReadBackWrongEndsTheWriteThere) {
     settings.function.serialNumberInc = 1;
     ASSERT_TRUE(open());
 
-    EXPECT_EQ(write(), TransferResult::checkFailed);
+    TransferJob j = job();
+    j.headerBegun = true;  // as a series' job after a pager whose header page began
+    EXPECT_EQ(writePager(j), TransferResult::checkFailed);
+    EXPECT_EQ(j.headerBegun, !c.headerUntouched) << "only a header page begun may hold the new identity";
     const auto events = observer.events();
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2], "Write Error!!! [error]");
