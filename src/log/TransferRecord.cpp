@@ -32,7 +32,7 @@ std::string loggedBackup(const BackupResult& backup) {
 
 LogRecord transferRecord(TransferKind kind, std::string outcome, const std::string& port,
                          const PagerSettings& identity, const ConfigImage& image, const std::string& source,
-                         const std::string& backup) {
+                         const std::string& backup, const std::string& pool, bool headerBegun) {
   LogRecord record = stampedRecord();
   record.port = port;
   record.kind = kind;
@@ -42,6 +42,8 @@ LogRecord transferRecord(TransferKind kind, std::string outcome, const std::stri
   record.imageSha256 = sha256Hex(image.bytes);
   record.source = source;
   record.backup = backup;
+  record.pool = pool;
+  record.headerBegun = headerBegun;
   return record;
 }
 

@@ -23,9 +23,11 @@ std::string loggedBackup(const BackupResult& backup);
 // number) and `image`, transferred on the programmer in `port` ("" when the library cannot tell)
 // and ended with `outcome` (transferOutcome, or what else ended it); `source` is the image file or
 // manifest row the settings came from, `backup` what became of the pager's backup before a WRITE
-// (LogRecord::backup).
+// (LogRecord::backup). A WRITE's identity taken from `pool` goes back to it, is kept as written or
+// as spoiled when `headerBegun` (TransferJob::headerBegun), as the log records it.
 LogRecord transferRecord(TransferKind kind, std::string outcome, const std::string& port,
                          const PagerSettings& identity, const ConfigImage& image, const std::string& source,
-                         const std::string& backup = {});
+                         const std::string& backup = {}, const std::string& pool = {},
+                         bool headerBegun = false);
 
 }  // namespace pager
