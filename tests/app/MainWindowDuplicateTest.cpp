@@ -152,7 +152,7 @@ class WindowDuplicateTable : public testing::MainWindowTest,
 
 TEST_P(WindowDuplicateTable, WritesWherePagerctlWrites) {
   const test::DuplicateCase& c = GetParam();
-  ASSERT_EQ(SqliteLog(log_.database).record(test::earlierRecord(c)), "");
+  ASSERT_EQ(SqliteLog(log_.location).record(test::earlierRecord(c)), "");
   if (std::optional<PagerSettings> held = test::pagerSettings(c)) {
     ConfigImage image;
     encodeImage(*held, image, test::kTestLocalTime);
