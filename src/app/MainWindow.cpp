@@ -19,6 +19,7 @@
 #include "app/DuplicateQuestion.h"
 #include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
+#include "app/IdentityPoolDialog.h"
 #include "app/ImageFileDialog.h"
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
@@ -183,9 +184,14 @@ void MainWindow::buildWindowMenu() {
   auto* programmingLog = new QAction(windowText("programmingLog", chineseCaptions_), this);
   programmingLog->setObjectName(QStringLiteral("programmingLog"));
   connect(programmingLog, &QAction::triggered, this, &MainWindow::showProgrammingLog);
+  auto* identityPool = new QAction(windowText("identityPool", chineseCaptions_), this);
+  identityPool->setObjectName(QStringLiteral("identityPool"));
+  // Without a log there is no pool to take from.
+  identityPool->setEnabled(log_.recording);
+  connect(identityPool, &QAction::triggered, this, &MainWindow::chooseIdentityPool);
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
-  addActions({minimize, close, separator, backup, programmingLog, beforeAbout});
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -311,6 +317,8 @@ void MainWindow::startTransfers() {
           [this](const DuplicateFinding& finding, std::uint32_t address1, const std::string& serialNumber) {
             return confirmDuplicate(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
           },
+      .poolRefused = [this](const std::string& pool,
+                            const TakeResult& refusal) { showPoolRefusal(pool, refusal); },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
                                                     localTime_, workDirectory_, log_);
@@ -337,6 +345,25 @@ void MainWindow::showLogWarning(const std::vector<std::string>& warnings) {
                   windowText("logWarning", chineseCaptions_).arg(lines.join(QLatin1Char('\n'))),
                   QMessageBox::Ok, this);
   box.exec();
+}
+
+// The pager is not touched: the pool gave it no identity.
+void MainWindow::showPoolRefusal(const std::string& pool, const TakeResult& refusal) {
+  const QString name = QString::fromStdString(pool);
+  QString why;
+  switch (refusal.outcome) {
+    case TakeResult::Outcome::usedUp:
+      why = windowText("poolUsedUp", chineseCaptions_).arg(name);
+      break;
+    case TakeResult::Outcome::noPool:
+      why = windowText("poolMissing", chineseCaptions_).arg(name);
+      break;
+    case TakeResult::Outcome::taken:
+    case TakeResult::Outcome::failed:
+      why = windowText("poolOutOfReach", chineseCaptions_).arg(name, QString::fromStdString(refusal.message));
+      break;
+  }
+  showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
 }
 
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {
@@ -417,6 +444,13 @@ void MainWindow::showProgrammingLog() {
   ProgrammingLogDialog dialog(log_.location, workDirectory_, chineseCaptions_, this);
   dialog.exec();
 }
+
+void MainWindow::chooseIdentityPool() {
+  IdentityPoolDialog dialog(log_.location, transfers_->pool(), chineseCaptions_, this);
+  if (dialog.exec() == QDialog::Accepted) transfers_->choosePool(dialog.pool());
+}
+
+const std::string& MainWindow::identityPool() const { return transfers_->pool(); }
 
 bool MainWindow::saveImageFile() {
   if (transferBusy()) return false;

@@ -35,6 +35,7 @@ enum class MessageIcon;
 enum class TransferKind;
 enum class TransferResult;
 struct IdentityOverflow;
+struct TakeResult;
 
 inline constexpr const char* kWindowTitle = "TL5530 ID PROGRAM  (Ver 1.71 )";
 inline constexpr int kTimerPeriodMs = 100;
@@ -56,7 +57,7 @@ class MainWindow : public QDialog {
   // attempt to open the programmer, the timer. The file dialogs start in `workDirectory` and
   // READ leaves its dump there. SAVE and WRITE stamp the image with `localTime`; the transfers
   // keep their pauses through `pauses` and are recorded in the programming log `log` chooses,
-  // which "Programming log…" shows.
+  // which "Programming log…" shows and whose identity pools "Identity pool…" offers.
   MainWindow(DeviceLibrary& library, const LocalTimeSource& localTime, Pauses& pauses,
              std::filesystem::path workDirectory, LogChoice log, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -72,6 +73,11 @@ class MainWindow : public QDialog {
   void showMessage(const QString& text, MessageIcon icon);
   void showAbout();
   void showProgrammingLog();
+  // The choice of the identity pool WRITE takes its identities from, for this run only: a pool
+  // left chosen by an earlier order would hand its identities to the next one.
+  void chooseIdentityPool();
+  // The pool chosen, "" for none.
+  const std::string& identityPool() const;
 
   // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first. With unsaved edits
   // they ask first whether to save them; while a transfer runs they close the window once it
@@ -130,6 +136,7 @@ class MainWindow : public QDialog {
   // What the window does once a transfer has given the controls back.
   void transferEnded(TransferKind kind, TransferResult result);
   void showLogWarning(const std::vector<std::string>& warnings);
+  void showPoolRefusal(const std::string& pool, const TakeResult& refusal);
   void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/AboutBox.h"
+#include "app/IdentityPoolDialog.h"
 #include "app/MainWindow.h"
 #include "app/PageTabs.h"
 #include "app/ProgrammingLogDialog.h"
@@ -41,18 +42,26 @@ bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t langu
   return saveImageFile(image, folder / kDefaultImageName).ok;
 }
 
-// A day of a workshop's programming log, the same in every picture: a series written, each pager
-// backed up first, a pager that failed its WRITE and was written again, then READ back.
+// The identity pool of the order in the pictures, from which its pagers took their identities.
+constexpr const char* kOrderPool = "order-1218";
+
+// A day of a workshop's programming log, the same in every picture: a series written from the
+// order's identity pool, each pager backed up first, a pager that failed its WRITE and was written
+// again, then READ back; and a second station that has just taken the pool's next identity.
 bool prepareLog(const std::filesystem::path& database) {
   SqliteLog log(database);
+  if (!log.createPool({kOrderPool, 1234567, 1234666, 1, "0000000101", "0000000200"}).ok) return false;
   const auto record = [&log](const char* time, TransferKind kind, const char* outcome, std::uint32_t address,
                              const std::string& serial, const std::string& image, const std::string& source,
                              const std::string& backup) {
+    const bool write = kind == TransferKind::write;
+    if (write && log.takeIdentity(kOrderPool, "bench-2 1-4.2").outcome != TakeResult::Outcome::taken)
+      return false;
     const LogRecord made{
         time,      "bench-2", "tech",
         "1-4.2",   kind,      outcome,
         {address}, serial,    sha256Hex({reinterpret_cast<const std::uint8_t*>(image.data()), image.size()}),
-        source,    backup,    {},
+        source,    backup,    write ? kOrderPool : "",
         false};
     return log.record(made).empty();
   };
@@ -65,7 +74,8 @@ bool prepareLog(const std::filesystem::path& database) {
          record("2026-12-18T04:16:40Z", write, "Write Error!!!", 1234569, "0000000103", "103", file, kept) &&
          record("2026-12-18T04:17:55Z", write, "Write OK!!!", 1234569, "0000000103", "103", file, kept) &&
          record("2026-12-18T04:20:11Z", TransferKind::read, "Read OK!!!", 1234569, "0000000103", "103", "",
-                "");
+                "") &&
+         log.takeIdentity(kOrderPool, "bench-3 1-2").outcome == TakeResult::Outcome::taken;
 }
 
 bool save(QWidget& widget, const QDir& folder, const QString& name) {
@@ -96,6 +106,9 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
                              &window);
     log.show();
     ok &= save(log, folder, QStringLiteral("%1-programming-log.png").arg(language.name));
+    IdentityPoolDialog pool(database.string(), kOrderPool, window.chineseCaptions(), &window);
+    pool.show();
+    ok &= save(pool, folder, QStringLiteral("%1-identity-pool.png").arg(language.name));
   }
   return ok;
 }

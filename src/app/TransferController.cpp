@@ -16,6 +16,10 @@ namespace pager {
 
 namespace {
 
+// The record of a WRITE that took its identity from a pool and then stopped before the pager: its
+// backup failed, or the technician refused a duplicate.
+constexpr std::string_view kNotReachedOutcome = "not written: stopped before the pager was touched";
+
 // The serial number the pager on the programmer holds: what its backup found when it was backed
 // up just now, else read back from it.
 SerialReadBack pagerSerialNumber(TransferJob& job, const std::optional<BackupResult>& backup) {
@@ -87,12 +91,16 @@ void TransferController::startWrite(std::string source, std::optional<std::files
     guard = [this](TransferJob& job, const std::optional<BackupResult>& backup) {
       return guardIdentity(job, backup);
     };
-  runner_->startWrite(std::move(backupFolder), std::move(guard));
+  TransferRunner::BeforeStart take;
+  if (!transfer_.pool.empty()) take = [this](TransferJob& job) { return takeIdentity(job); };
+  runner_->startWrite(std::move(backupFolder), std::move(guard), std::move(take));
 }
 
 void TransferController::begin(TransferKind kind, std::string source) {
   busy_ = true;
-  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read};
+  // Without a log there is no pool to take from.
+  const std::string pool = kind == TransferKind::write && logChoice_.recording ? pool_ : std::string();
+  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read, pool};
   logWarnings_.clear();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
@@ -134,21 +142,45 @@ std::optional<TransferResult> TransferController::guardIdentity(TransferJob& job
   return std::nullopt;
 }
 
+std::optional<TransferResult> TransferController::takeIdentity(TransferJob& job) {
+  // The pool shows who took an identity that was never finished: this host and programmer.
+  const std::string station = stampedRecord().host + (transfer_.port.empty() ? "" : " " + transfer_.port);
+  const TakeResult taken = log().takeIdentity(transfer_.pool, station);
+  if (taken.outcome != TakeResult::Outcome::taken) {
+    wait([&] { window_.poolRefused(transfer_.pool, taken); });
+    return TransferResult::checkFailed;
+  }
+  transfer_.identityTaken = true;
+  job.settings.address.address[0] = taken.identity.address1;
+  job.settings.function.serialNumber = taken.identity.serialNumber;
+  job.advancesIdentity = false;
+  transfer_.identity = job.settings;
+  // The pages show the identity the pager gets, and keep it once it is written.
+  refreshAddressPage();
+  refreshFunctionPage();
+  return std::nullopt;
+}
+
 ProgrammingLog& TransferController::log() {
   if (!log_) log_ = openProgrammingLog(logChoice_.location);
   return *log_;
 }
 
 void TransferController::record() {
-  if (!logChoice_.recording || !transfer_.reachedPager) return;
+  // An identity taken from a pool is recorded even for a pager never reached: the record gives it
+  // back.
+  if (!logChoice_.recording || !(transfer_.reachedPager || transfer_.identityTaken)) return;
   const TransferResult result = runner_->lastResult();
   // A READ that failed decoded nothing: the settings are still the window's, no pager's.
   const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity
                                  : result == TransferResult::ok        ? settings_
                                                                        : PagerSettings{};
-  logWarnings_.push_back(log().record(transferRecord(
-      transfer_.kind, transferOutcome(transfer_.kind, result), transfer_.port, identity, image_,
-      transfer_.source, runner_->lastBackup() ? loggedBackup(*runner_->lastBackup()) : std::string())));
+  const std::string outcome =
+      transfer_.reachedPager ? transferOutcome(transfer_.kind, result) : std::string(kNotReachedOutcome);
+  logWarnings_.push_back(log().record(
+      transferRecord(transfer_.kind, outcome, transfer_.port, identity, image_, transfer_.source,
+                     runner_->lastBackup() ? loggedBackup(*runner_->lastBackup()) : std::string(),
+                     transfer_.identityTaken ? transfer_.pool : std::string(), runner_->lastHeaderBegun())));
 }
 
 void TransferController::hold(bool held) {

@@ -4,8 +4,9 @@
 // included, once it has ended. What the worker reports is carried over to the window's thread:
 // progress is posted; messages and page refreshes wait until the window has done them, so the
 // worker goes on only after the user has dismissed a message and the pages show the settings.
-// The worker also keeps the programming log: it looks for a WRITE's identity there first, and
-// records every transfer once it has ended, off the window's thread.
+// The worker also keeps the programming log: it takes a WRITE's identity from the identity pool
+// chosen, looks for that identity in the log, and records every transfer once it has ended, off
+// the window's thread.
 
 #include <QPointer>
 #include <QString>
@@ -51,6 +52,9 @@ struct TransferWindow {
   std::function<bool(const DuplicateFinding& finding, std::uint32_t address1,
                      const std::string& serialNumber)>
       writeDuplicate;
+  // The pool `pool` gave a WRITE no identity (`refusal`: used up, missing, out of reach); the pager
+  // is left untouched.
+  std::function<void(const std::string& pool, const TakeResult& refusal)> poolRefused;
 };
 
 class TransferController final : public TransferObserver {
@@ -75,6 +79,12 @@ class TransferController final : public TransferObserver {
   // the same pager from another, and a duplicate is written only once the window agrees.
   void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
+  // The identity pool each WRITE from now on takes address 1 and the serial number from, in
+  // place of the settings' own; "" for none. A WRITE then leaves the settings with the identity the
+  // pager got: the pool, not the increments, numbers the series.
+  void choosePool(std::string pool) { pool_ = std::move(pool); }
+  const std::string& pool() const { return pool_; }
+
   // From the start of a READ or WRITE until the window has its controls back.
   bool transferBusy() const { return busy_; }
 
@@ -95,6 +105,9 @@ class TransferController final : public TransferObserver {
   void end();
   // On the worker, before a WRITE: nothing when it may go on, else how the transfer ends.
   std::optional<TransferResult> guardIdentity(TransferJob& job, const std::optional<BackupResult>& backup);
+  // On the worker, as a WRITE begins: the pool's next identity into the settings, or how the
+  // transfer ends when the pool gives none.
+  std::optional<TransferResult> takeIdentity(TransferJob& job);
   ProgrammingLog& log();
   // On the worker, once the transfer has ended: its record in the log, unless nobody wants one or
   // the pager was never written.
@@ -110,7 +123,9 @@ class TransferController final : public TransferObserver {
     PagerSettings identity;  // a WRITE's, as it starts: a verified WRITE advances the settings
     std::string port;
     std::string source;
-    bool reachedPager = false;  // a WRITE's: neither its backup, its guard nor the technician stopped it
+    bool reachedPager = false;   // a WRITE's: neither its backup, its guard nor the technician stopped it
+    std::string pool;            // a WRITE's identity pool, "" for none
+    bool identityTaken = false;  // from `pool`: the record finishes it, however the WRITE ended
   };
 
   DeviceLibrary& library_;
@@ -118,6 +133,7 @@ class TransferController final : public TransferObserver {
   ConfigImage& image_;
   PagerSettings& settings_;
   LogChoice logChoice_;
+  std::string pool_;
   std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened at its first record
   Transfer transfer_;
   std::vector<std::string> logWarnings_;  // the worker's until the window's end() takes them

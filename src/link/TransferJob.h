@@ -29,6 +29,9 @@ struct TransferJob {
   // WRITE that fails before it leaves the pager without the new identity, and one that fails after
   // it may have given the pager that identity.
   bool headerBegun = false;
+  // Whether a verified WRITE advances the identity for the next pager; not when each pager's
+  // identity is handed out from elsewhere (an identity pool), which is then the counter.
+  bool advancesIdentity = true;
 };
 
 enum class TransferResult {

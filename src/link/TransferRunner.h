@@ -29,12 +29,16 @@ class TransferRunner {
   using BeforeWrite =
       std::function<std::optional<TransferResult>(TransferJob&, const std::optional<BackupResult>& backup)>;
 
+  // Asked on the worker as a WRITE begins, before its backup: nothing lets it go on; a result ends
+  // the transfer with it, the pager untouched.
+  using BeforeStart = std::function<std::optional<TransferResult>(TransferJob&)>;
+
   // False when a transfer is running already; then nothing happens.
   bool startRead();
   // With a `backupFolder`, the pager is READ and kept there first (backUpPager); a backup that fails
   // leaves the pager untouched, the result then being linkFailed or checkFailed.
   bool startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt,
-                  BeforeWrite beforeWrite = {});
+                  BeforeWrite beforeWrite = {}, BeforeStart beforeStart = {});
 
   // Set by startRead/startWrite before the worker starts, cleared by the worker as it ends.
   bool transferBusy() const { return transferBusy_.load(); }
@@ -44,6 +48,9 @@ class TransferRunner {
   TransferResult lastResult() const { return lastResult_.load(); }
   // The backup of the last WRITE that asked for one; read it once transferBusy() is false.
   const std::optional<BackupResult>& lastBackup() const { return lastBackup_; }
+  // Whether the last WRITE began the header page (TransferJob::headerBegun); read it once
+  // transferBusy() is false.
+  bool lastHeaderBegun() const { return job_.headerBegun; }
 
  private:
   bool start(std::function<TransferResult(TransferJob&)> procedure);

@@ -84,7 +84,7 @@ TransferResult writePager(TransferJob& job) {
   job.observer.showMessage(verified ? kWriteOkMessage : kWriteErrorMessage,
                            verified ? MessageIcon::information : MessageIcon::error);
   job.observer.setProgressPosition(0);
-  if (verified) advanceForNextPager(job);
+  if (verified && job.advancesIdentity) advanceForNextPager(job);
   return result;
 }
 
