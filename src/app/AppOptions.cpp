@@ -26,7 +26,7 @@ void traceInto(const QString& path, AppOptions& options) {
 
 AppOptions parseAppOptions(const QStringList& arguments) {
   AppOptions options;
-  options.log.database = defaultLogPath();
+  options.log.location = defaultLogPath().string();
   bool logDatabaseGiven = false;
   for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
@@ -44,10 +44,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
     } else if (argument.startsWith(kTrace + QLatin1Char('='))) {
       traceInto(argument.mid(kTrace.size() + 1), options);
     } else if (argument == kLogDatabase && i + 1 < arguments.size()) {
-      options.log.database = arguments[++i].toStdString();
+      options.log.location = arguments[++i].toStdString();
       logDatabaseGiven = true;
     } else if (argument.startsWith(kLogDatabase + QLatin1Char('='))) {
-      options.log.database = argument.mid(kLogDatabase.size() + 1).toStdString();
+      options.log.location = argument.mid(kLogDatabase.size() + 1).toStdString();
       logDatabaseGiven = true;
     } else if (argument == kNoLog) {
       options.log.recording = false;

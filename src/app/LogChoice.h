@@ -1,13 +1,13 @@
 #pragma once
-// The window's programming log: the database its log dialog shows, and whether its READs and
-// WRITEs are recorded there (--log-db PATH, --no-log).
+// The window's programming log: the log its log dialog shows, and whether its READs and WRITEs
+// are recorded there (--log-db PATH or URI, --no-log).
 
-#include <filesystem>
+#include <string>
 
 namespace pager {
 
 struct LogChoice {
-  std::filesystem::path database;
+  std::string location;  // an SQLite file or a PostgreSQL URI (openProgrammingLog)
   bool recording = true;
 };
 

@@ -414,7 +414,7 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showProgrammingLog() {
-  ProgrammingLogDialog dialog(log_.database, workDirectory_, chineseCaptions_, this);
+  ProgrammingLogDialog dialog(log_.location, workDirectory_, chineseCaptions_, this);
   dialog.exec();
 }
 

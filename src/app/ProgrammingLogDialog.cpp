@@ -47,12 +47,9 @@ QString fromUtf8(const std::string& text) {
 
 }  // namespace
 
-ProgrammingLogDialog::ProgrammingLogDialog(const std::filesystem::path& database,
-                                           std::filesystem::path folder, bool chinese, QWidget* parent)
-    : QDialog(parent),
-      log_(std::make_unique<ProgrammingLog>(database)),
-      folder_(std::move(folder)),
-      chinese_(chinese) {
+ProgrammingLogDialog::ProgrammingLogDialog(const std::string& location, std::filesystem::path folder,
+                                           bool chinese, QWidget* parent)
+    : QDialog(parent), log_(openProgrammingLog(location)), folder_(std::move(folder)), chinese_(chinese) {
   setWindowTitle(text("logTitle"));
   auto* layout = new QVBoxLayout(this);
 

@@ -24,9 +24,9 @@ namespace pager {
 
 class ProgrammingLogDialog final : public QDialog {
  public:
-  // The records of the log at `database`, in the window's language (Chinese when `chinese`); the
-  // export's file dialog starts in `folder`.
-  ProgrammingLogDialog(const std::filesystem::path& database, std::filesystem::path folder, bool chinese,
+  // The records of the log at `location` (openProgrammingLog), in the window's language (Chinese
+  // when `chinese`); the export's file dialog starts in `folder`.
+  ProgrammingLogDialog(const std::string& location, std::filesystem::path folder, bool chinese,
                        QWidget* parent = nullptr);
   ~ProgrammingLogDialog() override;
 

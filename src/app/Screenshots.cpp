@@ -15,7 +15,7 @@
 #include "image/KeySetBlock.h"
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 
 namespace pager {
 
@@ -44,7 +44,7 @@ bool prepareDefaultImage(const std::filesystem::path& folder, std::uint8_t langu
 // A day of a workshop's programming log, the same in every picture: a series written, each pager
 // backed up first, a pager that failed its WRITE and was written again, then READ back.
 bool prepareLog(const std::filesystem::path& database) {
-  ProgrammingLog log(database);
+  SqliteLog log(database);
   const auto record = [&log](const char* time, TransferKind kind, const char* outcome, std::uint32_t address,
                              const std::string& serial, const std::string& image, const std::string& source,
                              const std::string& backup) {
@@ -52,7 +52,8 @@ bool prepareLog(const std::filesystem::path& database) {
         time,      "bench-2", "tech",
         "1-4.2",   kind,      outcome,
         {address}, serial,    sha256Hex({reinterpret_cast<const std::uint8_t*>(image.data()), image.size()}),
-        source,    backup};
+        source,    backup,    {},
+        false};
     return log.record(made).empty();
   };
   const std::string file = "/srv/orders/pager.sav";
@@ -81,7 +82,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
   const std::filesystem::path database = start.filePath(QStringLiteral("log.sqlite3")).toStdString();
   bool ok = prepareLog(database);
   {
-    MainWindow window(library, localTime, pauses, start.path().toStdString(), {database, false});
+    MainWindow window(library, localTime, pauses, start.path().toStdString(), {database.string(), false});
     window.show();
     for (int tab = 0; tab < kPageCount; ++tab) {
       window.tabControl()->tabBar()->setCurrentIndex(tab);
@@ -91,7 +92,8 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     AboutBox about(&window);
     about.show();
     ok &= save(about, folder, QStringLiteral("%1-about.png").arg(language.name));
-    ProgrammingLogDialog log(database, start.path().toStdString(), window.chineseCaptions(), &window);
+    ProgrammingLogDialog log(database.string(), start.path().toStdString(), window.chineseCaptions(),
+                             &window);
     log.show();
     ok &= save(log, folder, QStringLiteral("%1-programming-log.png").arg(language.name));
   }

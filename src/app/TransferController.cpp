@@ -135,7 +135,7 @@ std::optional<TransferResult> TransferController::guardIdentity(TransferJob& job
 }
 
 ProgrammingLog& TransferController::log() {
-  if (!log_) log_ = std::make_unique<ProgrammingLog>(logChoice_.database);
+  if (!log_) log_ = openProgrammingLog(logChoice_.location);
   return *log_;
 }
 

@@ -110,8 +110,8 @@ std::optional<CodePage> chosenCodePage(const CommonOptions& options) {
   return std::move(lookup.codePage);
 }
 
-std::filesystem::path chosenLogPath(const CommonOptions& options) {
-  return options.logDatabase ? std::filesystem::path(*options.logDatabase) : defaultLogPath();
+std::string chosenLogLocation(const CommonOptions& options) {
+  return options.logDatabase ? *options.logDatabase : defaultLogPath().string();
 }
 
 }  // namespace pager::cli

@@ -26,8 +26,9 @@ struct CommonOptions {
   std::optional<std::string> trace;        // --trace: the file that gets every packet of the transfers
   std::string codePage{kDefaultCodePage};  // --codepage: the code page of the texts
   bool quiet = false;                      // -q, --quiet: no progress
-  std::optional<std::string> logDatabase;  // --log-db: the programming log's file instead of the default
-  bool noLog = false;                      // --no-log: READ and WRITE record nothing
+  std::optional<std::string>
+      logDatabase;     // --log-db: the programming log's file or URI instead of the default
+  bool noLog = false;  // --no-log: READ and WRITE record nothing
 };
 
 // Adds --simulator[=FLASH], --simulator-count, --trace, --codepage, -q/--quiet, --log-db and --no-log to
@@ -40,8 +41,8 @@ void addCommonOptions(CLI::App& app, CommonOptions& options);
 std::optional<std::string> flashFileAfterSpace(std::span<const char* const> arguments,
                                                std::span<const std::string> unplaced);
 
-// The programming log that --log-db names, or the default one.
-std::filesystem::path chosenLogPath(const CommonOptions& options);
+// The programming log that --log-db names (a file or a PostgreSQL URI), or the default one.
+std::string chosenLogLocation(const CommonOptions& options);
 
 // The code page that --codepage names, or nothing after reporting why it cannot be used.
 std::optional<CodePage> chosenCodePage(const CommonOptions& options);

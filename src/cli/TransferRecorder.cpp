@@ -11,7 +11,7 @@ namespace pager::cli {
 ProgrammingLog* TransferRecorder::log() {
   if (common_.noLog) return nullptr;
   const std::lock_guard lock(mutex_);
-  if (!log_) log_ = std::make_unique<ProgrammingLog>(chosenLogPath(common_));
+  if (!log_) log_ = openProgrammingLog(chosenLogLocation(common_));
   return log_.get();
 }
 

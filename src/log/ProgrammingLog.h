@@ -1,26 +1,23 @@
 #pragma once
 // The workshop's memory of every pager programmed: which identity it got, when, where and from
-// which image. One SQLite file shared by every process and thread that programs pagers; a record
-// that cannot reach it waits in a side file, beside the database or else in the user's state
-// folder, and joins it at the next open that succeeds, so a failure to record never fails a
-// transfer.
+// which image, and the identity pools that hand identities out. Either an SQLite file shared by
+// every process and thread of one station, or a PostgreSQL database shared by several stations; a
+// record that cannot reach it waits in a pending file and joins it at the next open that succeeds,
+// so a failure to record never fails a transfer.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "log/IdentityPool.h"
 
 namespace pager {
-
 enum class TransferKind { read, write };
 
 // What a record holds as its backup when the pager was blank and had nothing to keep.
@@ -40,6 +37,9 @@ struct LogRecord {
   // The pager's image kept before a WRITE: its file, or kBlankPagerBackup; empty when no backup
   // was asked for.
   std::string backup;
+  std::string pool;          // the identity pool address 1 and the serial number came from; "" for none
+  bool headerBegun = false;  // a WRITE that failed after its header page began: the pager may hold
+                             // the identity, which its pool then keeps as spoiled
 
   bool operator==(const LogRecord&) const = default;
 };
@@ -61,43 +61,35 @@ struct LogQueryResult {
 
 class ProgrammingLog {
  public:
-  // Opens (creating and migrating) the database at `path` and adds the records waiting in both
-  // pending files; a failure is kept for record() to report, which then sets records aside.
-  explicit ProgrammingLog(std::filesystem::path path);
-  ~ProgrammingLog();
-  ProgrammingLog(const ProgrammingLog&) = delete;
-  ProgrammingLog& operator=(const ProgrammingLog&) = delete;
+  virtual ~ProgrammingLog() = default;
 
   // Safe from several threads at once. Empty when recorded, else a warning that says where the
-  // record went instead, or that it is lost.
-  std::string record(const LogRecord& record);
-  LogQueryResult query(const LogFilter& filter);
+  // record went instead (the pending file), or that it is lost. A WRITE's record with a `pool`
+  // also finishes its identity in that pool, in the same transaction: written after "Write OK!!!",
+  // spoiled when headerBegun, back in the pool otherwise.
+  virtual std::string record(const LogRecord& record) = 0;
+  virtual LogQueryResult query(const LogFilter& filter) = 0;
+  // Empty while the database is open (or could be opened at the last try).
+  virtual const std::string& openProblem() const = 0;
+  // The log as messages name it: the file, or the URI (never with a password).
+  virtual const std::string& name() const = 0;
 
-  const std::filesystem::path& path() const { return path_; }
-  // Empty while the database is open.
-  const std::string& openProblem() const { return openProblem_; }
-
- private:
-  bool open();
-  bool reopen();
-  std::string setAside(const LogRecord& record, const std::string& why);
-
-  std::filesystem::path path_;
-  std::mutex mutex_;
-  sqlite3* database_ = nullptr;
-  std::string openProblem_;
-  std::chrono::steady_clock::time_point lastAttempt_;
+  virtual PoolResult createPool(const PoolSpec& spec) = 0;
+  virtual PoolReport showPool(const std::string& name) = 0;
+  virtual PoolNames listPools() = 0;  // by name
+  // The next identity of `pool` for a pager on `station` (host and programmer port), in one
+  // transaction: the lowest identity given back, else the next never taken.
+  virtual TakeResult takeIdentity(const std::string& pool, const std::string& station) = 0;
 };
+
+// "postgresql://…" or "postgres://…": a PostgreSQL database; anything else is an SQLite file.
+bool isServerLog(std::string_view location);
+// Opens the log at `location` (see isServerLog); never null. A failure to open is its
+// openProblem(), and records then go to its pending file.
+std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location);
 
 // "$XDG_DATA_HOME/pagerprog/log.sqlite3", or under ~/.local/share without XDG_DATA_HOME.
 std::filesystem::path defaultLogPath();
-// Where records wait that could not reach the database at `database`: beside it.
-std::filesystem::path pendingLogPath(const std::filesystem::path& database);
-// ... and when nothing can be written beside it (a read-only or full folder), in the user's state
-// folder ($XDG_STATE_HOME/pagerprog, or under ~/.local/state), in a file of that database's own:
-// its name and a hash of its absolute path, "log.sqlite3-1f0e4d5c3b2a1908.pending".
-std::filesystem::path fallbackPendingLogPath(const std::filesystem::path& database);
-
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
 // Now, as records hold it.
 std::string utcNow();
@@ -107,10 +99,6 @@ LogRecord stampedRecord();
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM[:SS]" (UTC) as a time records can be compared with: the
 // first second it names, or with `last` the last one. Nothing for any other text.
 std::optional<std::string> logTimeBound(std::string_view text, bool last);
-
-// One record as a line of the pending file and back; any byte survives.
-std::string pendingLine(const LogRecord& record);
-std::optional<LogRecord> parsePendingLine(std::string_view line);
 
 std::string_view kindName(TransferKind kind);
 

@@ -113,17 +113,17 @@ TEST(AppOptions, TraceTakesAFileItCanWrite) {
 // As in pagerctl: the user's own log by default, another with --log-db, none recorded with --no-log.
 TEST(AppOptions, LogDbChoosesTheLogAndNoLogTurnsRecordingOff) {
   const AppOptions none = parseAppOptions({});
-  EXPECT_EQ(none.log.database, defaultLogPath());
+  EXPECT_EQ(none.log.location, defaultLogPath().string());
   EXPECT_TRUE(none.log.recording);
   for (const QStringList& arguments :
        {QStringList{"--log-db", "line-2.sqlite3"}, QStringList{"--log-db=line-2.sqlite3"}}) {
     const AppOptions options = parseAppOptions(arguments);
-    EXPECT_EQ(options.log.database, "line-2.sqlite3");
+    EXPECT_EQ(options.log.location, "line-2.sqlite3");
     EXPECT_TRUE(options.log.recording);
     EXPECT_TRUE(options.error.isEmpty()) << options.error.toStdString();
   }
   const AppOptions off = parseAppOptions({"--no-log"});
-  EXPECT_EQ(off.log.database, defaultLogPath());
+  EXPECT_EQ(off.log.location, defaultLogPath().string());
   EXPECT_FALSE(off.log.recording);
   const AppOptions both = parseAppOptions({"--no-log", "--log-db", "line-2.sqlite3"});
   EXPECT_EQ(both.error, "--log-db excludes --no-log");

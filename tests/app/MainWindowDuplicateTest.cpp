@@ -14,7 +14,7 @@
 #include "image/ImageCodec.h"
 #include "link/TransferObserver.h"
 #include "link/sim/LinkFault.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "support/DuplicateCases.h"
 
 namespace pager {
@@ -63,7 +63,7 @@ class IdentityInTheLog : public testing::MainWindowTest {
     earlier.address[0] = kAddress;
     earlier.serialNumber = kSerialNumber;
     earlier.source = "orders.csv row 3";
-    ASSERT_EQ(ProgrammingLog(log_.database).record(earlier), "");
+    ASSERT_EQ(SqliteLog(log_.location).record(earlier), "");
   }
   void TearDown() override {
     MainWindowTest::TearDown();
@@ -80,7 +80,7 @@ class IdentityInTheLog : public testing::MainWindowTest {
     library_.flash().loadImage(image);
   }
 
-  std::size_t logged() { return ProgrammingLog(log_.database).query({}).records.size(); }
+  std::size_t logged() { return SqliteLog(log_.location).query({}).records.size(); }
 
   // default.sav, in English, gives the identity the log holds.
   void writeDefaultIdentity() {
@@ -152,7 +152,7 @@ class WindowDuplicateTable : public testing::MainWindowTest,
 
 TEST_P(WindowDuplicateTable, WritesWherePagerctlWrites) {
   const test::DuplicateCase& c = GetParam();
-  ASSERT_EQ(ProgrammingLog(log_.database).record(test::earlierRecord(c)), "");
+  ASSERT_EQ(SqliteLog(log_.database).record(test::earlierRecord(c)), "");
   if (std::optional<PagerSettings> held = test::pagerSettings(c)) {
     ConfigImage image;
     encodeImage(*held, image, test::kTestLocalTime);

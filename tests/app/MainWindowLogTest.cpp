@@ -16,7 +16,7 @@
 #include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "link/TransferObserver.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
@@ -31,7 +31,7 @@ using testing::transferEnded;
 class MainWindowLog : public testing::MainWindowTest {
  protected:
   std::vector<LogRecord> logged() {
-    ProgrammingLog log(log_.database);
+    SqliteLog log(log_.location);
     LogQueryResult result = log.query({});
     EXPECT_TRUE(result.ok) << result.message;
     return result.records;
@@ -111,8 +111,8 @@ TEST_F(MainWindowLog, NoLogRecordsNothing) {
   ModalWatcher watcher;
   ASSERT_NO_FATAL_FAILURE(transfer(kWriteButton, watcher, 1));
   ASSERT_NO_FATAL_FAILURE(transfer(kReadButton, watcher, 2));
-  EXPECT_FALSE(std::filesystem::exists(log_.database));
-  EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.database)));
+  EXPECT_FALSE(std::filesystem::exists(log_.location));
+  EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.location)));
 }
 
 // A log the window cannot write: the record waits beside it when it can, else in the state folder.
@@ -128,8 +128,8 @@ void PrintTo(const Unrecordable& c, std::ostream* out) { *out << c.name; }
 class MainWindowUnrecordable : public MainWindowLog, public ::testing::WithParamInterface<Unrecordable> {};
 
 TEST_P(MainWindowUnrecordable, IsAWarningAndTheWriteStandsVerified) {
-  log_.database = path(GetParam().database).toStdString();
-  GetParam().spoil(log_.database);
+  log_.location = path(GetParam().database).toStdString();
+  GetParam().spoil(log_.location);
   start();
   PagerSettings settings;
   settings.address.address[0] = 1234567;
@@ -146,13 +146,15 @@ TEST_P(MainWindowUnrecordable, IsAWarningAndTheWriteStandsVerified) {
       << warning.text.toStdString();
   // As pagerctl does, a log that cannot be read lets the WRITE go on unchecked, and says so.
   EXPECT_NE(warning.text.indexOf("duplicates were not checked ("), -1) << warning.text.toStdString();
-  EXPECT_NE(warning.text.indexOf(QString::fromStdString(log_.database.parent_path().string())), -1)
+  EXPECT_NE(warning.text.indexOf(
+                QString::fromStdString(std::filesystem::path(log_.location).parent_path().string())),
+            -1)
       << warning.text.toStdString();
   // Beside the log, or in the user's state folder when the log's own folder takes nothing.
   EXPECT_NE(warning.text.indexOf("; kept in "), -1) << warning.text.toStdString();
   EXPECT_EQ(library_.flash().toImage(), window_->image());
   EXPECT_FALSE(window_->hasUnsavedEdits()) << "a verified WRITE, as without the log";
-  EXPECT_EQ(std::filesystem::exists(pendingLogPath(log_.database)), GetParam().keptAside);
+  EXPECT_EQ(std::filesystem::exists(pendingLogPath(log_.location)), GetParam().keptAside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, MainWindowUnrecordable,

@@ -8,7 +8,7 @@
 #include "app/AppOptions.h"
 #include "link/DeviceLibraryFactory.h"
 #include "link/TransferObserver.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
@@ -64,7 +64,7 @@ TEST_P(MainWindowSimulatorFault, ShowsTheSystemsMessageAndLeavesTheWindowUsable)
   EXPECT_EQ(watcher.seen()[0].owner, window_.get());
   EXPECT_TRUE(editingEnabled());
   // The log keeps the failed transfer with the same message.
-  const LogQueryResult logged = ProgrammingLog(log_.database).query({});
+  const LogQueryResult logged = SqliteLog(log_.location).query({});
   ASSERT_EQ(logged.records.size(), 1U) << logged.message;
   EXPECT_EQ(logged.records[0].outcome, GetParam().message);
 

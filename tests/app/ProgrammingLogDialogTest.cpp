@@ -20,6 +20,7 @@
 #include "app/ProgrammingLogDialog.h"
 #include "log/LogCsv.h"
 #include "log/LogTable.h"
+#include "log/SqliteLog.h"
 
 namespace pager {
 namespace {
@@ -66,11 +67,11 @@ class ProgrammingLogDialogTest : public testing::StartFolder {
  protected:
   void SetUp() override {
     StartFolder::SetUp();
-    ProgrammingLog log(database());
+    SqliteLog log(database());
     for (const LogRecord& made : {kFirst, kSecond, kThird, kFourth}) ASSERT_EQ(log.record(made), "");
   }
 
-  std::filesystem::path database() const { return path("log.sqlite3").toStdString(); }
+  std::string database() const { return path("log.sqlite3").toStdString(); }
   std::unique_ptr<ProgrammingLogDialog> open(bool chinese = false) {
     auto dialog = std::make_unique<ProgrammingLogDialog>(database(), folderPath().toStdString(), chinese);
     dialog->show();

@@ -10,7 +10,7 @@
 
 #include "PagerctlOnline.h"
 #include "link/sim/PagerFlash.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "support/DuplicateCases.h"
 #include "support/ScratchMount.h"
 
@@ -39,7 +39,7 @@ class PagerctlDuplicate : public PagerctlOnline {
   std::filesystem::path logPath(const std::string& name = "log.sqlite3") const { return folder() / name; }
 
   void addRecord(const LogRecord& record, const std::string& log = "log.sqlite3") const {
-    ProgrammingLog programmingLog(logPath(log));
+    SqliteLog programmingLog(logPath(log));
     ASSERT_EQ(programmingLog.record(record), "");
   }
 

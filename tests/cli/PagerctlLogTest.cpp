@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "PagerctlOnline.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
 
@@ -241,7 +241,7 @@ class PagerctlLogQuery : public PagerctlLog {
  protected:
   void SetUp() override {
     PagerctlLog::SetUp();
-    ProgrammingLog log(defaultLog());
+    SqliteLog log(defaultLog());
     LogRecord record;
     record.host = "bench";
     record.user = "tech";

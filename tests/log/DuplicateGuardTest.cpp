@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "log/DuplicateGuard.h"
+#include "log/SqliteLog.h"
 #include "support/TempFolder.h"
 
 namespace pager {
@@ -37,7 +38,7 @@ struct GuardCase {
 class DuplicateGuardTest : public testing::TempFolder, public ::testing::WithParamInterface<GuardCase> {};
 
 TEST_P(DuplicateGuardTest, FindsTheEarlierPagerOfAnIdentity) {
-  ProgrammingLog log(folder() / "log.sqlite3");
+  SqliteLog log(folder() / "log.sqlite3");
   for (const LogRecord& record : {
            written("2026-01-01T08:00:00Z", 1000, "0000000001"),
            written("2026-01-02T08:00:00Z", 2000, "0000000002"),
@@ -100,7 +101,7 @@ TEST(DuplicateDescription, NamesWhatIsTakenWhenWhereAndFromWhat) {
 }
 
 TEST(DuplicateGuard, AnUnreadableLogSaysSo) {
-  ProgrammingLog log("/proc/no-such-folder/log.sqlite3");
+  SqliteLog log("/proc/no-such-folder/log.sqlite3");
   const DuplicateFinding finding = findDuplicate(log, 1000, "0000000001", std::nullopt);
   EXPECT_EQ(finding.verdict, Verdict::logUnreadable);
   EXPECT_FALSE(finding.problem.empty());

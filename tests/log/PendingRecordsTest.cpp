@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "SampleRecords.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
 #include "support/TempFolder.h"
@@ -103,7 +103,7 @@ TEST_F(PendingRecordsTest, ARecordTheLogsFolderCannotKeepWaitsInTheStateFolder) 
     ASSERT_TRUE(fault == Fault::readOnly ? disk.makeReadOnly() : disk.fill());
     const LogRecord record = sample("2026-04-02T00:00:00Z", "new", 2);
     {
-      ProgrammingLog unwritable(log);
+      SqliteLog unwritable(log);
       EXPECT_EQ(unwritable.record(record), keptIn(unwritable.openProblem(), fallbackPendingLogPath(log)));
     }
     expected.push_back(record);
@@ -111,7 +111,7 @@ TEST_F(PendingRecordsTest, ARecordTheLogsFolderCannotKeepWaitsInTheStateFolder) 
     EXPECT_EQ(readBytes(pendingLogPath(log)).size(), waitingBeside.size()) << "a part of a line stays beside";
 
     ASSERT_TRUE(fault == Fault::readOnly ? disk.makeWritable() : disk.makeRoom());
-    ProgrammingLog writable(log);
+    SqliteLog writable(log);
     const LogQueryResult result = writable.query({});
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.records, expected);
@@ -126,7 +126,7 @@ TEST_F(PendingRecordsTest, WhenNeitherPlaceCanBeWrittenTheWarningSaysTheRecordIs
   const EnvironmentVariable state("XDG_STATE_HOME", (disk.folder() / "state").string());
   ASSERT_TRUE(disk.makeReadOnly());
   const std::filesystem::path log = disk.folder() / "log.sqlite3";
-  ProgrammingLog unwritable(log);
+  SqliteLog unwritable(log);
   const std::string warning = unwritable.record(sample("2026-04-02T00:00:00Z", "lost", 3));
   EXPECT_EQ(warning, "not recorded (" + unwritable.openProblem() +
                          "), and lost: " + pendingLogPath(log).string() + ": Read-only file system; " +
@@ -155,13 +155,13 @@ TEST_F(PendingRecordsTest, SeveralOpeningAtOnceAddEachWaitingRecordOnce) {
   for (std::ptrdiff_t i = 0; i < kOpening; ++i) {
     threads.emplace_back([this, &start] {
       start.arrive_and_wait();
-      const ProgrammingLog log(database());
+      const SqliteLog log(database());
       EXPECT_EQ(log.openProblem(), "");
     });
   }
   for (std::thread& thread : threads) thread.join();
 
-  ProgrammingLog log(database());
+  SqliteLog log(database());
   std::vector<std::string> found = serials(log.query({}));
   std::ranges::sort(found);
   std::ranges::sort(expected);

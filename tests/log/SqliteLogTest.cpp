@@ -1,4 +1,4 @@
-// The programming log on its own: its schema and migration, records set aside and added later,
+// The SQLite log on its own: its schema and migration, records set aside and added later,
 // several writers at once, and the filters of a query.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SampleRecords.h"
-#include "log/ProgrammingLog.h"
+#include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
 #include "support/TempFolder.h"
 
@@ -29,12 +29,12 @@ void runSql(const std::filesystem::path& path, const std::string& sql) {
   sqlite3_close(database);
 }
 
-class ProgrammingLogTest : public TempFolder {
+class SqliteLogTest : public TempFolder {
  protected:
   std::filesystem::path database() const { return folder() / "log.sqlite3"; }
 };
 
-TEST_F(ProgrammingLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
+TEST_F(SqliteLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
   const std::filesystem::path nested = folder() / "a" / "b" / "log.sqlite3";
   LogRecord record = sample("2026-03-01T10:00:00Z", "0000000001", 100);
   record.kind = TransferKind::read;
@@ -42,11 +42,11 @@ TEST_F(ProgrammingLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
   record.source = std::string("odd\tname\n\\\xff.sav", 15);
   record.backup = std::string(kBlankPagerBackup);
   {
-    ProgrammingLog log(nested);
+    SqliteLog log(nested);
     EXPECT_EQ(log.openProblem(), "");
     EXPECT_EQ(log.record(record), "");
   }
-  ProgrammingLog again(nested);
+  SqliteLog again(nested);
   const LogQueryResult result = again.query({});
   ASSERT_TRUE(result.ok) << result.message;
   ASSERT_EQ(result.records.size(), 1U);
@@ -76,7 +76,7 @@ int schemaVersion(const std::filesystem::path& path) {
 }
 
 // Each earlier layout keeps its rows, with what it did not hold empty, and takes new records.
-TEST_F(ProgrammingLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
+TEST_F(SqliteLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
   struct Case {
     const char* layout;
     std::string sql;
@@ -96,12 +96,19 @@ TEST_F(ProgrammingLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
            "INSERT INTO records VALUES (1, '2025-01-02T03:04:05Z', 'old-host', 'old-user', '2-1', 'WRITE', "
            "'Write OK!!!', 555, 0, 0, 0, 0, 0, 0, 0, '0000000009', 'abc', 'old.sav');",
        "old.sav"},
+      {"version 2: a backup, no pool",
+       std::string(kFirstRecordsTable) +
+           ", source TEXT NOT NULL DEFAULT '', backup TEXT NOT NULL DEFAULT '');"
+           "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (2);"
+           "INSERT INTO records VALUES (1, '2025-01-02T03:04:05Z', 'old-host', 'old-user', '2-1', 'WRITE', "
+           "'Write OK!!!', 555, 0, 0, 0, 0, 0, 0, 0, '0000000009', 'abc', 'old.sav', '');",
+       "old.sav"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     std::filesystem::remove(database());
     runSql(database(), c.sql);
-    ProgrammingLog log(database());
+    SqliteLog log(database());
     ASSERT_EQ(log.openProblem(), "");
     LogRecord added = sample("2026-01-01T00:00:00Z", "0000000010", 556);
     added.backup = "backups/0000000010-20260101-000000.sav";
@@ -114,39 +121,73 @@ TEST_F(ProgrammingLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
     EXPECT_EQ(result.records[0].serialNumber, "0000000009");
     EXPECT_EQ(result.records[0].source, c.source);
     EXPECT_EQ(result.records[0].backup, "");
+    EXPECT_EQ(result.records[0].pool, "");
+    EXPECT_FALSE(result.records[0].headerBegun);
     EXPECT_EQ(result.records[1], added);
-    EXPECT_EQ(schemaVersion(database()), 2);
+    EXPECT_EQ(schemaVersion(database()), 3);
   }
 }
 
-TEST_F(ProgrammingLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
+TEST_F(SqliteLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
   runSql(database(),
          "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version "
          "VALUES (99);");
-  ProgrammingLog log(database());
+  SqliteLog log(database());
   EXPECT_NE(log.openProblem().find("newer"), std::string::npos) << log.openProblem();
   const std::string warning = log.record(sample("2026-01-01T00:00:00Z", "1", 1));
   EXPECT_NE(warning.find("log.sqlite3.pending"), std::string::npos) << warning;
 }
 
 // A database that cannot be used sets the record aside; the next open that works adds it.
-TEST_F(ProgrammingLogTest, ARecordSetAsideJoinsTheDatabaseAtTheNextOpen) {
+TEST_F(SqliteLogTest, ARecordSetAsideJoinsTheDatabaseAtTheNextOpen) {
   std::ofstream(database()) << "this is no database, and long enough for SQLite to look at it whole";
   const LogRecord record = sample("2026-02-02T02:02:02Z", "0000000002", 200);
   {
-    ProgrammingLog log(database());
+    SqliteLog log(database());
     EXPECT_NE(log.openProblem(), "");
     const std::string warning = log.record(record);
     EXPECT_NE(warning.find("kept in"), std::string::npos) << warning;
   }
   ASSERT_TRUE(std::filesystem::exists(pendingLogPath(database())));
   std::filesystem::remove(database());
-  ProgrammingLog log(database());
+  SqliteLog log(database());
   const LogQueryResult result = log.query({});
   ASSERT_TRUE(result.ok) << result.message;
   ASSERT_EQ(result.records.size(), 1U);
   EXPECT_EQ(result.records[0], record);
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(database())));
+}
+
+// A WRITE's record set aside finishes its pool's identity when it joins the log; the same record
+// once more (or another of that identity) changes nothing, as the identity is no longer taken.
+TEST_F(SqliteLogTest, ARecordSetAsideFinishesItsIdentityWhenItJoinsOnce) {
+  const PoolSpec spec{"order-7", 1000, 1009, 1, "0000000100", "0000000109"};
+  {
+    SqliteLog log(database());
+    ASSERT_TRUE(log.createPool(spec).ok);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(log.takeIdentity("order-7", "bench-2 1-1").outcome, TakeResult::Outcome::taken);
+  }
+  const auto written = [](std::uint32_t address1, const char* outcome, bool headerBegun) {
+    LogRecord record = sample("2026-02-02T02:02:02Z", "", address1, outcome);
+    record.pool = "order-7";
+    record.headerBegun = headerBegun;
+    return pendingLine(record) + '\n';
+  };
+  std::ofstream(pendingLogPath(database()))
+      << written(1000, "Write Error!!!", true) << written(1001, "Write OK!!!", false)
+      << written(1000, "Write OK!!!", false);
+  SqliteLog log(database());
+  ASSERT_EQ(log.openProblem(), "");
+  EXPECT_EQ(log.query({}).records.size(), 3U);
+  const PoolReport report = log.showPool("order-7");
+  ASSERT_TRUE(report.ok) << report.message;
+  EXPECT_EQ(report.written, 1U);
+  EXPECT_EQ(report.spoiled, 1U);
+  EXPECT_EQ(report.taken, 1U);
+  ASSERT_EQ(report.spoiledEntries.size(), 1U);
+  EXPECT_EQ(report.spoiledEntries[0].identity.address1, 1000U);
+  EXPECT_EQ(report.spoiledEntries[0].time, "2026-02-02T02:02:02Z");
 }
 
 TEST(PendingLine, AnyBytesSurviveTheSideFile) {
@@ -163,6 +204,8 @@ TEST(PendingLine, AnyBytesSurviveTheSideFile) {
     record.source = text;
     record.backup = text;
     record.host = text;
+    record.pool = text;
+    record.headerBegun = true;
     const std::string line = pendingLine(record);
     EXPECT_EQ(line.find('\n'), std::string::npos) << text;
     const std::optional<LogRecord> back = parsePendingLine(line);
@@ -172,16 +215,28 @@ TEST(PendingLine, AnyBytesSurviveTheSideFile) {
   for (const char* broken : {"", "a\tb", "x\\", "x\\q"}) EXPECT_FALSE(parsePendingLine(broken)) << broken;
 }
 
-// A record set aside before backups were logged still joins the log, with no backup.
-TEST(PendingLine, ALineWithoutABackupIsARecordWithNone) {
+// A record set aside by an earlier pagerprog still joins the log, with none of what it did not
+// hold: its line ends at the source, or at the backup.
+TEST(PendingLine, LinesOfEarlierLayoutsAreRecordsWithoutWhatTheyDidNotHold) {
   LogRecord record = sample("2026-01-01T00:00:00Z", "0000000001", 1);
   record.backup = "kept.sav";
+  record.pool = "order-7";
+  record.headerBegun = true;
   const std::string line = pendingLine(record);
-  const std::optional<LogRecord> back = parsePendingLine(line.substr(0, line.rfind('\t')));
-  ASSERT_TRUE(back);
-  record.backup.clear();
-  EXPECT_EQ(*back, record);
-  EXPECT_FALSE(parsePendingLine(line + "\tone field too many"));
+  const auto cut = [&line](int fields) {
+    std::size_t end = line.size();
+    for (int i = 0; i < fields; ++i) end = line.rfind('\t', end - 1);
+    return line.substr(0, end);
+  };
+  LogRecord withBackup = record;
+  withBackup.pool.clear();
+  withBackup.headerBegun = false;
+  LogRecord toSource = withBackup;
+  toSource.backup.clear();
+  EXPECT_EQ(parsePendingLine(cut(2)), withBackup);
+  EXPECT_EQ(parsePendingLine(cut(3)), toSource);
+  for (const std::string& broken : {cut(1), line + "\tone field too many", cut(0) + "x"})
+    EXPECT_FALSE(parsePendingLine(broken)) << broken;
 }
 
 TEST(LogTimeBound, DatesAndTimesBecomeTheFirstOrLastSecondTheyName) {
@@ -206,8 +261,8 @@ TEST(LogTimeBound, DatesAndTimesBecomeTheFirstOrLastSecondTheyName) {
   }
 }
 
-TEST_F(ProgrammingLogTest, QueriesFilterByTimeSerialAddressAndOutcome) {
-  ProgrammingLog log(database());
+TEST_F(SqliteLogTest, QueriesFilterByTimeSerialAddressAndOutcome) {
+  SqliteLog log(database());
   for (const LogRecord& record :
        {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
         sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
@@ -246,10 +301,10 @@ TEST_F(ProgrammingLogTest, QueriesFilterByTimeSerialAddressAndOutcome) {
 }
 
 // Two connections, as two processes have, and threads sharing each: no record is lost.
-TEST_F(ProgrammingLogTest, ThreadsAndConnectionsWritingAtOnceLoseNoRecord) {
+TEST_F(SqliteLogTest, ThreadsAndConnectionsWritingAtOnceLoseNoRecord) {
   constexpr int kPerThread = 40;
-  ProgrammingLog first(database());
-  ProgrammingLog second(database());
+  SqliteLog first(database());
+  SqliteLog second(database());
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     ProgrammingLog& log = t % 2 == 0 ? first : second;

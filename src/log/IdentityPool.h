@@ -1,0 +1,95 @@
+#pragma once
+// An identity pool: a range of address 1 values and a range of serial numbers that pagers take
+// one identity (an address 1 with its serial number) at a time, so that stations programming one
+// order never give two pagers the same one. What a pool is, without any database.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pager {
+
+struct PoolSpec {
+  std::string name;  // letters, digits, '-', '_', '.', 1 to 64 characters
+  std::uint32_t addressFirst = 0, addressLast = 0, addressStep = 1;
+  std::string serialFirst, serialLast;  // decimal, up to ten digits; identities keep the first's width
+
+  bool operator==(const PoolSpec&) const = default;
+};
+
+// Every problem of a spec, as one line each ("--address: 1000..900 runs backwards"); empty when
+// good: addresses 1..2097151 (the receive-address range of the settings check), step >= 1, serial
+// numbers of digits only, at most ten, last >= first.
+std::vector<std::string> poolSpecProblems(const PoolSpec& spec);
+// How many identities: the smaller of the address count and the serial count.
+std::uint64_t poolSize(const PoolSpec& spec);
+
+struct PoolIdentity {
+  std::uint64_t index = 0;  // 0-based
+  std::uint32_t address1 = 0;
+  std::string serialNumber;
+
+  bool operator==(const PoolIdentity&) const = default;
+};
+
+PoolIdentity poolIdentity(const PoolSpec& spec, std::uint64_t index);
+// The identity with this address 1, when the pool has one.
+std::optional<std::uint64_t> poolIndex(const PoolSpec& spec, std::uint32_t address1);
+// "FROM..TO" of --address and --serial.
+std::optional<std::pair<std::string, std::string>> splitRange(std::string_view text);
+
+enum class IdentityState { taken, written, spoiled };  // a returned identity has no row: it is free
+
+struct PoolEntry {  // one identity not free
+  PoolIdentity identity;
+  IdentityState state = IdentityState::taken;
+  std::string station;  // who took it
+  std::string time;     // when it was taken or finished (UTC as records hold it)
+
+  bool operator==(const PoolEntry&) const = default;
+};
+
+// The state column of a pool's identities, as every log keeps it: "taken", "written", "spoiled",
+// and kReturnedState for one given back, which is free again.
+std::string_view identityStateName(IdentityState state);
+inline constexpr std::string_view kReturnedState = "returned";
+// What the WRITE that ended with `outcome` leaves its taken identity as: "written" after
+// "Write OK!!!", "spoiled" when its header page began (the pager may hold it), else kReturnedState.
+std::string_view finishedStateName(std::string_view outcome, bool headerBegun);
+
+// What every log says of a pool: "no pool named X", "a pool named X exists already", and "pool X
+// is used up: its N identities are taken".
+std::string noPoolMessage(const std::string& name);
+std::string poolExistsMessage(const std::string& name);
+std::string poolUsedUpMessage(const PoolSpec& spec);
+
+struct PoolResult {
+  bool ok = false;
+  std::string message;
+};
+
+struct PoolNames {
+  bool ok = false;
+  std::string message;
+  std::vector<std::string> names;
+};
+
+struct PoolReport {
+  bool ok = false;
+  std::string message;  // why not, when !ok ("no pool named X")
+  PoolSpec spec;
+  std::uint64_t size = 0, written = 0, spoiled = 0, taken = 0, free = 0;  // taken: not finished yet
+  std::vector<PoolEntry> unfinished;  // taken and not finished (a station that stopped): oldest first
+  std::vector<PoolEntry> spoiledEntries;
+};
+
+struct TakeResult {
+  enum class Outcome { taken, usedUp, noPool, failed } outcome = Outcome::failed;
+  PoolIdentity identity;
+  std::string message;  // usedUp, noPool, failed: why
+};
+
+}  // namespace pager

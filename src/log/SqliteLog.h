@@ -1,0 +1,52 @@
+#pragma once
+// The programming log in one SQLite file, shared by every process and thread of a station. Its
+// records wait beside the file, or else in the user's state folder, while it cannot be written.
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "log/PendingRecords.h"
+#include "log/ProgrammingLog.h"
+
+struct sqlite3;
+
+namespace pager {
+
+class SqliteLog final : public ProgrammingLog {
+ public:
+  // Opens (creating and migrating) the database at `path` and adds the records waiting in both
+  // pending files; a failure is kept for record() to report, which then sets records aside.
+  explicit SqliteLog(std::filesystem::path path);
+  ~SqliteLog() override;
+  SqliteLog(const SqliteLog&) = delete;
+  SqliteLog& operator=(const SqliteLog&) = delete;
+
+  std::string record(const LogRecord& record) override;
+  LogQueryResult query(const LogFilter& filter) override;
+  const std::string& openProblem() const override { return openProblem_; }
+  const std::string& name() const override { return name_; }
+
+  PoolResult createPool(const PoolSpec& spec) override;
+  PoolReport showPool(const std::string& name) override;
+  PoolNames listPools() override;
+  TakeResult takeIdentity(const std::string& pool, const std::string& station) override;
+
+ private:
+  bool open();
+  bool reopen();
+  // The database, opened again when it was not and may be: nothing, with openProblem_ saying why,
+  // while it cannot be. With mutex_ held.
+  sqlite3* database();
+
+  std::filesystem::path path_;
+  std::string name_;
+  PendingRecords pending_;
+  std::mutex mutex_;
+  sqlite3* database_ = nullptr;
+  std::string openProblem_;
+  std::chrono::steady_clock::time_point lastAttempt_;
+};
+
+}  // namespace pager
