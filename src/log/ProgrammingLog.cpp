@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "log/Digits.h"
-#include "log/PendingRecords.h"
+#include "log/PostgresLog.h"
 #include "log/SqliteLog.h"
 #include "log/UserFolder.h"
 
@@ -29,34 +29,6 @@ std::string userName() {
   return user != nullptr ? user : std::to_string(::geteuid());
 }
 
-// A server log where this pagerprog has no PostgreSQL: it opens nothing, and its records wait in
-// its pending file.
-class UnbuiltServerLog final : public ProgrammingLog {
- public:
-  explicit UnbuiltServerLog(std::string location)
-      : name_(std::move(location)), pending_({fallbackPendingLogPath(name_)}) {}
-
-  std::string record(const LogRecord& record) override { return pending_.setAside(record, openProblem_); }
-  LogQueryResult query(const LogFilter&) override { return {false, openProblem_, {}}; }
-  const std::string& openProblem() const override { return openProblem_; }
-  const std::string& name() const override { return name_; }
-  PoolResult createPool(const PoolSpec&) override { return {false, openProblem_}; }
-  PoolReport showPool(const std::string&) override {
-    PoolReport report;
-    report.message = openProblem_;
-    return report;
-  }
-  PoolNames listPools() override { return {false, openProblem_, {}}; }
-  TakeResult takeIdentity(const std::string&, const std::string&) override {
-    return {TakeResult::Outcome::failed, {}, openProblem_};
-  }
-
- private:
-  std::string name_;
-  std::string openProblem_ = "PostgreSQL logs are not built in";
-  PendingRecords pending_;
-};
-
 }  // namespace
 
 bool isServerLog(std::string_view location) {
@@ -64,7 +36,7 @@ bool isServerLog(std::string_view location) {
 }
 
 std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location) {
-  if (isServerLog(location)) return std::make_unique<UnbuiltServerLog>(location);
+  if (isServerLog(location)) return std::make_unique<PostgresLog>(location);
   return std::make_unique<SqliteLog>(location);
 }
 

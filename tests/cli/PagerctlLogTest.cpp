@@ -13,6 +13,7 @@
 #include "PagerctlOnline.h"
 #include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
+#include "support/PostgresCluster.h"
 #include "support/ScratchMount.h"
 
 namespace pager {
@@ -139,6 +140,23 @@ TEST_F(PagerctlLog, AFailedWriteIsRecordedWithTheSystemsMessage) {
   ASSERT_EQ(found.size(), 1U);
   EXPECT_EQ(found[0]["outcome"], "USB device error,Please reinsert the USB decive !!!");
   EXPECT_EQ(found[0]["address"][0], 100);
+}
+
+// A log on a PostgreSQL server takes pagerctl's records as a file does, and pagerctl log lists
+// them from it; nothing is kept in the default file meanwhile.
+TEST_F(PagerctlLog, AServerLogKeepsTheRecordsThatLogLists) {
+  std::string uri;
+  PAGERPROG_POSTGRES_DATABASE(uri);
+  const Outcome write = pagerctl("--log-db " + uri + " write in.sav --simulator -q");
+  ASSERT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.err, "");
+  const std::vector<nlohmann::json> found = records(" --log-db " + uri);
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0]["kind"], "WRITE");
+  EXPECT_EQ(found[0]["outcome"], "Write OK!!!");
+  EXPECT_EQ(found[0]["serial"], "0000000001");
+  EXPECT_EQ(found[0]["source"], "in.sav");
+  EXPECT_FALSE(std::filesystem::exists(defaultLog()));
 }
 
 // Several pagerctl at once, one of them on four programmers, into one log.

@@ -15,7 +15,7 @@
 #include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
-#include "support/TempFolder.h"
+#include "support/StateFolder.h"
 
 namespace pager {
 namespace {
@@ -23,22 +23,9 @@ namespace {
 using testing::EnvironmentVariable;
 using testing::ScratchMount;
 
-// Each test's state folder is in its own folder, never the user's.
-class PendingRecordsTest : public testing::TempFolder {
+class PendingRecordsTest : public testing::StateFolder {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    stateHome_.emplace("XDG_STATE_HOME", (folder() / "state").string());
-  }
-  void TearDown() override {
-    stateHome_.reset();
-    TempFolder::TearDown();
-  }
-
   std::filesystem::path database() const { return folder() / "log.sqlite3"; }
-
- private:
-  std::optional<EnvironmentVariable> stateHome_;
 };
 
 // Room for a log with a record or two, its write-ahead log and its shared memory index.
@@ -73,6 +60,22 @@ TEST_F(PendingRecordsTest, EachDatabaseHasAFileOfItsOwnInTheStateFolder) {
   const EnvironmentVariable noState("XDG_STATE_HOME", std::nullopt);
   EXPECT_EQ(fallbackPendingLogPath(real).parent_path(),
             std::filesystem::path(std::getenv("HOME")) / ".local/state/pagerprog");
+}
+
+// A server log has no folder of its own: its records wait in the state folder, in a file of its
+// URI, whatever the working folder.
+TEST_F(PendingRecordsTest, AServerLogHasAFileOfItsOwnInTheStateFolder) {
+  const std::string uri = "postgresql://line@db.example/orders";
+  const std::filesystem::path pending = fallbackPendingLogPath(uri);
+  EXPECT_EQ(pending.parent_path(), folder() / "state" / "pagerprog");
+  EXPECT_TRUE(pending.filename().string().starts_with("orders-")) << pending;
+  EXPECT_TRUE(pending.filename().string().ends_with(".pending")) << pending;
+  const std::filesystem::path working = std::filesystem::current_path();
+  std::filesystem::current_path(folder());
+  EXPECT_EQ(fallbackPendingLogPath(uri), pending);
+  std::filesystem::current_path(working);
+  for (const char* other : {"postgresql://line@db.example/orders-2", "postgresql://line@db2.example/orders"})
+    EXPECT_NE(fallbackPendingLogPath(other), pending) << other;
 }
 
 // A log folder that cannot be written: the record waits in the state folder, whole, and joins the

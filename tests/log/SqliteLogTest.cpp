@@ -1,5 +1,5 @@
 // The SQLite log on its own: its schema and migration, records set aside and added later,
-// several writers at once, and the filters of a query.
+// and several writers at once.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -261,45 +261,6 @@ TEST(LogTimeBound, DatesAndTimesBecomeTheFirstOrLastSecondTheyName) {
   }
 }
 
-TEST_F(SqliteLogTest, QueriesFilterByTimeSerialAddressAndOutcome) {
-  SqliteLog log(database());
-  for (const LogRecord& record :
-       {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
-        sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
-        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!")}) {
-    ASSERT_EQ(log.record(record), "");
-  }
-  struct Case {
-    const char* name;
-    void (*narrow)(LogFilter&);
-    std::vector<std::string> serials;
-  };
-  const Case cases[] = {
-      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A"}},
-      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A"}},
-      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A", "B"}},
-      {"serial", [](LogFilter& f) { f.serialNumber = "A"; }, {"A", "A"}},
-      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C"}},
-      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A"}},
-      {"ok", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
-      {"failed", [](LogFilter& f) { f.ok = false; }, {"C"}},
-      {"together",
-       [](LogFilter& f) {
-         f.since = "2026-01-02T00:00:00Z";
-         f.serialNumber = "A";
-         f.ok = true;
-       },
-       {"A"}},
-  };
-  for (const Case& c : cases) {
-    LogFilter filter;
-    c.narrow(filter);
-    const LogQueryResult result = log.query(filter);
-    ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(serials(result), c.serials) << c.name;
-  }
-}
-
 // Two connections, as two processes have, and threads sharing each: no record is lost.
 TEST_F(SqliteLogTest, ThreadsAndConnectionsWritingAtOnceLoseNoRecord) {
   constexpr int kPerThread = 40;
@@ -322,6 +283,15 @@ TEST(Sha256, OfTheEmptyInputAndOfABlock) {
   EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   const std::vector<std::uint8_t> abc{'a', 'b', 'c'};
   EXPECT_EQ(sha256Hex(abc), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(IsServerLog, APostgresqlUriIsAServerAnythingElseAFile) {
+  for (const char* server : {"postgresql://line@db.example/orders", "postgres://db.example/orders",
+                             "postgresql:///orders?host=/run/postgresql"})
+    EXPECT_TRUE(isServerLog(server)) << server;
+  for (const char* file : {"log.sqlite3", "/srv/log.sqlite3", "postgresql:/orders", "./postgres://x",
+                           "mysql://db.example/orders", "POSTGRESQL://db.example/orders", ""})
+    EXPECT_FALSE(isServerLog(file)) << file;
 }
 
 TEST(DefaultLogPath, FollowsXdgDataHomeOrTheHomeFolder) {

@@ -26,6 +26,8 @@ namespace pager::testing {
 
 class PostgresCluster {
  public:
+  static constexpr const char* kNotInstalled = "no PostgreSQL server installed";
+
   // This process's cluster, started at the first call.
   static PostgresCluster& shared();
 
@@ -66,7 +68,7 @@ class PostgresCluster {
 #define PAGERPROG_POSTGRES_DATABASE(uri)                                                       \
   do {                                                                                         \
     ::pager::testing::PostgresCluster& cluster_ = ::pager::testing::PostgresCluster::shared(); \
-    if (!cluster_.installed()) GTEST_SKIP() << "no PostgreSQL server installed";               \
+    if (!cluster_.installed()) GTEST_SKIP() << cluster_.kNotInstalled;                         \
     (uri) = cluster_.createDatabase();                                                         \
     ASSERT_NE((uri), "") << cluster_.problem();                                                \
   } while (false)

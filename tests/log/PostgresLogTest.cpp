@@ -1,0 +1,190 @@
+// What only the log on a PostgreSQL server has to stand, besides what every log does: a password
+// kept out of its URI, a server that goes away and comes back, several stations opening one new
+// database at once, and bytes that no text column would take.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <fstream>
+#include <iterator>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "SampleRecords.h"
+#include "log/PendingRecords.h"
+#include "log/ProgrammingLog.h"
+#include "support/PostgresCluster.h"
+#include "support/StateFolder.h"
+
+namespace pager {
+namespace {
+
+using testing::PostgresCluster;
+using testing::StateFolder;
+
+class PostgresLogTest : public StateFolder {
+ protected:
+  void SetUp() override {
+    StateFolder::SetUp();
+    PAGERPROG_POSTGRES_DATABASE(uri_);
+  }
+
+  // Opens the log in `stations` threads at once, as stations starting together do.
+  std::vector<std::unique_ptr<ProgrammingLog>> openAtOnce(int stations) const {
+    std::vector<std::unique_ptr<ProgrammingLog>> logs(static_cast<std::size_t>(stations));
+    std::latch ready(stations);
+    std::vector<std::thread> threads;
+    for (auto& log : logs) {
+      threads.emplace_back([&] {
+        ready.arrive_and_wait();
+        log = openProgrammingLog(uri_);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    return logs;
+  }
+
+  // Runs `sql` on the test's database with a connection of the test's own.
+  void runSql(const std::string& sql) const {
+    PGconn* connection = PQconnectdb(uri_.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(connection);
+    PQclear(result);
+    PQfinish(connection);
+  }
+
+  std::string uri_;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+PoolSpec linePool(std::uint32_t size) {
+  PoolSpec spec;
+  spec.name = "line-1";
+  spec.addressFirst = 1000;
+  spec.addressLast = 1000 + size - 1;
+  spec.serialFirst = "0000000100";
+  spec.serialLast = "0000009999";
+  return spec;
+}
+
+// No password of a URI reaches a message, a pending file's name or its records, and none is
+// tried: the log says where the password belongs instead.
+TEST_F(StateFolder, AUriWithAPasswordIsRefusedAndNeverShown) {
+  struct Case {
+    const char* uri;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"postgresql://tech:s3cret@db.line.example/orders", "postgresql://tech@db.line.example/orders"},
+      {"postgres://db.line.example/orders?sslmode=require&password=s3cret&connect_timeout=2",
+       "postgres://db.line.example/orders?sslmode=require&connect_timeout=2"},
+      {"postgresql:///orders?password=s3cret", "postgresql:///orders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uri);
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(c.uri);
+    EXPECT_EQ(log->name(), c.shown);
+    EXPECT_NE(log->openProblem().find("~/.pgpass"), std::string::npos) << log->openProblem();
+    EXPECT_NE(log->openProblem().find("PGPASSWORD"), std::string::npos) << log->openProblem();
+    const std::string warning = log->record(sample("2026-05-01T10:00:00Z", "0000000001", 100));
+    const std::filesystem::path pending = fallbackPendingLogPath(c.shown);
+    EXPECT_NE(warning.find("kept in " + pending.string()), std::string::npos) << warning;
+    EXPECT_FALSE(log->query({}).ok);
+    EXPECT_EQ(log->takeIdentity("line-1", "bench-2 1-1").outcome, TakeResult::Outcome::failed);
+    for (const std::string& text : {log->openProblem(), warning, pending.string(), fileText(pending)})
+      EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+  }
+}
+
+// A record made while the server is down waits in the state folder; the first of several stations
+// that connect once it is back sends it, once, and its WRITE finishes the identity it took.
+TEST_F(PostgresLogTest, ARecordMadeWhileTheServerIsDownJoinsItOnceWhenItIsBack) {
+  PostgresCluster& cluster = PostgresCluster::shared();
+  LogRecord written = sample("2026-05-01T10:00:00Z", "", 0);
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+    ASSERT_EQ(log->openProblem(), "");
+    ASSERT_TRUE(log->createPool(linePool(10)).ok);
+    const TakeResult take = log->takeIdentity("line-1", "bench-2 1-1");
+    ASSERT_EQ(take.outcome, TakeResult::Outcome::taken) << take.message;
+    written.address[0] = take.identity.address1;
+    written.serialNumber = take.identity.serialNumber;
+    written.pool = "line-1";
+  }
+  cluster.stop();
+  const std::filesystem::path pending = fallbackPendingLogPath(uri_);
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+    ASSERT_NE(log->openProblem(), "");
+    EXPECT_EQ(log->record(written), "not recorded (" + log->openProblem() + "); kept in " + pending.string() +
+                                        " until the log can be written");
+  }
+  ASSERT_TRUE(cluster.start()) << cluster.problem();
+
+  for (const auto& log : openAtOnce(3)) EXPECT_EQ(log->openProblem(), "");
+  EXPECT_FALSE(std::filesystem::exists(pending));
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  const LogQueryResult result = log->query({});
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_EQ(result.records.size(), 1U);
+  EXPECT_EQ(result.records[0], written);
+  const PoolReport pool = log->showPool("line-1");
+  ASSERT_TRUE(pool.ok) << pool.message;
+  EXPECT_EQ(pool.written, 1U);
+  EXPECT_EQ(pool.taken, 0U);
+}
+
+// A connection that the server dropped (a restart, or a firewall after a quiet night) is made
+// anew for the next record, which therefore reaches the log rather than the pending file.
+TEST_F(PostgresLogTest, ARecordAfterTheServerRestartedReachesIt) {
+  PostgresCluster& cluster = PostgresCluster::shared();
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  ASSERT_EQ(log->record(sample("2026-05-01T10:00:00Z", "0000000001", 101)), "");
+  cluster.stop();
+  ASSERT_TRUE(cluster.start()) << cluster.problem();
+  EXPECT_EQ(log->record(sample("2026-05-01T10:01:00Z", "0000000002", 102)), "");
+  EXPECT_EQ(serials(log->query({})), (std::vector<std::string>{"0000000001", "0000000002"}));
+}
+
+// Every byte of a record comes back, those a text column would refuse among them: a file name
+// in another encoding, a NUL read from a pager.
+TEST_F(PostgresLogTest, BytesThatAreNoTextComeBackAsTheyWent) {
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  LogRecord record = sample("2026-05-01T10:00:00Z", std::string("00\0\xff", 4), 100);
+  record.source = "\xb6\xa9\xb5\xa5.sav";
+  record.backup = std::string(kBlankPagerBackup);
+  record.host = "bench-\xe9";
+  ASSERT_EQ(log->record(record), "");
+  LogFilter filter;
+  filter.serialNumber = record.serialNumber;
+  const LogQueryResult result = log->query(filter);
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_EQ(result.records.size(), 1U);
+  EXPECT_EQ(result.records[0], record);
+}
+
+TEST_F(PostgresLogTest, StationsOpeningANewDatabaseAtOnceAllUseIt) {
+  const std::vector<std::unique_ptr<ProgrammingLog>> logs = openAtOnce(4);
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    EXPECT_EQ(logs[i]->openProblem(), "");
+    EXPECT_EQ(logs[i]->record(sample("2026-05-01T10:00:00Z", std::to_string(i), 100)), "");
+  }
+  EXPECT_EQ(logs[0]->query({}).records.size(), logs.size());
+}
+
+TEST_F(PostgresLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
+  ASSERT_EQ(openProgrammingLog(uri_)->openProblem(), "");
+  runSql("UPDATE schema_version SET version = 99");
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  EXPECT_NE(log->openProblem().find("newer pagerprog (schema version 99)"), std::string::npos)
+      << log->openProblem();
+}
+
+}  // namespace
+}  // namespace pager
