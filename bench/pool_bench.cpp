@@ -1,0 +1,322 @@
+// Several stations drawing from one identity pool. Each station is a process of its own with four
+// simulated programmers (threads); each programmer loops taking an identity, writing it into its
+// own simulated pager (pauses recorded, not slept) and recording the WRITE with its pool, until the
+// pool is used up. Afterwards the pool and the log must show every identity written exactly once:
+// the pool with all of them written and none taken or free, the log with one WRITE per identity,
+// no address 1 or serial number twice. A check that fails ends the program non-zero with why.
+//
+// Figures: the time of each takeIdentity that gave an identity, median and 99th percentile, for 8
+// stations on PostgreSQL, and for one station on PostgreSQL and on SQLite side by side.
+//
+// PAGERPROG_BENCH_PG=URI names the PostgreSQL database to use (its pools are named after this
+// process, so runs do not meet); without it a throwaway cluster of the machine's server package is
+// started, a database for each run.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/LocalTime.h"
+#include "link/ProgrammerLink.h"
+#include "link/WritePager.h"
+#include "link/sim/SimulatedLibrary.h"
+#include "log/ProgrammingLog.h"
+#include "log/TransferRecord.h"
+#include "support/PostgresCluster.h"
+#include "support/QuietObserver.h"
+#include "support/RecordingPauses.h"
+
+namespace pager {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kIdentities = 2000;
+constexpr std::size_t kProgrammersPerStation = 4;
+constexpr std::uint32_t kFirstAddress = 1200000;
+constexpr std::uint32_t kFirstSerial = 4000000000;
+
+struct Run {
+  std::string label;
+  std::string location;  // the log: a URI or an SQLite file
+  std::string pool;
+  int stations = 1;
+};
+
+// Why the run failed; empty when every check held.
+using Failure = std::string;
+
+PoolSpec benchPool(const std::string& name) {
+  return {name,
+          kFirstAddress,
+          kFirstAddress + kIdentities - 1,
+          1,
+          std::to_string(kFirstSerial),
+          std::to_string(kFirstSerial + kIdentities - 1)};
+}
+
+// One programmer of a station: takes, writes and records until the pool is used up. The time of
+// each identity taken goes to `takes`; the first problem to `failure`.
+void programmer(ProgrammingLog& log, SimulatedLibrary& library, std::size_t index, const Run& run,
+                const std::string& station, std::vector<double>& takes, std::string& failure) {
+  test::QuietObserver observer;
+  test::RecordingPauses pauses;
+  const SystemLocalTime localTime;
+  ProgrammerLink link(library, observer);
+  const std::string port = simulatedPort(index);
+  if (!link.openProgrammer(kProgrammerSerial, port)) {
+    failure = "the simulated programmer in " + port + " did not open";
+    return;
+  }
+  ConfigImage image;
+  PagerSettings settings;
+  TransferJob job{link, image, settings, observer, pauses, localTime, std::nullopt};
+  for (;;) {
+    const auto start = Clock::now();
+    const TakeResult take = log.takeIdentity(run.pool, station + " " + port);
+    const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    if (take.outcome == TakeResult::Outcome::usedUp) return;
+    if (take.outcome != TakeResult::Outcome::taken) {
+      failure = "a take failed: " + take.message;
+      return;
+    }
+    takes.push_back(micros);
+    settings.address.address[0] = take.identity.address1;
+    settings.function.serialNumber = take.identity.serialNumber;
+    const TransferResult result = writePager(job);
+    if (result != TransferResult::ok) {
+      failure = "the WRITE of " + take.identity.serialNumber + " failed";
+      return;
+    }
+    LogRecord record = transferRecord(TransferKind::write, transferOutcome(TransferKind::write, result), port,
+                                      settings, image, "pool-bench");
+    record.pool = run.pool;
+    if (const std::string warning = log.record(record); !warning.empty()) {
+      failure = "a record was not kept: " + warning;
+      return;
+    }
+  }
+}
+
+// A station's process: its programmers at once. Its takes' times go to `out` as doubles; its exit
+// status is 0 when every programmer got to the end of the pool.
+[[noreturn]] void station(const Run& run, int number, int out) {
+  const std::string name = "station-" + std::to_string(number);
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(run.location);
+  if (!log->openProblem().empty()) {
+    std::cerr << name << ": " << log->openProblem() << "\n";
+    ::_exit(1);
+  }
+  SimulatedLibrary library(SimulatedLibrary::programmers(kProgrammersPerStation));
+  std::vector<std::vector<double>> takes(kProgrammersPerStation);
+  std::vector<std::string> failures(kProgrammersPerStation);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < kProgrammersPerStation; ++i)
+      threads.emplace_back([&, i] { programmer(*log, library, i, run, name, takes[i], failures[i]); });
+  }
+  int status = 0;
+  for (std::size_t i = 0; i < kProgrammersPerStation; ++i) {
+    if (!failures[i].empty()) {
+      std::cerr << name << " " << simulatedPort(i) << ": " << failures[i] << "\n";
+      status = 1;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(takes[i].data());
+    std::size_t left = takes[i].size() * sizeof(double);
+    while (left > 0) {
+      const ssize_t written = ::write(out, bytes, left);
+      if (written <= 0) ::_exit(1);
+      bytes += written;
+      left -= static_cast<std::size_t>(written);
+    }
+  }
+  // No destructors of the parent's objects (the throwaway cluster among them) in a child.
+  ::_exit(status);
+}
+
+// Starts the stations, gathers their takes' times and waits for them all.
+Failure runStations(const Run& run, std::vector<double>& takes) {
+  struct Child {
+    pid_t pid;
+    int in;
+  };
+  std::vector<Child> children;
+  std::cout.flush();
+  for (int number = 1; number <= run.stations; ++number) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "no pipe for a station";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "cannot start a station";
+    if (pid == 0) {
+      ::close(pipe[0]);
+      station(run, number, pipe[1]);
+    }
+    ::close(pipe[1]);
+    children.push_back({pid, pipe[0]});
+  }
+  Failure failure;
+  for (const Child& child : children) {
+    double value = 0;
+    std::size_t have = 0;
+    for (;;) {
+      const ssize_t got = ::read(child.in, reinterpret_cast<char*>(&value) + have, sizeof value - have);
+      if (got <= 0) break;
+      have += static_cast<std::size_t>(got);
+      if (have == sizeof value) {
+        takes.push_back(value);
+        have = 0;
+      }
+    }
+    ::close(child.in);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failure = "a station failed (see above)";
+  }
+  return failure;
+}
+
+// The pool and the log after the run: every identity written once, in one pager each.
+Failure checkOutcome(const Run& run) {
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(run.location);
+  const PoolReport report = log->showPool(run.pool);
+  if (!report.ok) return "pool show: " + report.message;
+  if (report.size != kIdentities || report.written != kIdentities || report.taken != 0 || report.free != 0 ||
+      report.spoiled != 0)
+    return "pool show: " + std::to_string(report.written) + " written, " + std::to_string(report.taken) +
+           " taken, " + std::to_string(report.free) + " free, " + std::to_string(report.spoiled) +
+           " spoiled of " + std::to_string(report.size);
+  const LogQueryResult found = log->query({});
+  if (!found.ok) return "the log's query: " + found.message;
+  std::size_t writes = 0;
+  std::set<std::uint32_t> addresses;
+  std::set<std::string> serials;
+  for (const LogRecord& record : found.records) {
+    if (record.pool != run.pool || record.kind != TransferKind::write) continue;
+    ++writes;
+    const PoolSpec spec = benchPool(run.pool);
+    const std::optional<std::uint64_t> index = poolIndex(spec, record.address[0]);
+    if (!index || poolIdentity(spec, *index).serialNumber != record.serialNumber)
+      return "the log holds address 1 " + std::to_string(record.address[0]) + " with serial number " +
+             record.serialNumber + ", not an identity of the pool";
+    if (!addresses.insert(record.address[0]).second)
+      return "address 1 " + std::to_string(record.address[0]) + " is in two pagers";
+    if (!serials.insert(record.serialNumber).second)
+      return "serial number " + record.serialNumber + " is in two pagers";
+  }
+  if (writes != kIdentities)
+    return "the log holds " + std::to_string(writes) + " WRITE records, not " + std::to_string(kIdentities);
+  return {};
+}
+
+struct Figures {
+  double medianUs = 0;
+  double p99Us = 0;
+  std::size_t takes = 0;
+};
+
+Figures figures(std::vector<double> takes) {
+  std::sort(takes.begin(), takes.end());
+  const auto percentile = [&](double p) { return takes[static_cast<std::size_t>(p * (takes.size() - 1))]; };
+  return {percentile(0.50), percentile(0.99), takes.size()};
+}
+
+// One run: the pool made, the stations at it, the outcome checked. The figures, or why not.
+Failure bench(const Run& run) {
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(run.location);
+    if (!log->openProblem().empty()) return log->openProblem();
+    if (const PoolResult made = log->createPool(benchPool(run.pool)); !made.ok) return made.message;
+  }
+  std::vector<double> takes;
+  const auto start = Clock::now();
+  if (Failure failure = runStations(run, takes); !failure.empty()) return failure;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (Failure failure = checkOutcome(run); !failure.empty()) return failure;
+  const Figures result = figures(std::move(takes));
+  std::printf("%-34s %6zu takes  median %8.1f us  p99 %8.1f us  (%.1f s)\n", run.label.c_str(), result.takes,
+              result.medianUs, result.p99Us, seconds);
+  std::fflush(stdout);
+  return {};
+}
+
+// Where the PostgreSQL runs go: PAGERPROG_BENCH_PG, or a new database of the throwaway cluster.
+class ServerDatabases {
+ public:
+  ServerDatabases() {
+    if (const char* named = std::getenv("PAGERPROG_BENCH_PG"); named != nullptr && *named != '\0')
+      named_ = named;
+  }
+  bool throwaway() const { return named_.empty(); }
+  // The URI of a database for the next run; "" with `why` when there is none.
+  std::string next(std::string& why) {
+    if (!named_.empty()) return named_;
+    testing::PostgresCluster& cluster = testing::PostgresCluster::shared();
+    if (!cluster.installed()) {
+      why = "no PostgreSQL server installed: name one with PAGERPROG_BENCH_PG=URI";
+      return {};
+    }
+    std::string uri = cluster.createDatabase();
+    if (uri.empty()) why = cluster.problem();
+    return uri;
+  }
+
+ private:
+  std::string named_;
+};
+
+int fail(const std::string& why) {
+  std::cerr << "pool_bench: " << why << "\n";
+  return 1;
+}
+
+int runBenchmarks() {
+  // Records that cannot be kept wait in the state folder: keep the bench's out of the user's.
+  std::string folder = (std::filesystem::temp_directory_path() / "pool-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return fail("no temporary folder");
+  ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  struct RemoveFolder {
+    std::string path;
+    ~RemoveFolder() { std::filesystem::remove_all(path); }
+  } removeFolder{folder};
+
+  ServerDatabases server;
+  std::cout << (server.throwaway()
+                    ? "PostgreSQL: a throwaway cluster of this machine's server (PAGERPROG_BENCH_PG "
+                      "unset)\n"
+                    : "PostgreSQL: the database of PAGERPROG_BENCH_PG\n");
+  std::cout << kIdentities << " identities per pool, " << kProgrammersPerStation
+            << " simulated programmers per station, time per takeIdentity:\n";
+  const std::string prefix = "bench-" + std::to_string(::getpid()) + "-";
+  std::string why;
+
+  const std::string many = server.next(why);
+  if (many.empty()) return fail(why);
+  if (Failure failure = bench({"8 stations, PostgreSQL", many, prefix + "stations", 8}); !failure.empty())
+    return fail("8 stations on PostgreSQL: " + failure);
+
+  const std::string one = server.next(why);
+  if (one.empty()) return fail(why);
+  if (Failure failure = bench({"1 station, PostgreSQL", one, prefix + "postgres", 1}); !failure.empty())
+    return fail("1 station on PostgreSQL: " + failure);
+  if (Failure failure = bench({"1 station, SQLite", folder + "/log.sqlite3", prefix + "sqlite", 1});
+      !failure.empty())
+    return fail("1 station on SQLite: " + failure);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pager
+
+int main() { return pager::runBenchmarks(); }
