@@ -279,7 +279,7 @@ TEST_F(PagerctlStations, TwoStationsAtOnceNeverGiveOneIdentityTwice) {
   EXPECT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(b.status, 0) << b.err;
   const std::map<std::string, int> identities = written({a.out, b.out}, "p");
-  EXPECT_EQ(identities.size(), 12U);
+  EXPECT_EQ(identities.size(), 12U) << a.out << a.err << b.out << b.err;
   EXPECT_TRUE(std::ranges::all_of(identities, [](const auto& identity) { return identity.second == 1; }));
   EXPECT_EQ(identities.begin()->first, "1000 0000005000");
   EXPECT_EQ(identities.rbegin()->first, "1011 0000005011") << "no identity passed over";
@@ -291,11 +291,14 @@ TEST_F(PagerctlStations, TwoStationsAtOnceNeverGiveOneIdentityTwice) {
 // can connect again, its next open sends the record, and the pool has every identity written.
 TEST_F(PagerctlStations, AStationThatLosesTheDatabaseFinishesItsPagerAndStops) {
   ASSERT_EQ(pool("create p --address 1000..1999 --serial 0000005000..0000005999").status, 0);
-  sql("CREATE ROLE station_a LOGIN SUPERUSER");
-  const std::string logA = logDb() + "&user=station_a&application_name=station-a";
+  // Roles belong to the whole server, which the test process's other tests share.
+  static int runs = 0;
+  const std::string role = "station_a_" + std::to_string(++runs);
+  sql("CREATE ROLE " + role + " LOGIN SUPERUSER");
+  const std::string logA = logDb() + "&user=" + role + "&application_name=station-a";
   auto a = station("a", logA, 3, true);
   a->waitForHeldOutput();  // amid its first WRITE, with its identity taken
-  sql("ALTER ROLE station_a NOLOGIN");
+  sql("ALTER ROLE " + role + " NOLOGIN");
   sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'station-a'");
 
   const Outcome b = station("b", logDb(), 2, false)->finish();
@@ -315,7 +318,7 @@ TEST_F(PagerctlStations, AStationThatLosesTheDatabaseFinishesItsPagerAndStops) {
       << lost.err;
   EXPECT_EQ(shown("p")["taken"], 1) << "A's identity waits for its record";
 
-  sql("ALTER ROLE station_a LOGIN");
+  sql("ALTER ROLE " + role + " LOGIN");
   const Outcome back = pagerctl("pool show p --format json --log-db " + logA);
   ASSERT_EQ(back.status, 0) << back.err;
   const nlohmann::json counts = nlohmann::json::parse(back.out);

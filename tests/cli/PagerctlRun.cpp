@@ -119,6 +119,12 @@ int openTerminal(std::string& name) {
 
 }  // namespace
 
+// Several pagerctl may run at once in one folder (stations sharing a log): each keeps its own
+// standard streams there.
+std::filesystem::path PagerctlProcess::ownFile(const char* name) const {
+  return folder_ / (name + std::to_string(number_));
+}
+
 PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -134,7 +140,7 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
   } else if (!terminalInput) {
     std::filesystem::path in = launch.inputFile;
     if (in.empty() && !launch.input.empty()) {
-      inputFile_ = folder_ / kInName;
+      inputFile_ = ownFile(kInName);
       std::ofstream(inputFile_, std::ios::binary) << launch.input;
       in = inputFile_;
     }
@@ -142,7 +148,7 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
   }
 
   int closedPipe[2] = {-1, -1};
-  const std::filesystem::path outPath = folder_ / kOutName;
+  const std::filesystem::path outPath = ownFile(kOutName);
   switch (launch.output) {
     case Output::captured:
       capturedOut_ = true;
@@ -166,7 +172,7 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
       break;
   }
 
-  const std::filesystem::path errPath = folder_ / kErrName;
+  const std::filesystem::path errPath = ownFile(kErrName);
   if (launch.errorTerminal) {
     std::string name;
     errorMaster_ = openTerminal(name);
@@ -276,9 +282,9 @@ PagerctlRun PagerctlProcess::finish() {
   pid_ = -1;
   if (outputMaster_ >= 0) ::close(outputMaster_);
   outputMaster_ = -1;
-  if (capturedOut_) result.out = slurp(folder_ / kOutName);
-  result.err = capturedErr_ ? slurp(folder_ / kErrName) : shown_;
-  for (const char* name : {kOutName, kErrName}) std::filesystem::remove(folder_ / name);
+  if (capturedOut_) result.out = slurp(ownFile(kOutName));
+  result.err = capturedErr_ ? slurp(ownFile(kErrName)) : shown_;
+  for (const char* name : {kOutName, kErrName}) std::filesystem::remove(ownFile(name));
   if (!inputFile_.empty()) std::filesystem::remove(inputFile_);
   return result;
 }

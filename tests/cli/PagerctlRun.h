@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,8 +81,13 @@ class PagerctlProcess {
 
  private:
   bool readTerminal();
+  std::filesystem::path ownFile(const char* name) const;
 
   std::filesystem::path folder_;
+  const int number_ = [] {
+    static std::atomic<int> made{0};
+    return ++made;
+  }();
   std::filesystem::path inputFile_;  // written for Launch::input; removed at the end
   pid_t pid_ = -1;
   int input_ = -1;         // the typed input's end
