@@ -57,7 +57,7 @@ struct Run {
 // Why the run failed; empty when every check held.
 using Failure = std::string;
 
-PoolSpec benchPool(const std::string& name) {
+PoolRanges benchPool(const std::string& name) {
   return {name,
           kFirstAddress,
           kFirstAddress + kIdentities - 1,
@@ -204,9 +204,9 @@ Failure checkOutcome(const Run& run) {
   for (const LogRecord& record : found.records) {
     if (record.pool != run.pool || record.kind != TransferKind::write) continue;
     ++writes;
-    const PoolSpec spec = benchPool(run.pool);
-    const std::optional<std::uint64_t> index = poolIndex(spec, record.address[0]);
-    if (!index || poolIdentity(spec, *index).serialNumber != record.serialNumber)
+    const PoolRanges ranges = benchPool(run.pool);
+    const std::optional<std::uint64_t> index = poolIndex(ranges, record.address[0]);
+    if (!index || poolIdentity(ranges, *index).serialNumber != record.serialNumber)
       return "the log holds address 1 " + std::to_string(record.address[0]) + " with serial number " +
              record.serialNumber + ", not an identity of the pool";
     if (!addresses.insert(record.address[0]).second)

@@ -93,12 +93,12 @@ void IdentityPoolDialog::showPool() {
     state_->setText(text("logUnreadable").arg(fromUtf8(report.message)));
     return;
   }
-  const PoolSpec& spec = report.spec;
+  const PoolRanges& ranges = report.ranges;
   state_->setText(text("poolRanges")
-                      .arg(spec.addressFirst)
-                      .arg(spec.addressLast)
-                      .arg(spec.addressStep)
-                      .arg(fromUtf8(spec.serialFirst), fromUtf8(spec.serialLast)) +
+                      .arg(ranges.addressFirst)
+                      .arg(ranges.addressLast)
+                      .arg(ranges.addressStep)
+                      .arg(fromUtf8(ranges.serialFirst), fromUtf8(ranges.serialLast)) +
                   QLatin1Char('\n') +
                   text("poolCounts")
                       .arg(report.size)

@@ -34,18 +34,18 @@ struct PoolOptions {
 // Whatever an address field holds; the pool's own range is the core's to check.
 constexpr NumberSpec kAddressField{0, std::numeric_limits<std::uint32_t>::max()};
 
-// The spec that create's options give; nothing after saying on stderr why they give none.
-std::optional<PoolSpec> givenSpec(const PoolOptions& options) {
-  PoolSpec spec;
-  spec.name = options.name;
-  spec.addressStep = options.addressStep;
+// The ranges that create's options give; nothing after saying on stderr why they give none.
+std::optional<PoolRanges> givenRanges(const PoolOptions& options) {
+  PoolRanges ranges;
+  ranges.name = options.name;
+  ranges.addressStep = options.addressStep;
   const auto addresses = splitRange(options.addresses);
   if (!addresses) {
     reportFailure("--address " + options.addresses + ": expected FROM..TO, such as 1000..1999");
     return std::nullopt;
   }
-  for (const auto& [text, value] :
-       {std::pair{addresses->first, &spec.addressFirst}, std::pair{addresses->second, &spec.addressLast}}) {
+  for (const auto& [text, value] : {std::pair{addresses->first, &ranges.addressFirst},
+                                    std::pair{addresses->second, &ranges.addressLast}}) {
     const NumberReading reading = readDecimalNumber(text, kAddressField);
     if (reading.fault != NumberFault::none) {
       reportFailure("--address " + options.addresses + ": " + text + " is no address");
@@ -58,20 +58,20 @@ std::optional<PoolSpec> givenSpec(const PoolOptions& options) {
     reportFailure("--serial " + options.serials + ": expected FROM..TO, such as 0000001000..0000001999");
     return std::nullopt;
   }
-  spec.serialFirst = serials->first;
-  spec.serialLast = serials->second;
-  return spec;
+  ranges.serialFirst = serials->first;
+  ranges.serialLast = serials->second;
+  return ranges;
 }
 
 int create(ProgrammingLog& log, const PoolOptions& options) {
-  const std::optional<PoolSpec> spec = givenSpec(options);
-  if (!spec) return exitBadInput;
-  const std::vector<std::string> problems = poolSpecProblems(*spec);
+  const std::optional<PoolRanges> ranges = givenRanges(options);
+  if (!ranges) return exitBadInput;
+  const std::vector<std::string> problems = poolRangeProblems(*ranges);
   for (const std::string& problem : problems) std::cerr << failureLine(problem);
   if (!problems.empty()) return exitBadInput;
-  const PoolResult created = log.createPool(*spec);
+  const PoolResult created = log.createPool(*ranges);
   if (!created.ok) return reportFailure(created.message);
-  std::cout << "pool " << spec->name << ": " << poolSize(*spec) << " identities\n";
+  std::cout << "pool " << ranges->name << ": " << poolSize(*ranges) << " identities\n";
   return exitSuccess;
 }
 
@@ -88,11 +88,12 @@ nlohmann::ordered_json entriesJson(const std::vector<PoolEntry>& entries) {
 }
 
 void printJson(const PoolReport& report) {
-  const PoolSpec& spec = report.spec;
+  const PoolRanges& ranges = report.ranges;
   const nlohmann::ordered_json shown{
-      {"name", spec.name},
-      {"address", {{"first", spec.addressFirst}, {"last", spec.addressLast}, {"step", spec.addressStep}}},
-      {"serial", {{"first", spec.serialFirst}, {"last", spec.serialLast}}},
+      {"name", ranges.name},
+      {"address",
+       {{"first", ranges.addressFirst}, {"last", ranges.addressLast}, {"step", ranges.addressStep}}},
+      {"serial", {{"first", ranges.serialFirst}, {"last", ranges.serialLast}}},
       {"size", report.size},
       {"written", report.written},
       {"spoiled", report.spoiled},
@@ -123,11 +124,11 @@ void printEntries(const std::string& heading, const std::vector<PoolEntry>& entr
 }
 
 void printTable(const PoolReport& report) {
-  const PoolSpec& spec = report.spec;
-  std::cout << "pool:       " << spec.name << '\n'
-            << "address 1:  " << spec.addressFirst << ".." << spec.addressLast << ", step "
-            << spec.addressStep << '\n'
-            << "serial:     " << spec.serialFirst << ".." << spec.serialLast << '\n'
+  const PoolRanges& ranges = report.ranges;
+  std::cout << "pool:       " << ranges.name << '\n'
+            << "address 1:  " << ranges.addressFirst << ".." << ranges.addressLast << ", step "
+            << ranges.addressStep << '\n'
+            << "serial:     " << ranges.serialFirst << ".." << ranges.serialLast << '\n'
             << "size:       " << report.size << '\n'
             << "written:    " << report.written << '\n'
             << "spoiled:    " << report.spoiled << '\n'

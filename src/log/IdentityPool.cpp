@@ -32,50 +32,52 @@ std::string range(std::uint32_t first, std::uint32_t last) {
 
 }  // namespace
 
-std::vector<std::string> poolSpecProblems(const PoolSpec& spec) {
+std::vector<std::string> poolRangeProblems(const PoolRanges& ranges) {
   std::vector<std::string> problems;
-  if (spec.name.empty() || spec.name.size() > kLongestName || !std::ranges::all_of(spec.name, nameCharacter))
-    problems.push_back("pool name \"" + spec.name + "\": expected 1 to " + std::to_string(kLongestName) +
+  if (ranges.name.empty() || ranges.name.size() > kLongestName ||
+      !std::ranges::all_of(ranges.name, nameCharacter))
+    problems.push_back("pool name \"" + ranges.name + "\": expected 1 to " + std::to_string(kLongestName) +
                        " letters, digits, '-', '_' or '.'");
-  const std::string addresses = range(spec.addressFirst, spec.addressLast);
-  if (std::min(spec.addressFirst, spec.addressLast) < kFirstAddress ||
-      std::max(spec.addressFirst, spec.addressLast) > kLastAddress)
+  const std::string addresses = range(ranges.addressFirst, ranges.addressLast);
+  if (std::min(ranges.addressFirst, ranges.addressLast) < kFirstAddress ||
+      std::max(ranges.addressFirst, ranges.addressLast) > kLastAddress)
     problems.push_back("--address: " + addresses + " is outside " + range(kFirstAddress, kLastAddress));
-  else if (spec.addressLast < spec.addressFirst)
+  else if (ranges.addressLast < ranges.addressFirst)
     problems.push_back("--address: " + addresses + " runs backwards");
-  if (spec.addressStep < 1)
-    problems.push_back("--address-step: " + std::to_string(spec.addressStep) + " is below 1");
-  const std::string serials = range(spec.serialFirst, spec.serialLast);
-  if (!serialNumber(spec.serialFirst) || !serialNumber(spec.serialLast))
+  if (ranges.addressStep < 1)
+    problems.push_back("--address-step: " + std::to_string(ranges.addressStep) + " is below 1");
+  const std::string serials = range(ranges.serialFirst, ranges.serialLast);
+  if (!serialNumber(ranges.serialFirst) || !serialNumber(ranges.serialLast))
     problems.push_back("--serial: " + serials + ": expected " + fixedFormName(FixedForm::serialNumber));
-  else if (std::stoull(spec.serialLast) < std::stoull(spec.serialFirst))
+  else if (std::stoull(ranges.serialLast) < std::stoull(ranges.serialFirst))
     problems.push_back("--serial: " + serials + " runs backwards");
   return problems;
 }
 
-std::uint64_t poolSize(const PoolSpec& spec) {
-  if (!poolSpecProblems(spec).empty()) return 0;
-  const std::uint64_t addresses = (spec.addressLast - spec.addressFirst) / spec.addressStep + 1;
-  const std::uint64_t serials = std::stoull(spec.serialLast) - std::stoull(spec.serialFirst) + 1;
+std::uint64_t poolSize(const PoolRanges& ranges) {
+  if (!poolRangeProblems(ranges).empty()) return 0;
+  const std::uint64_t addresses = (ranges.addressLast - ranges.addressFirst) / ranges.addressStep + 1;
+  const std::uint64_t serials = std::stoull(ranges.serialLast) - std::stoull(ranges.serialFirst) + 1;
   return std::min(addresses, serials);
 }
 
-PoolIdentity poolIdentity(const PoolSpec& spec, std::uint64_t index) {
+PoolIdentity poolIdentity(const PoolRanges& ranges, std::uint64_t index) {
   PoolIdentity identity;
   identity.index = index;
-  identity.address1 = static_cast<std::uint32_t>(spec.addressFirst + index * spec.addressStep);
-  const std::string serial = std::to_string(std::stoull(spec.serialFirst) + index);
+  identity.address1 = static_cast<std::uint32_t>(ranges.addressFirst + index * ranges.addressStep);
+  const std::string serial = std::to_string(std::stoull(ranges.serialFirst) + index);
   identity.serialNumber =
-      std::string(spec.serialFirst.size() - std::min(spec.serialFirst.size(), serial.size()), '0') + serial;
+      std::string(ranges.serialFirst.size() - std::min(ranges.serialFirst.size(), serial.size()), '0') +
+      serial;
   return identity;
 }
 
-std::optional<std::uint64_t> poolIndex(const PoolSpec& spec, std::uint32_t address1) {
-  if (address1 < spec.addressFirst || spec.addressStep == 0) return std::nullopt;
-  const std::uint32_t offset = address1 - spec.addressFirst;
-  if (offset % spec.addressStep != 0) return std::nullopt;
-  const std::uint64_t index = offset / spec.addressStep;
-  if (index >= poolSize(spec)) return std::nullopt;
+std::optional<std::uint64_t> poolIndex(const PoolRanges& ranges, std::uint32_t address1) {
+  if (address1 < ranges.addressFirst || ranges.addressStep == 0) return std::nullopt;
+  const std::uint32_t offset = address1 - ranges.addressFirst;
+  if (offset % ranges.addressStep != 0) return std::nullopt;
+  const std::uint64_t index = offset / ranges.addressStep;
+  if (index >= poolSize(ranges)) return std::nullopt;
   return index;
 }
 
@@ -106,8 +108,9 @@ std::string noPoolMessage(const std::string& name) { return "no pool named " + n
 
 std::string poolExistsMessage(const std::string& name) { return "a pool named " + name + " exists already"; }
 
-std::string poolUsedUpMessage(const PoolSpec& spec) {
-  return "pool " + spec.name + " is used up: its " + std::to_string(poolSize(spec)) + " identities are taken";
+std::string poolUsedUpMessage(const PoolRanges& ranges) {
+  return "pool " + ranges.name + " is used up: its " + std::to_string(poolSize(ranges)) +
+         " identities are taken";
 }
 
 }  // namespace pager

@@ -12,20 +12,20 @@
 
 namespace pager {
 
-struct PoolSpec {
+struct PoolRanges {
   std::string name;  // letters, digits, '-', '_', '.', 1 to 64 characters
   std::uint32_t addressFirst = 0, addressLast = 0, addressStep = 1;
   std::string serialFirst, serialLast;  // decimal, up to ten digits; identities keep the first's width
 
-  bool operator==(const PoolSpec&) const = default;
+  bool operator==(const PoolRanges&) const = default;
 };
 
-// Every problem of a spec, as one line each ("--address: 1000..900 runs backwards"); empty when
+// Every problem of a pool's ranges, as one line each ("--address: 1000..900 runs backwards"); empty when
 // good: addresses 1..2097151 (the receive-address range of the settings check), step >= 1, serial
 // numbers of digits only, at most ten, last >= first.
-std::vector<std::string> poolSpecProblems(const PoolSpec& spec);
+std::vector<std::string> poolRangeProblems(const PoolRanges& ranges);
 // How many identities: the smaller of the address count and the serial count.
-std::uint64_t poolSize(const PoolSpec& spec);
+std::uint64_t poolSize(const PoolRanges& ranges);
 
 struct PoolIdentity {
   std::uint64_t index = 0;  // 0-based
@@ -35,9 +35,9 @@ struct PoolIdentity {
   bool operator==(const PoolIdentity&) const = default;
 };
 
-PoolIdentity poolIdentity(const PoolSpec& spec, std::uint64_t index);
+PoolIdentity poolIdentity(const PoolRanges& ranges, std::uint64_t index);
 // The identity with this address 1, when the pool has one.
-std::optional<std::uint64_t> poolIndex(const PoolSpec& spec, std::uint32_t address1);
+std::optional<std::uint64_t> poolIndex(const PoolRanges& ranges, std::uint32_t address1);
 // "FROM..TO" of --address and --serial.
 std::optional<std::pair<std::string, std::string>> splitRange(std::string_view text);
 
@@ -64,7 +64,7 @@ std::string_view finishedStateName(std::string_view outcome, bool headerBegun);
 // is used up: its N identities are taken".
 std::string noPoolMessage(const std::string& name);
 std::string poolExistsMessage(const std::string& name);
-std::string poolUsedUpMessage(const PoolSpec& spec);
+std::string poolUsedUpMessage(const PoolRanges& ranges);
 
 struct PoolResult {
   bool ok = false;
@@ -80,7 +80,7 @@ struct PoolNames {
 struct PoolReport {
   bool ok = false;
   std::string message;  // why not, when !ok ("no pool named X")
-  PoolSpec spec;
+  PoolRanges ranges;
   std::uint64_t size = 0, written = 0, spoiled = 0, taken = 0, free = 0;  // taken: not finished yet
   std::vector<PoolEntry> unfinished;  // taken and not finished (a station that stopped): oldest first
   std::vector<PoolEntry> spoiledEntries;

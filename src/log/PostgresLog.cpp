@@ -220,15 +220,15 @@ std::string migrate(PGconn* connection) {
 }
 
 // The pool of `name` from the first columns of a row: kPoolColumns in their order.
-PoolSpec poolSpecAt(const Result& result, int row, const std::string& name) {
-  PoolSpec spec;
-  spec.name = name;
-  spec.addressFirst = static_cast<std::uint32_t>(numberAt(result, row, 0));
-  spec.addressLast = static_cast<std::uint32_t>(numberAt(result, row, 1));
-  spec.addressStep = static_cast<std::uint32_t>(numberAt(result, row, 2));
-  spec.serialFirst = bytesAt(result, row, 3);
-  spec.serialLast = bytesAt(result, row, 4);
-  return spec;
+PoolRanges poolRangesAt(const Result& result, int row, const std::string& name) {
+  PoolRanges ranges;
+  ranges.name = name;
+  ranges.addressFirst = static_cast<std::uint32_t>(numberAt(result, row, 0));
+  ranges.addressLast = static_cast<std::uint32_t>(numberAt(result, row, 1));
+  ranges.addressStep = static_cast<std::uint32_t>(numberAt(result, row, 2));
+  ranges.serialFirst = bytesAt(result, row, 3);
+  ranges.serialLast = bytesAt(result, row, 4);
+  return ranges;
 }
 
 // A WRITE that took its identity from a pool finishes it: written once verified, spoiled when the
@@ -245,7 +245,7 @@ std::string finishIdentity(PGconn* connection, const LogRecord& record) {
           .execute(connection, std::string("SELECT ") + kPoolColumns + " FROM pools WHERE name = $1");
   if (!succeeded(pool)) return problemOf(connection, pool);
   if (PQntuples(pool.get()) == 0) return {};
-  const std::optional<std::uint64_t> index = poolIndex(poolSpecAt(pool, 0, record.pool), record.address[0]);
+  const std::optional<std::uint64_t> index = poolIndex(poolRangesAt(pool, 0, record.pool), record.address[0]);
   if (!index) return {};
   const Result finished =
       Params()
@@ -478,8 +478,8 @@ LogQueryResult PostgresLog::query(const LogFilter& filter) {
   return result;
 }
 
-PoolResult PostgresLog::createPool(const PoolSpec& spec) {
-  if (const std::vector<std::string> problems = poolSpecProblems(spec); !problems.empty()) {
+PoolResult PostgresLog::createPool(const PoolRanges& ranges) {
+  if (const std::vector<std::string> problems = poolRangeProblems(ranges); !problems.empty()) {
     std::string message;
     for (const std::string& problem : problems) message += (message.empty() ? "" : "\n") + problem;
     return {false, message};
@@ -489,13 +489,13 @@ PoolResult PostgresLog::createPool(const PoolSpec& spec) {
   const std::string problem = run([&](PGconn* connection) {
     const Result inserted =
         Params()
-            .text(spec.name)
-            .number(spec.addressFirst)
-            .number(spec.addressLast)
-            .number(spec.addressStep)
-            .text(spec.serialFirst)
-            .text(spec.serialLast)
-            .number(static_cast<std::int64_t>(poolSize(spec)))
+            .text(ranges.name)
+            .number(ranges.addressFirst)
+            .number(ranges.addressLast)
+            .number(ranges.addressStep)
+            .text(ranges.serialFirst)
+            .text(ranges.serialLast)
+            .number(static_cast<std::int64_t>(poolSize(ranges)))
             .execute(connection, std::string("INSERT INTO pools (name, ") + kPoolColumns +
                                      ", size, next_index) VALUES ($1, $2, $3, $4, $5, $6, $7, 0) "
                                      "ON CONFLICT (name) DO NOTHING");
@@ -504,7 +504,7 @@ PoolResult PostgresLog::createPool(const PoolSpec& spec) {
     return std::string();
   });
   if (!problem.empty()) return {false, problem};
-  if (!made) return {false, poolExistsMessage(spec.name)};
+  if (!made) return {false, poolExistsMessage(ranges.name)};
   return {true, {}};
 }
 
@@ -523,7 +523,7 @@ PoolReport PostgresLog::showPool(const std::string& name) {
     if (!succeeded(pool)) return problemOf(connection, pool);
     found = PQntuples(pool.get()) > 0;
     if (!found) return std::string();
-    report.spec = poolSpecAt(pool, 0, name);
+    report.ranges = poolRangesAt(pool, 0, name);
     report.size = numberAt(pool, 0, 5);
     // Every identity not free, oldest first: by the time it was taken or finished.
     const Result entries =
@@ -536,7 +536,7 @@ PoolReport PostgresLog::showPool(const std::string& name) {
     if (!succeeded(entries)) return problemOf(connection, entries);
     for (int row = 0; row < PQntuples(entries.get()); ++row) {
       PoolEntry entry;
-      entry.identity = poolIdentity(report.spec, numberAt(entries, row, 0));
+      entry.identity = poolIdentity(report.ranges, numberAt(entries, row, 0));
       entry.station = bytesAt(entries, row, 2);
       entry.time = bytesAt(entries, row, 3);
       const std::string state = bytesAt(entries, row, 1);
@@ -602,7 +602,7 @@ TakeResult PostgresLog::takeIdentity(const std::string& pool, const std::string&
       take.message = noPoolMessage(pool);
       return std::string();
     }
-    const PoolSpec spec = poolSpecAt(locked, 0, pool);
+    const PoolRanges ranges = poolRangesAt(locked, 0, pool);
     const std::uint64_t size = numberAt(locked, 0, 5);
     const std::uint64_t next = numberAt(locked, 0, 6);
     const Result returned =
@@ -625,7 +625,7 @@ TakeResult PostgresLog::takeIdentity(const std::string& pool, const std::string&
         return problemOf(connection, advanced);
     } else {
       take.outcome = TakeResult::Outcome::usedUp;
-      take.message = poolUsedUpMessage(spec);
+      take.message = poolUsedUpMessage(ranges);
       return std::string();
     }
     const Result marked = Params()
@@ -637,7 +637,7 @@ TakeResult PostgresLog::takeIdentity(const std::string& pool, const std::string&
                               .execute(connection, sql);
     if (!succeeded(marked)) return problemOf(connection, marked);
     take.outcome = TakeResult::Outcome::taken;
-    take.identity = poolIdentity(spec, index);
+    take.identity = poolIdentity(ranges, index);
     return std::string();
   });
   if (!problem.empty()) return {TakeResult::Outcome::failed, {}, problem};

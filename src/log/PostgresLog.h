@@ -31,7 +31,7 @@ class PostgresLog final : public ProgrammingLog {
   const std::string& openProblem() const override { return openProblem_; }
   const std::string& name() const override { return name_; }
 
-  PoolResult createPool(const PoolSpec& spec) override;
+  PoolResult createPool(const PoolRanges& ranges) override;
   PoolReport showPool(const std::string& name) override;
   PoolNames listPools() override;
   TakeResult takeIdentity(const std::string& pool, const std::string& station) override;

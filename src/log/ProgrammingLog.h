@@ -74,7 +74,7 @@ class ProgrammingLog {
   // The log as messages name it: the file, or the URI (never with a password).
   virtual const std::string& name() const = 0;
 
-  virtual PoolResult createPool(const PoolSpec& spec) = 0;
+  virtual PoolResult createPool(const PoolRanges& ranges) = 0;
   virtual PoolReport showPool(const std::string& name) = 0;
   virtual PoolNames listPools() = 0;  // by name
   // The next identity of `pool` for a pager on `station` (host and programmer port), in one

@@ -285,10 +285,10 @@ sqlite3* SqliteLog::database() {
   return database_;
 }
 
-PoolResult SqliteLog::createPool(const PoolSpec& spec) {
+PoolResult SqliteLog::createPool(const PoolRanges& ranges) {
   const std::lock_guard lock(mutex_);
   if (database() == nullptr) return {false, openProblem_};
-  return sqlite::createPool(database_, name_, spec);
+  return sqlite::createPool(database_, name_, ranges);
 }
 
 PoolReport SqliteLog::showPool(const std::string& name) {

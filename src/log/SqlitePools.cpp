@@ -16,7 +16,7 @@ const char* const kCreatePoolTables =
 namespace {
 
 struct StoredPool {
-  PoolSpec spec;
+  PoolRanges ranges;
   std::uint64_t size = 0;
   std::uint64_t nextIndex = 0;  // the first identity never taken
 };
@@ -37,12 +37,12 @@ std::optional<StoredPool> readPool(sqlite3* database, const std::string& name, s
     return std::nullopt;
   }
   StoredPool pool;
-  pool.spec.name = name;
-  pool.spec.addressFirst = static_cast<std::uint32_t>(select.number(0));
-  pool.spec.addressLast = static_cast<std::uint32_t>(select.number(1));
-  pool.spec.addressStep = static_cast<std::uint32_t>(select.number(2));
-  pool.spec.serialFirst = select.text(3);
-  pool.spec.serialLast = select.text(4);
+  pool.ranges.name = name;
+  pool.ranges.addressFirst = static_cast<std::uint32_t>(select.number(0));
+  pool.ranges.addressLast = static_cast<std::uint32_t>(select.number(1));
+  pool.ranges.addressStep = static_cast<std::uint32_t>(select.number(2));
+  pool.ranges.serialFirst = select.text(3);
+  pool.ranges.serialLast = select.text(4);
   pool.size = static_cast<std::uint64_t>(select.number(5));
   pool.nextIndex = static_cast<std::uint64_t>(select.number(6));
   return pool;
@@ -66,12 +66,12 @@ std::string entriesIn(sqlite3* database, const StoredPool& pool, IdentityState s
                    "SELECT idx, station, time FROM pool_identities WHERE pool = ?1 AND state = ?2 "
                    "ORDER BY time, idx");
   if (!select) return lastError(database);
-  select.bind(1, pool.spec.name);
+  select.bind(1, pool.ranges.name);
   select.bind(2, identityStateName(state));
   int status = SQLITE_ROW;
   while ((status = select.step()) == SQLITE_ROW) {
     PoolEntry entry;
-    entry.identity = poolIdentity(pool.spec, static_cast<std::uint64_t>(select.number(0)));
+    entry.identity = poolIdentity(pool.ranges, static_cast<std::uint64_t>(select.number(0)));
     entry.state = state;
     entry.station = select.text(1);
     entry.time = select.text(2);
@@ -83,7 +83,7 @@ std::string entriesIn(sqlite3* database, const StoredPool& pool, IdentityState s
 std::string countsOf(sqlite3* database, PoolReport& report) {
   Statement select(database, "SELECT state, COUNT(*) FROM pool_identities WHERE pool = ?1 GROUP BY state");
   if (!select) return lastError(database);
-  select.bind(1, report.spec.name);
+  select.bind(1, report.ranges.name);
   int status = SQLITE_ROW;
   while ((status = select.step()) == SQLITE_ROW) {
     const std::string state = select.text(0);
@@ -103,23 +103,23 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-PoolResult createPool(sqlite3* database, const std::string& logName, const PoolSpec& spec) {
-  if (const std::vector<std::string> problems = poolSpecProblems(spec); !problems.empty())
+PoolResult createPool(sqlite3* database, const std::string& logName, const PoolRanges& ranges) {
+  if (const std::vector<std::string> problems = poolRangeProblems(ranges); !problems.empty())
     return {false, joined(problems)};
   Statement insert(database,
                    "INSERT INTO pools (name, address_first, address_last, address_step, serial_first, "
                    "serial_last, size, next_index) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)");
   if (!insert) return {false, logName + ": " + lastError(database)};
-  insert.bind(1, spec.name);
-  insert.bind(2, std::int64_t{spec.addressFirst});
-  insert.bind(3, std::int64_t{spec.addressLast});
-  insert.bind(4, std::int64_t{spec.addressStep});
-  insert.bind(5, spec.serialFirst);
-  insert.bind(6, spec.serialLast);
-  insert.bind(7, static_cast<std::int64_t>(poolSize(spec)));
+  insert.bind(1, ranges.name);
+  insert.bind(2, std::int64_t{ranges.addressFirst});
+  insert.bind(3, std::int64_t{ranges.addressLast});
+  insert.bind(4, std::int64_t{ranges.addressStep});
+  insert.bind(5, ranges.serialFirst);
+  insert.bind(6, ranges.serialLast);
+  insert.bind(7, static_cast<std::int64_t>(poolSize(ranges)));
   if (insert.step() == SQLITE_DONE) return {true, {}};
   if (sqlite3_extended_errcode(database) == SQLITE_CONSTRAINT_PRIMARYKEY)
-    return {false, poolExistsMessage(spec.name)};
+    return {false, poolExistsMessage(ranges.name)};
   return {false, logName + ": " + lastError(database)};
 }
 
@@ -130,7 +130,7 @@ PoolReport showPool(sqlite3* database, const std::string& logName, const std::st
     std::string why;
     const std::optional<StoredPool> stored = readPool(database, pool, why);
     if (!stored) return why;
-    report.spec = stored->spec;
+    report.ranges = stored->ranges;
     report.size = stored->size;
     if (why = countsOf(database, report); !why.empty()) return why;
     if (why = entriesIn(database, *stored, IdentityState::taken, report.unfinished); !why.empty()) return why;
@@ -139,7 +139,7 @@ PoolReport showPool(sqlite3* database, const std::string& logName, const std::st
   if (!problem.empty()) {
     report = {};
     report.message = logName + ": " + problem;
-  } else if (report.spec.name.empty()) {
+  } else if (report.ranges.name.empty()) {
     report.message = noPoolMessage(pool);
   } else {
     report.ok = true;
@@ -197,12 +197,12 @@ TakeResult takeIdentity(sqlite3* database, const std::string& logName, const std
         why = change(database, "UPDATE pools SET next_index = next_index + 1 WHERE name = ?1", {pool});
     } else {
       result.outcome = TakeResult::Outcome::usedUp;
-      result.message = poolUsedUpMessage(stored->spec);
+      result.message = poolUsedUpMessage(stored->ranges);
       return {};
     }
     if (!why.empty()) return why;
     result.outcome = TakeResult::Outcome::taken;
-    result.identity = poolIdentity(stored->spec, index);
+    result.identity = poolIdentity(stored->ranges, index);
     return {};
   });
   if (!problem.empty()) {
@@ -217,7 +217,7 @@ std::string finishIdentity(sqlite3* database, const LogRecord& record) {
   std::string problem;
   const std::optional<StoredPool> stored = readPool(database, record.pool, problem);
   if (!stored) return problem;
-  const std::optional<std::uint64_t> index = poolIndex(stored->spec, record.address[0]);
+  const std::optional<std::uint64_t> index = poolIndex(stored->ranges, record.address[0]);
   if (!index) return {};
   return change(
       database,

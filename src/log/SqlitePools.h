@@ -15,7 +15,7 @@ namespace pager::sqlite {
 extern const char* const kCreatePoolTables;
 
 // A failure of the database is said after `logName`, the log as messages name it.
-PoolResult createPool(sqlite3* database, const std::string& logName, const PoolSpec& spec);
+PoolResult createPool(sqlite3* database, const std::string& logName, const PoolRanges& ranges);
 PoolReport showPool(sqlite3* database, const std::string& logName, const std::string& pool);
 PoolNames listPools(sqlite3* database, const std::string& logName);
 TakeResult takeIdentity(sqlite3* database, const std::string& logName, const std::string& pool,

@@ -35,7 +35,7 @@ using testing::waitUntil;
 // The header page's command: the last page of a WRITE's 1708 packets, 18 each.
 constexpr std::uint32_t kHeaderPageCommand = 1708 - 18;
 
-PoolSpec spec(const char* name, std::uint32_t first, std::uint32_t last, std::uint32_t step = 1) {
+PoolRanges ranges(const char* name, std::uint32_t first, std::uint32_t last, std::uint32_t step = 1) {
   return {name, first, last, step, "0000000501", "0000000599"};
 }
 
@@ -47,7 +47,7 @@ class IdentityPoolTest : public testing::MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     SqliteLog log(log_.location);
-    for (const PoolSpec& made : {spec("order-17", 1000, 1040, 10), spec("order-18", 2000, 2000)})
+    for (const PoolRanges& made : {ranges("order-17", 1000, 1040, 10), ranges("order-18", 2000, 2000)})
       ASSERT_TRUE(log.createPool(made).ok);
   }
 

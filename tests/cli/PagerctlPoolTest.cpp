@@ -130,7 +130,7 @@ TEST_P(PagerctlPool, RefusesWhatIsNoPool) {
   const auto problems = [](std::uint32_t first, std::uint32_t last, const char* serialFirst,
                            const char* serialLast) {
     std::string lines;
-    for (const std::string& problem : poolSpecProblems({"p", first, last, 1, serialFirst, serialLast}))
+    for (const std::string& problem : poolRangeProblems({"p", first, last, 1, serialFirst, serialLast}))
       lines += "pagerctl: " + problem + "\n";
     return lines;
   };
@@ -158,7 +158,7 @@ TEST_P(PagerctlPool, RefusesWhatIsNoPool) {
       EXPECT_EQ(outputLines(run.err).size(), 1U) << run.err;
       EXPECT_NE(run.err.find(shellWords(c.arguments)[1]), std::string::npos) << run.err;
     } else {
-      EXPECT_NE(c.err, "") << "a spec with a problem";
+      EXPECT_NE(c.err, "") << "ranges with a problem";
       EXPECT_EQ(run.err, c.err);
     }
   }

@@ -38,11 +38,11 @@ class LogBackendTest : public testing::StateFolder, public ::testing::WithParamI
   }
 
   // A pool of ten: addresses 1000 to 1045 by 5, serial numbers 0000000100 to 0000000109.
-  static PoolSpec orderSpec(std::string name = "order-7") {
+  static PoolRanges orderRanges(std::string name = "order-7") {
     return {std::move(name), 1000, 1045, 5, "0000000100", "0000000109"};
   }
   void createOrder() {
-    const PoolResult created = log_->createPool(orderSpec());
+    const PoolResult created = log_->createPool(orderRanges());
     ASSERT_TRUE(created.ok) << created.message;
   }
   // The index of the identity taken next from `pool`.
@@ -51,10 +51,10 @@ class LogBackendTest : public testing::StateFolder, public ::testing::WithParamI
     EXPECT_EQ(taken.outcome, TakeResult::Outcome::taken) << taken.message;
     return taken.identity.index;
   }
-  // Records the WRITE of the identity `index` of `pool` (made of orderSpec), ended with `outcome`.
+  // Records the WRITE of the identity `index` of `pool` (made of orderRanges), ended with `outcome`.
   void finish(std::uint64_t index, const char* outcome, bool headerBegun = false,
               const std::string& pool = "order-7") {
-    const PoolIdentity identity = poolIdentity(orderSpec(), index);
+    const PoolIdentity identity = poolIdentity(orderRanges(), index);
     LogRecord record = sample("2026-05-0" + std::to_string(1 + index % 9) + "T10:00:00Z",
                               identity.serialNumber, identity.address1, outcome);
     record.pool = pool;
@@ -131,12 +131,12 @@ TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
   }
 }
 
-TEST_P(LogBackendTest, APoolIsMadeOnceAndOnlyOfAGoodSpec) {
+TEST_P(LogBackendTest, APoolIsMadeOnceAndOnlyOfGoodRanges) {
   ASSERT_NO_FATAL_FAILURE(createOrder());
-  const PoolResult again = log_->createPool(orderSpec());
+  const PoolResult again = log_->createPool(orderRanges());
   EXPECT_FALSE(again.ok);
   EXPECT_EQ(again.message, "a pool named order-7 exists already");
-  const PoolSpec bad{"order 8", 1000, 900, 0, "0000000100", "0000000109"};
+  const PoolRanges bad{"order 8", 1000, 900, 0, "0000000100", "0000000109"};
   const PoolResult refused = log_->createPool(bad);
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.message,
@@ -146,14 +146,14 @@ TEST_P(LogBackendTest, APoolIsMadeOnceAndOnlyOfAGoodSpec) {
   ASSERT_TRUE(names.ok) << names.message;
   EXPECT_EQ(names.names, std::vector<std::string>{"order-7"});
   const PoolReport shown = report();
-  EXPECT_EQ(shown.spec, orderSpec());
+  EXPECT_EQ(shown.ranges, orderRanges());
   EXPECT_EQ(shown.size, 10U);
   EXPECT_EQ(shown.free, 10U);
 }
 
 TEST_P(LogBackendTest, PoolsAreListedByName) {
   for (const char* name : {"line-b", "line-a", "Line-c", "line-a.2"})
-    ASSERT_TRUE(log_->createPool(orderSpec(name)).ok) << name;
+    ASSERT_TRUE(log_->createPool(orderRanges(name)).ok) << name;
   const PoolNames names = log_->listPools();
   ASSERT_TRUE(names.ok) << names.message;
   EXPECT_EQ(names.names, (std::vector<std::string>{"Line-c", "line-a", "line-a.2", "line-b"}));
@@ -164,9 +164,9 @@ TEST_P(LogBackendTest, IdentitiesAreTakenInOrder) {
   for (std::uint64_t index = 0; index < 3; ++index) {
     const TakeResult taken = log_->takeIdentity("order-7", kStation);
     ASSERT_EQ(taken.outcome, TakeResult::Outcome::taken) << taken.message;
-    EXPECT_EQ(taken.identity, poolIdentity(orderSpec(), index));
+    EXPECT_EQ(taken.identity, poolIdentity(orderRanges(), index));
   }
-  EXPECT_EQ(poolIdentity(orderSpec(), 2), (PoolIdentity{2, 1010, "0000000102"}));
+  EXPECT_EQ(poolIdentity(orderRanges(), 2), (PoolIdentity{2, 1010, "0000000102"}));
 }
 
 // A WRITE that failed before its header page began left the pager without the identity: the next
@@ -202,7 +202,7 @@ TEST_P(LogBackendTest, AFinishedIdentityStaysAsItsFirstRecordLeftIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pool);
-    ASSERT_TRUE(log_->createPool(orderSpec(c.pool)).ok);
+    ASSERT_TRUE(log_->createPool(orderRanges(c.pool)).ok);
     EXPECT_EQ(take(c.pool), 0U);
     ASSERT_NO_FATAL_FAILURE(finish(0, c.outcome, c.headerBegun, c.pool));
     EXPECT_EQ(take(c.pool), 1U);
@@ -267,13 +267,13 @@ TEST_P(LogBackendTest, ShowPoolCountsEachStateAndListsTheUnfinished) {
   ASSERT_EQ(shown.unfinished.size(), 2U);
   for (std::size_t i = 0; i < 2; ++i) {
     const std::uint64_t index = i == 0 ? 1 : 3;
-    EXPECT_EQ(shown.unfinished[i].identity, poolIdentity(orderSpec(), index));
+    EXPECT_EQ(shown.unfinished[i].identity, poolIdentity(orderRanges(), index));
     EXPECT_EQ(shown.unfinished[i].state, IdentityState::taken);
     EXPECT_EQ(shown.unfinished[i].station, stations[index]);
     EXPECT_TRUE(logTimeBound(shown.unfinished[i].time.substr(0, 19), false)) << shown.unfinished[i].time;
   }
   ASSERT_EQ(shown.spoiledEntries.size(), 1U);
-  EXPECT_EQ(shown.spoiledEntries[0].identity, poolIdentity(orderSpec(), 2));
+  EXPECT_EQ(shown.spoiledEntries[0].identity, poolIdentity(orderRanges(), 2));
   EXPECT_EQ(shown.spoiledEntries[0].state, IdentityState::spoiled);
   EXPECT_EQ(shown.spoiledEntries[0].station, stations[2]);
   EXPECT_EQ(shown.spoiledEntries[0].time, "2026-05-03T10:00:00Z") << "when it was spoiled";

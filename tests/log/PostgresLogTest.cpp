@@ -63,14 +63,14 @@ std::string fileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-PoolSpec linePool(std::uint32_t size) {
-  PoolSpec spec;
-  spec.name = "line-1";
-  spec.addressFirst = 1000;
-  spec.addressLast = 1000 + size - 1;
-  spec.serialFirst = "0000000100";
-  spec.serialLast = "0000009999";
-  return spec;
+PoolRanges linePool(std::uint32_t size) {
+  PoolRanges ranges;
+  ranges.name = "line-1";
+  ranges.addressFirst = 1000;
+  ranges.addressLast = 1000 + size - 1;
+  ranges.serialFirst = "0000000100";
+  ranges.serialLast = "0000009999";
+  return ranges;
 }
 
 // No password of a URI reaches a message, a pending file's name or its records, and none is

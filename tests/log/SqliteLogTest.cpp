@@ -161,10 +161,10 @@ TEST_F(SqliteLogTest, ARecordSetAsideJoinsTheDatabaseAtTheNextOpen) {
 // A WRITE's record set aside finishes its pool's identity when it joins the log; the same record
 // once more (or another of that identity) changes nothing, as the identity is no longer taken.
 TEST_F(SqliteLogTest, ARecordSetAsideFinishesItsIdentityWhenItJoinsOnce) {
-  const PoolSpec spec{"order-7", 1000, 1009, 1, "0000000100", "0000000109"};
+  const PoolRanges ranges{"order-7", 1000, 1009, 1, "0000000100", "0000000109"};
   {
     SqliteLog log(database());
-    ASSERT_TRUE(log.createPool(spec).ok);
+    ASSERT_TRUE(log.createPool(ranges).ok);
     for (int i = 0; i < 3; ++i)
       ASSERT_EQ(log.takeIdentity("order-7", "bench-2 1-1").outcome, TakeResult::Outcome::taken);
   }
