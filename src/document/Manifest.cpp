@@ -324,9 +324,6 @@ class ManifestReader {
 
 }  // namespace
 
-PagerIdentity identityOf(const PagerSettings& settings) {
-  return {.address1 = settings.address.address[0], .serialNumber = settings.function.serialNumber};
-}
 
 ManifestResult readManifest(std::string_view csv, const CodePage& codePage,
                             const PagerSettings& imageSettings) {

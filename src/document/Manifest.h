@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "image/CodePage.h"
+#include "image/Identity.h"
 #include "image/PagerSettings.h"
 
 namespace pager {
@@ -37,23 +38,13 @@ struct ManifestEdit {
   ManifestValue value;
 };
 
-// Who a pager is once programmed: what tells it from every other pager of the line.
-struct PagerIdentity {
-  std::uint32_t address1 = 0;
-  std::string serialNumber;
-
-  bool operator==(const PagerIdentity&) const = default;
-};
-
-PagerIdentity identityOf(const PagerSettings& settings);
-
 struct ManifestRow {
   std::size_t number = 0;  // 1 for the first row after the header
   std::size_t line = 0;    // the file's line the row starts on, counting from 1
   // The row's cells that are not empty, in the order of the columns.
   std::vector<ManifestEdit> edits;
   // The pager this row programs, given the image's settings the manifest was read against.
-  PagerIdentity identity;
+  Identity identity;
   std::shared_ptr<const std::vector<ManifestColumn>> columns;  // the same for every row
 };
 

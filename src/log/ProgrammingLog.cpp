@@ -35,7 +35,7 @@ bool isServerLog(std::string_view location) {
   return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location) {
+std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location, LogAccess) {  // INTERIM: access
   if (isServerLog(location)) return std::make_unique<PostgresLog>(location);
   return std::make_unique<SqliteLog>(location);
 }
@@ -94,6 +94,17 @@ std::optional<std::string> logTimeBound(std::string_view text, bool last) {
   if (text.size() == 16) return bound + (last ? ":59Z" : ":00Z");
   if (text[16] != ':' || !number(17, 2, 0, 59)) return std::nullopt;
   return bound + std::string(text.substr(16, 3)) + "Z";
+}
+
+LogQueryResult queryRecords(ProgrammingLog& log, const LogFilter& filter) {
+  LogQueryResult result;
+  const LogStatus status = log.forEachRecord(filter, [&result](const LogRecord& record) {
+    result.records.push_back(record);
+    return true;
+  });
+  result.ok = status.ok;
+  result.message = status.message;
+  return result;
 }
 
 }  // namespace pager
