@@ -23,6 +23,7 @@ std::optional<std::uint64_t> SqliteLog::countRecords(const LogFilter& filter) {
   return query(filter).records.size();
 }
 Reservation SqliteLog::reserve(const ReservationRequest&) { return {Reservation::Outcome::failed, 0, {}, kNotYet}; }
+HolderList SqliteLog::holdersOf(const Identity&) { return {false, kNotYet, {}}; }
 ReservationList SqliteLog::openReservations() { return {false, kNotYet, {}}; }
 LogStatus SqliteLog::release(std::int64_t, bool, const LogRecord&) { return {false, kNotYet}; }
 
@@ -35,6 +36,7 @@ std::optional<std::uint64_t> PostgresLog::countRecords(const LogFilter& filter) 
 Reservation PostgresLog::reserve(const ReservationRequest&) {
   return {Reservation::Outcome::failed, 0, {}, kNotYet};
 }
+HolderList PostgresLog::holdersOf(const Identity&) { return {false, kNotYet, {}}; }
 ReservationList PostgresLog::openReservations() { return {false, kNotYet, {}}; }
 LogStatus PostgresLog::release(std::int64_t, bool, const LogRecord&) { return {false, kNotYet}; }
 

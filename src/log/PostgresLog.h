@@ -38,6 +38,7 @@ class PostgresLog final : public ProgrammingLog {
   LogStatus forEachRecord(const LogFilter& filter, const RecordVisitor& visit) override;
   std::optional<std::uint64_t> countRecords(const LogFilter& filter) override;
   Reservation reserve(const ReservationRequest& request) override;
+  HolderList holdersOf(const Identity& identity) override;
   ReservationList openReservations() override;
   LogStatus release(std::int64_t id, bool written, const LogRecord& record) override;
 

@@ -93,6 +93,12 @@ struct IdentityHolder {
   bool operator==(const IdentityHolder&) const = default;
 };
 
+struct HolderList {
+  bool ok = false;
+  std::string message;  // why not, when !ok
+  std::vector<IdentityHolder> holders;
+};
+
 struct ReservationRequest {
   Identity identity;
   std::string station;  // "host port" of the programmer the pager is on
@@ -176,6 +182,9 @@ class ProgrammingLog {
   // Reserves `request.identity` for the pager about to be written, in one transaction, or says who
   // holds it.
   virtual Reservation reserve(const ReservationRequest& request) = 0;
+  // Who holds address 1 or the serial number of `identity` now, found by the index; nothing is
+  // reserved. For checking a whole run before its first pager.
+  virtual HolderList holdersOf(const Identity& identity) = 0;
   virtual ReservationList openReservations() = 0;
   // Ends reservation `id`, which a killed process left open, once the technician has checked the
   // pager: as written (its identity stays in use) or not (free again, back in its pool). `record`
