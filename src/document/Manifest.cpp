@@ -324,7 +324,6 @@ class ManifestReader {
 
 }  // namespace
 
-
 ManifestResult readManifest(std::string_view csv, const CodePage& codePage,
                             const PagerSettings& imageSettings) {
   try {
