@@ -129,7 +129,7 @@ std::optional<std::vector<ManifestRow>> manifestRows(const WriteOptions& options
     reportFailure("--manifest: " + read.message);
     return std::nullopt;
   }
-  ManifestResult manifest = readManifest(text, codePage, image);
+  ManifestResult manifest = readManifest(text, codePage, image, options.encoding);
   if (!manifest.ok) {
     reportFailure(inputName(options.manifest) + " " + manifest.message);
     return std::nullopt;
