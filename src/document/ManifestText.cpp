@@ -35,10 +35,12 @@ ManifestText fromUtf8(std::string_view bytes) {
 
 using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)>;
 
-// None for an encoding iconv does not know; an empty name would be the locale's.
+// None for an encoding iconv does not know. An empty name would be the locale's, and a name with
+// a suffix such as //IGNORE would drop the bytes that are not text instead of refusing them.
 Converter converterFrom(std::string_view encoding) {
+  const bool plain = !encoding.empty() && encoding.find('/') == std::string_view::npos;
   const iconv_t cd =
-      encoding.empty() ? reinterpret_cast<iconv_t>(-1) : ::iconv_open("UTF-8", std::string(encoding).c_str());
+      plain ? ::iconv_open("UTF-8", std::string(encoding).c_str()) : reinterpret_cast<iconv_t>(-1);
   return {cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd, ::iconv_close};
 }
 
