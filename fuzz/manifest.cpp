@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <iterator>
+#include <set>
 #include <string_view>
 
 #include "FuzzSupport.h"
