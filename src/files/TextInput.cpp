@@ -25,11 +25,13 @@ FileResult tooLarge(const std::filesystem::path& name, std::optional<std::uintma
   return fileFailure("read", name, bytes + "more than the " + limitName(limit) + " an input may hold");
 }
 
-// Why a file of this kind is not read at all, or nothing when it may be.
-std::optional<FileResult> refusedKind(const struct stat& status, const std::filesystem::path& name,
+// Why a file of this kind is not read at all, or nothing when it may be. A terminal is the one
+// character device that ends (Ctrl-D): a document may be typed or pasted into it.
+std::optional<FileResult> refusedKind(int fd, const struct stat& status, const std::filesystem::path& name,
                                       std::size_t limit) {
   if (S_ISDIR(status.st_mode)) return fileFailure("read", name, EISDIR);
-  if (S_ISCHR(status.st_mode)) return fileFailure("read", name, "a character device, not a file");
+  if (S_ISCHR(status.st_mode) && ::isatty(fd) != 1)
+    return fileFailure("read", name, "a character device, not a file");
   if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit)
     return tooLarge(name, static_cast<std::uintmax_t>(status.st_size), limit);
   return std::nullopt;
@@ -41,7 +43,7 @@ FileResult readTextInput(int fd, const std::filesystem::path& name, std::string&
   text.clear();
   struct stat status {};
   if (::fstat(fd, &status) != 0) return fileFailure("read", name, errno);
-  if (std::optional<FileResult> refused = refusedKind(status, name, limit)) return std::move(*refused);
+  if (std::optional<FileResult> refused = refusedKind(fd, status, name, limit)) return std::move(*refused);
   // One byte past the limit shows a file that holds more, whatever its size said (a pipe, a file
   // that grew, a file of the kernel's that tells 0).
   char buffer[65536];

@@ -17,8 +17,8 @@ inline constexpr std::size_t kTextInputLimit = std::size_t{64} << 20;
 inline constexpr const char* kTextInputLimitName = "64 MiB";
 
 // Reads the whole of `path` into `text`. A regular file larger than `limit` is refused by its
-// size before anything is read; a pipe is read up to `limit` and refused past it; a character
-// device and a folder are refused. On failure `text` is left empty and the message names the
+// size before anything is read; a pipe or a terminal is read up to `limit` and refused past it;
+// any other character device and a folder are refused. On failure `text` is left empty and the message names the
 // file and the reason.
 FileResult readTextInput(const std::filesystem::path& path, std::string& text,
                          std::size_t limit = kTextInputLimit);

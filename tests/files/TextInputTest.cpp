@@ -65,6 +65,22 @@ FileResult sparseFile(const fs::path& folder, std::uintmax_t size, std::string& 
   return readTextInput(path, text, limit);
 }
 
+// A line typed at a terminal, then Ctrl-D.
+FileResult terminalTyping(const std::string& line, std::string& text, std::size_t limit) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  EXPECT_EQ(::grantpt(master), 0);
+  EXPECT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  EXPECT_GE(terminal, 0);
+  const std::string typed = line + "\n\x04";
+  EXPECT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const FileResult read = readTextInput(terminal, "standard input", text, limit);
+  ::close(terminal);
+  ::close(master);
+  return read;
+}
+
 FileResult pipeOf(std::size_t bytes, std::string& text, std::size_t limit) {
   PipeInput pipe(bytes);
   return readTextInput(pipe.fd(), "standard input", text, limit);
@@ -97,6 +113,8 @@ std::vector<Input> inputs() {
          return read;
        },
        "Cannot read \"standard input\": a character device, not a file"},
+      {"TypedAtATerminal", 3,
+       [](const fs::path&, std::string& t, std::size_t l) { return terminalTyping("{}", t, l); }, ""},
       {"PipeAtTheLimit", 100000,
        [](const fs::path&, std::string& t, std::size_t l) { return pipeOf(100000, t, l); }, ""},
       {"PipePastTheLimit", 100000,
