@@ -1,12 +1,14 @@
 // Any bytes as an order manifest, as pagerctl write --manifest reads it against an image: rows
 // that may each go into a pager, one identity per pager, or one line that says where the fault is.
-// The first byte picks the code page, the second the image the manifest is read against.
+// The first byte picks the code page, the second the image the manifest is read against, the
+// third the encoding it is read in: UTF-8 or, through iconv, one a spreadsheet saves.
 
 #include "document/Manifest.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -41,17 +43,24 @@ bool hasColumn(const ManifestRow& row, std::string_view path) {
                      [&](const ManifestColumn& column) { return column.path == path; });
 }
 
+constexpr const char* kEncodings[] = {"UTF-8", "GB18030", "CP1251", "CP1252", "UTF-16"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const CodePage codePage = fuzz::codePageOf(data[0]);
   const PagerSettings image = imageSettings(data[1]);
+  const char* encoding = kEncodings[data[2] % std::size(kEncodings)];
   fuzz::require(checkSettings(image, codePage).empty(), "the image may be written");
-  const std::string_view csv(reinterpret_cast<const char*>(data + 2), size - 2);
-  const ManifestResult read = readManifest(csv, codePage, image);
+  const std::string_view csv(reinterpret_cast<const char*>(data + 3), size - 3);
+  const ManifestResult read = readManifest(csv, codePage, image, encoding);
   if (!read.ok) {
     fuzz::require(read.message.starts_with("line "), "a refusal names the line");
+    // Only a fault of the image's settings that no column gives names no column.
+    fuzz::require(read.message.find(", column ") != std::string::npos ||
+                      read.message.find(": ", read.message.find(": ") + 2) != std::string::npos,
+                  "a refusal names the column");
     fuzz::require(read.message.find_first_of("\r\n") == std::string::npos, "a refusal is one line");
     fuzz::require(read.message.size() < 600, "a refusal quotes only the start of a cell");
     fuzz::require(read.rows.empty(), "a refused manifest gives no rows");
@@ -66,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     applyManifestRow(row, pager);
     fuzz::require(checkSettings(pager, codePage).empty(), "every row may be written");
     fuzz::require(identityOf(pager) == row.identity, "a row's identity is the pager's");
+    for (const ManifestEdit& edit : row.edits) {
+      const auto* text = std::get_if<std::string>(&edit.value);
+      fuzz::require(text == nullptr || text->find('\0') == std::string::npos, "no text holds a NUL");
+    }
   }
   const ManifestRow& first = read.rows.front();
   if (hasColumn(first, "address.address[0]")) {

@@ -11,6 +11,7 @@
 #include "cli/Verbs.h"
 #include "document/DocumentReader.h"
 #include "document/Stamp.h"
+#include "files/TextInput.h"
 #include "image/ImageCodec.h"
 
 namespace pager::cli {
@@ -82,7 +83,10 @@ void addBuildVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
                                         "encode a settings document into an image file\n"
                                         "Fields the document leaves out take their initial values.",
                                         runBuild, common);
-  build->add_option("SETTINGS", options->documentPath, "settings document (JSON); - for standard input")
+  build
+      ->add_option(
+          "SETTINGS", options->documentPath,
+          "settings document (JSON); - for standard input; at most " + std::string(kTextInputLimitName))
       ->required()
       ->type_name("FILE");
   build

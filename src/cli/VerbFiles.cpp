@@ -3,16 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
 
 #include "cli/Verb.h"
 #include "files/ImageFile.h"
+#include "files/TextInput.h"
 
 namespace pager::cli {
 
@@ -20,19 +18,6 @@ namespace {
 
 constexpr const char* kStandardInputName = "standard input";
 constexpr const char* kStandardOutputName = "standard output";
-
-FileResult readStream(std::FILE* file, const std::string& name, std::string& text) {
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-  if (std::ferror(file)) {
-    // A directory opens but cannot be read: EISDIR.
-    const int error = errno;
-    text.clear();
-    return fileFailure("read", name, error);
-  }
-  return fileSuccess();
-}
 
 // A file as the system knows it, or, for one that does not exist yet, its full path.
 using FileIdentity = std::variant<std::pair<dev_t, ino_t>, std::filesystem::path>;
@@ -70,11 +55,8 @@ std::string inputName(std::string_view path) {
 }
 
 FileResult readTextInput(const std::string& path, std::string& text) {
-  text.clear();
-  if (isStandardStream(path)) return readStream(stdin, kStandardInputName, text);
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return fileFailure("read", path, errno);
-  return readStream(file.get(), path, text);
+  if (isStandardStream(path)) return pager::readTextInput(STDIN_FILENO, kStandardInputName, text);
+  return pager::readTextInput(std::filesystem::path(path), text);
 }
 
 FileResult readImageInput(const std::string& path, ConfigImage& image) {

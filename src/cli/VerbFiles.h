@@ -18,7 +18,7 @@ bool isStandardStream(std::string_view path);
 // How a message names an input: its path, or "standard input" for "-".
 std::string inputName(std::string_view path);
 
-// The whole content of an input; on failure `text` is left empty.
+// The whole content of an input, within the limit of TextInput.h; on failure `text` is left empty.
 FileResult readTextInput(const std::string& path, std::string& text);
 
 // readImageFile and loadImageFile on an input, which must hold exactly the image's size.

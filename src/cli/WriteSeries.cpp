@@ -13,6 +13,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/Verb.h"
 #include "cli/VerbFiles.h"
+#include "document/ManifestText.h"
 #include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
 #include "link/SerialNumber.h"
@@ -129,7 +130,7 @@ std::optional<std::vector<ManifestRow>> manifestRows(const WriteOptions& options
     reportFailure("--manifest: " + read.message);
     return std::nullopt;
   }
-  ManifestResult manifest = readManifest(text, codePage, image);
+  ManifestResult manifest = readManifest(text, codePage, image, options.encoding);
   if (!manifest.ok) {
     reportFailure(inputName(options.manifest) + " " + manifest.message);
     return std::nullopt;
@@ -235,6 +236,7 @@ std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgra
   } else if (turn.row) {
     // The manifest's rows give the identities.
     words.insert(words.end(), {"--manifest", options_.manifest, "--from", std::to_string(*turn.row)});
+    if (!isUtf8Name(options_.encoding)) words.insert(words.end(), {"--encoding", options_.encoding});
   } else {
     if (options_.incAddress) words.emplace_back("--inc-address");
     if (options_.addressStep != 1) {

@@ -35,6 +35,7 @@ struct WriteOptions {
   bool json = false;                        // each pager as a JSON line on stdout
   std::string manifest;                     // the order manifest whose rows the pagers get; empty: none
   std::size_t fromRow = 1;                  // the manifest's first row to write
+  std::string encoding = "UTF-8";           // the manifest's, read through iconv when not UTF-8
   std::optional<std::string> backup;        // the folder that keeps each pager's image before it is written
   bool allowDuplicate = false;              // write identities the programming log has seen in another pager
   std::string pool;  // the identity pool each pager takes its address 1 and serial number from; empty: none

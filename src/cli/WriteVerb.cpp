@@ -18,6 +18,8 @@
 #include "cli/Verbs.h"
 #include "cli/WriteOnAll.h"
 #include "cli/WriteSeries.h"
+#include "document/ManifestText.h"
+#include "files/TextInput.h"
 #include "image/SettingsFields.h"
 #include "link/PagerBackup.h"
 #include "link/SerialReadBack.h"
@@ -230,8 +232,21 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
               "an order manifest, CSV: a header naming settings (address1 .. address8, serialNumber, "
               "logoText, or any setting by its name in the settings document), then one row per pager "
               "with its values over the image's; checked whole before any pager is touched, its rows "
-              "written in order")
+              "written in order; UTF-8 unless --encoding, at most " +
+                  std::string(kTextInputLimitName))
           ->type_name("FILE.csv");
+  write
+      ->add_option(
+          "--encoding", options->encoding,
+          "the manifest's encoding when not UTF-8, any iconv reads: GB18030, CP936, CP1250 .. CP1258")
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            return knownManifestEncoding(name) ? ""
+                                               : name + ": an encoding iconv does not know (iconv --list)";
+          },
+          ""))
+      ->type_name("NAME")
+      ->needs(manifest);
   addNumberOption(*write, "--from", options->fromRow, "the manifest's first row to write (default: 1)",
                   kRowRange, "ROW")
       ->needs(manifest);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "document/DocumentJson.h"
 #include "document/Stamp.h"
+#include "image/FixedFormText.h"
 #include "image/HexText.h"
 #include "image/SettingValues.h"
 #include "image/SettingsFields.h"
@@ -107,12 +109,11 @@ class DocumentReader {
   template <std::integral T>
   void read(const Json& value, T& number, const std::string& path, NumberSpec limit) const {
     expect(value.is_number_integer(), value, path, "an integer");
-    const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(limit.max)
-                                                    : value.get<std::int64_t>() >= limit.min &&
-                                                          value.get<std::int64_t>() <= limit.max;
-    if (!inRange) {
-      fault(path, outOfRangeMessage(quoted(value), limit));
-    }
+    // A number the setting can hold is kept for checkSettings, which names every setting out of
+    // its range in one go; only one it cannot hold stops the reading.
+    const bool held = value.is_number_unsigned() ? std::in_range<T>(value.get<std::uint64_t>())
+                                                 : std::in_range<T>(value.get<std::int64_t>());
+    if (!held) fault(path, outOfRangeMessage(quoted(value), limit));
     number = static_cast<T>(value.get<std::int64_t>());
   }
 
@@ -145,17 +146,22 @@ class DocumentReader {
     for (std::size_t i = 0; i < N; ++i) read(value[i], elements[i], elementPath(path, i), limit...);
   }
 
-  // A string is read as settingTextBytes reads it; the hex form gives the bytes as they are, up
-  // to the first zero byte as the image holds them. Whether a text may be written is
-  // checkSettings's to say.
+  // A string is read as settingTextBytes reads it, but for a NUL, which the image would take
+  // for the text's end; the hex form gives the bytes as they are, up to the first zero byte as
+  // the image holds them (an erased pager's texts are zeros), and a fixed-form text as its form
+  // keeps it, as a string is kept. Whether a text may be written is checkSettings's to say.
   std::string textBytes(const Json& value, const std::string& path, TextSpec limit) const {
     if (value.is_string()) {
-      TextConversion bytes = settingTextBytes(value.get_ref<const std::string&>(), codePage_, limit.form);
+      const std::string& text = value.get_ref<const std::string&>();
+      if (text.find('\0') != std::string::npos)
+        fault(path, "a NUL character (\\u0000) inside the text, where the pager would end it");
+      TextConversion bytes = settingTextBytes(text, codePage_, limit.form);
       if (!bytes.ok()) fault(path, bytes.message);
       return std::move(bytes.text);
     }
     std::string bytes = hexBytes(value, path, "a text");
     bytes.resize(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin()));
+    if (std::optional<std::string> kept = fixedFormText(limit.form, bytes)) return std::move(*kept);
     return bytes;
   }
 

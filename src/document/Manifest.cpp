@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "image/HexText.h"
+#include "document/ManifestText.h"
 #include "image/SettingPath.h"
 #include "image/SettingValues.h"
 #include "image/SettingsCheck.h"
@@ -22,8 +22,6 @@ struct ManifestFault {
 [[noreturn]] void fault(std::size_t line, const std::string& what) {
   throw ManifestFault{"line " + std::to_string(line) + ": " + what};
 }
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A cell or a column name as a message quotes it: a short one whole, a long one by its start,
 // cut between characters.
@@ -52,16 +50,23 @@ std::string columnLabel(std::string_view name) {
   throw ManifestFault{"line " + std::to_string(line) + ", column " + columnLabel(column) + ": " + what};
 }
 
+// A cell's column by the header's name for it, or by its number where the header names none (on
+// the header's own line, past its last column).
+std::string cellColumn(std::size_t cell, const std::vector<std::string>* header) {
+  return header != nullptr && cell < header->size() ? (*header)[cell] : std::to_string(cell + 1);
+}
+
 // The records of a CSV text (RFC 4180), one at a time, each with the line it starts on. A cell in
 // quotes may hold commas, line ends and quotes written twice; lines end in LF or CRLF; lines of
 // nothing but spaces and tabs are no record.
 class CsvReader {
  public:
-  explicit CsvReader(std::string_view text) : text_(text) {
-    if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
-  }
+  explicit CsvReader(std::string_view text) : text_(text) {}
 
   std::size_t line() const { return line_; }
+
+  // The header's names, for the faults of the records after it to name their columns.
+  void nameColumns(const std::vector<std::string>& header) { header_ = &header; }
 
   // The next record into `cells`; false at the end of the text.
   bool next(std::vector<std::string>& cells, std::size_t& line) {
@@ -70,6 +75,7 @@ class CsvReader {
     line = line_;
     cells.clear();
     while (true) {
+      cell_ = cells.size();
       cells.push_back(cell());
       if (atEnd()) return true;
       if (text_[pos_] == ',') {
@@ -108,8 +114,8 @@ class CsvReader {
     if (!atEnd() && text_[pos_] == '"') return quoted();
     const std::size_t start = pos_;
     while (!atEnd() && text_[pos_] != ',' && !lineEndAt(pos_)) {
-      if (text_[pos_] == '\r') fault(line_, "a carriage return that ends no line");
-      if (text_[pos_] == '"') fault(line_, "a quote inside a cell that does not start with one");
+      if (text_[pos_] == '\r') fault(line_, column(), "a carriage return that ends no line");
+      if (text_[pos_] == '"') fault(line_, column(), "a quote inside a cell that does not start with one");
       ++pos_;
     }
     return std::string(text_.substr(start, pos_ - start));
@@ -121,7 +127,7 @@ class CsvReader {
     ++pos_;
     while (true) {
       const std::size_t quote = text_.find('"', pos_);
-      if (quote == std::string_view::npos) fault(opened, "a quote that is never closed");
+      if (quote == std::string_view::npos) fault(opened, column(), "a quote that is never closed");
       const std::string_view piece = text_.substr(pos_, quote - pos_);
       line_ += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
       cell += piece;
@@ -131,14 +137,54 @@ class CsvReader {
       ++pos_;
     }
     if (!atEnd() && text_[pos_] != ',' && !lineEndAt(pos_))
-      fault(line_, "text after the closing quote of a cell");
+      fault(line_, column(), "text after the closing quote of a cell");
     return cell;
   }
+
+  std::string column() const { return cellColumn(cell_, header_); }
 
   std::string_view text_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
+  std::size_t cell_ = 0;  // of the record being read
+  const std::vector<std::string>* header_ = nullptr;
 };
+
+// The header's names as the start of the text gives them; none when it holds no whole header.
+std::vector<std::string> headerOf(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t line = 0;
+  try {
+    CsvReader(text).next(names, line);
+  } catch (const ManifestFault&) {
+    names.clear();
+  }
+  return names;
+}
+
+// Refuses the text at its end, where `before` stops short of the whole manifest: names the line
+// and the column the next byte falls in.
+[[noreturn]] void faultAfter(std::string_view before, const std::string& what) {
+  std::size_t line = 1;
+  std::size_t cell = 0;
+  std::size_t records = 0;  // ended before the fault; blank lines are none
+  bool quoted = false;
+  bool blank = true;
+  for (const char c : before) {
+    if (c == '\n') ++line;
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == ',') ++cell;
+    if (!quoted && c == '\n') {
+      records += blank ? 0 : 1;
+      cell = 0;
+      blank = true;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      blank = false;
+    }
+  }
+  const std::vector<std::string> header = records > 0 ? headerOf(before) : std::vector<std::string>{};
+  fault(line, cellColumn(cell, records > 0 ? &header : nullptr), what);
+}
 
 // Where a setting lies, to tell two names of one setting apart from two settings.
 const void* addressOf(const SettingField& field) {
@@ -170,15 +216,19 @@ std::vector<Column> readHeader(const std::vector<std::string>& names, std::size_
   std::vector<const void*> settings;  // where each column's setting lies in `scratch`
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    if (name.empty()) fault(line, "column " + std::to_string(i + 1) + " has no name");
+    if (name.empty()) fault(line, std::to_string(i + 1), "the column has no name");
     const std::optional<std::string> path = columnPath(name, scratch);
     if (!path) {
       const bool group = namesSettingGroup(scratch, name) || namesSettingGroup(scratch.function, name) ||
                          namesSettingGroup(scratch.address, name);
+      // A spreadsheet set to another locale separates the columns by semicolons.
+      const std::string separator =
+          name.find(';') != std::string::npos ? "; columns are separated by commas, not semicolons" : "";
       fault(line, name,
-            group ? "names a group of settings, not one"
-                  : "names no setting (address1 to address8, a field of function or address, or a path of "
-                    "the settings document such as messageHeads.headText[3])");
+            (group ? "names a group of settings, not one"
+                   : "names no setting (address1 to address8, a field of function or address, or a path of "
+                     "the settings document such as messageHeads.headText[3])") +
+                separator);
     }
     const std::optional<SettingTarget> target = resolveSetting(scratch, *path);
     const auto earlier = std::find(settings.begin(), settings.end(), addressOf(target->field));
@@ -206,6 +256,8 @@ std::int64_t cellNumber(const std::string& cell, NumberSpec range, std::size_t l
 // digits, so that the check that no two rows give one serial number sees each number once.
 std::string cellText(const std::string& cell, TextSpec limit, const CodePage& codePage, std::size_t line,
                      std::string_view column) {
+  if (cell.find('\0') != std::string::npos)
+    fault(line, column, "a NUL character (U+0000) inside the text, where the pager would end it");
   TextConversion bytes = settingTextBytes(cell, codePage, limit.form);
   if (!bytes.ok()) fault(line, column, bytes.message);
   if (limit.form == FixedForm::serialNumber && !wholeSerialNumber(bytes.text))
@@ -246,11 +298,12 @@ class ManifestReader {
       : csv_(csv), codePage_(codePage), image_(imageSettings) {}
 
   std::vector<ManifestRow> read() {
-    refuseMalformedUtf8();
     CsvReader reader(csv_);
     std::vector<std::string> cells;
     std::size_t headerLine = 0;
-    if (!reader.next(cells, headerLine)) fault(reader.line(), "no header naming the columns");
+    if (!reader.next(cells, headerLine)) fault(reader.line(), "1", "no header naming the columns");
+    const std::vector<std::string> header = cells;
+    reader.nameColumns(header);
     columns_ = readHeader(cells, headerLine);
     auto named = std::make_shared<std::vector<ManifestColumn>>();
     for (const Column& column : columns_) named->push_back(column.named);
@@ -261,23 +314,18 @@ class ManifestReader {
     std::vector<ManifestRow> rows;
     std::size_t line = 0;
     while (reader.next(cells, line)) rows.push_back(row(cells, rows.size() + 1, line));
-    if (rows.empty()) fault(headerLine, "no rows after the header");
+    if (rows.empty()) fault(headerLine, "1", "no rows after the header");
     return rows;
   }
 
  private:
-  void refuseMalformedUtf8() const {
-    const std::size_t wellFormed = wellFormedUtf8Length(csv_);
-    if (wellFormed == csv_.size()) return;
-    const std::string_view before = csv_.substr(0, wellFormed);
-    fault(1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
-          "byte 0x" + hexDigits(static_cast<unsigned char>(csv_[wellFormed]), 2) + " is not UTF-8 text");
-  }
-
   ManifestRow row(const std::vector<std::string>& cells, std::size_t number, std::size_t line) {
     if (cells.size() != columns_.size()) {
-      fault(line, std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells") +
-                      ", but the header names " + std::to_string(columns_.size()));
+      // The first column the row lacks, or its first cell past the header's.
+      const std::size_t at = std::min(cells.size(), columns_.size());
+      fault(line, at < columns_.size() ? columns_[at].named.name : std::to_string(at + 1),
+            std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells") +
+                ", but the header names " + std::to_string(columns_.size()));
     }
     ManifestRow row{.number = number, .line = line, .edits = {}, .identity = {}, .columns = shared_};
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -324,14 +372,14 @@ class ManifestReader {
 
 }  // namespace
 
-PagerIdentity identityOf(const PagerSettings& settings) {
-  return {.address1 = settings.address.address[0], .serialNumber = settings.function.serialNumber};
-}
-
-ManifestResult readManifest(std::string_view csv, const CodePage& codePage,
-                            const PagerSettings& imageSettings) {
+ManifestResult readManifest(std::string_view bytes, const CodePage& codePage,
+                            const PagerSettings& imageSettings, std::string_view encoding) {
+  if (!knownManifestEncoding(encoding))
+    return {.ok = false, .message = unknownEncodingMessage(encoding), .rows = {}};
   try {
-    return {.ok = true, .message = {}, .rows = ManifestReader(csv, codePage, imageSettings).read()};
+    const ManifestText text = manifestText(bytes, encoding);
+    if (text.fault) faultAfter(text.utf8, *text.fault);
+    return {.ok = true, .message = {}, .rows = ManifestReader(text.utf8, codePage, imageSettings).read()};
   } catch (const ManifestFault& f) {
     return {.ok = false, .message = f.message, .rows = {}};
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "image/CodePage.h"
+#include "image/Identity.h"
 #include "image/PagerSettings.h"
 
 namespace pager {
@@ -37,29 +38,22 @@ struct ManifestEdit {
   ManifestValue value;
 };
 
-// Who a pager is once programmed: what tells it from every other pager of the line.
-struct PagerIdentity {
-  std::uint32_t address1 = 0;
-  std::string serialNumber;
-
-  bool operator==(const PagerIdentity&) const = default;
-};
-
-PagerIdentity identityOf(const PagerSettings& settings);
-
 struct ManifestRow {
   std::size_t number = 0;  // 1 for the first row after the header
   std::size_t line = 0;    // the file's line the row starts on, counting from 1
   // The row's cells that are not empty, in the order of the columns.
   std::vector<ManifestEdit> edits;
   // The pager this row programs, given the image's settings the manifest was read against.
-  PagerIdentity identity;
+  Identity identity;
   std::shared_ptr<const std::vector<ManifestColumn>> columns;  // the same for every row
 };
 
 struct ManifestResult {
   bool ok = true;
-  // On a fault, one line: "line 7, column serialNumber: expected ten digits, found \"12\"". A
+  // On a fault, one line that names the line and the column, by the header's name or, where the
+  // header names none, by its number: "line 7, column serialNumber: expected ten digits, found
+  // \"12\"". A fault of the image's settings that no column gives names the setting in its place;
+  // an encoding iconv does not know, no line at all. A
   // caller names the file in front of it with a space, as pagerctl does:
   //   std::cerr << "pagerctl: " << fileName << ' ' << result.message << '\n';
   // which reads "pagerctl: orders.csv line 7, column serialNumber: ...".
@@ -67,13 +61,14 @@ struct ManifestResult {
   std::vector<ManifestRow> rows;  // at least one when ok
 };
 
-// Reads the manifest `csv` against the settings of the image it will be applied to, and checks
-// it whole before any pager is touched: every row applied to `imageSettings` passes
-// checkSettings, and no two rows give one address 1, nor one serial number, when the manifest has
-// a column for it (a cell left empty gives the image's). The first fault found refuses the whole
-// manifest.
-ManifestResult readManifest(std::string_view csv, const CodePage& codePage,
-                            const PagerSettings& imageSettings);
+// Reads the manifest `bytes`, UTF-8 or text in `encoding` (ManifestText.h), against the settings
+// of the image it will be applied to, and checks it whole before any pager is touched: every row
+// applied to `imageSettings` passes checkSettings, and no two rows give one address 1, nor one
+// serial number, when the manifest has a column for it (a cell left empty gives the image's). A
+// NUL inside a text is refused: the pager would end the text there. The first fault found
+// refuses the whole manifest.
+ManifestResult readManifest(std::string_view bytes, const CodePage& codePage,
+                            const PagerSettings& imageSettings, std::string_view encoding = "UTF-8");
 
 // Puts the row's values into `settings` (the image's settings, or a copy of them); the settings
 // the row leaves empty keep what they hold.

@@ -93,6 +93,8 @@ std::string_view identityStateName(IdentityState state) {
       return "taken";
     case IdentityState::written:
       return "written";
+    case IdentityState::usedElsewhere:
+      return "used elsewhere";
     case IdentityState::spoiled:
       return "spoiled";
   }

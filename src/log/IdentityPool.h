@@ -41,7 +41,9 @@ std::optional<std::uint64_t> poolIndex(const PoolRanges& ranges, std::uint32_t a
 // "FROM..TO" of --address and --serial.
 std::optional<std::pair<std::string, std::string>> splitRange(std::string_view text);
 
-enum class IdentityState { taken, written, spoiled };  // a returned identity has no row: it is free
+// A returned identity has no row: it is free. One used elsewhere is held by a pager outside the
+// pool (written without it, or by --allow-duplicate): the pool passes it over.
+enum class IdentityState { taken, written, spoiled, usedElsewhere };
 
 struct PoolEntry {  // one identity not free
   PoolIdentity identity;
@@ -89,7 +91,9 @@ struct PoolReport {
 struct TakeResult {
   enum class Outcome { taken, usedUp, noPool, failed } outcome = Outcome::failed;
   PoolIdentity identity;
-  std::string message;  // usedUp, noPool, failed: why
+  std::int64_t reservation = 0;       // taken: the reservation that holds it until its record
+  std::vector<std::string> warnings;  // identities set aside as used elsewhere, one line each
+  std::string message;                // usedUp, noPool, failed: why
 };
 
 }  // namespace pager

@@ -13,7 +13,8 @@ namespace pager {
 std::string logAddresses(const LogRecord& record);
 
 // One record's cells: time, kind, outcome, port, addresses, serial number, SHA-256 (its first
-// twelve digits), source, host, user, backup.
+// twelve digits), source, host, user, backup. Each on one line: a control character in a cell
+// (a newline in a file name) is escaped as JSON escapes it, and a backslash doubled.
 std::vector<std::string> logTableFields(const LogRecord& record);
 
 }  // namespace pager

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/TextInput.h"
 #include "log/Digits.h"
 #include "log/UserFolder.h"
 
@@ -53,17 +54,6 @@ bool writeAll(int fd, const std::string& text) {
     done += static_cast<std::size_t>(written);
   }
   return true;
-}
-
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
 }
 
 // Appends `line` to the pending file at `pending`: empty when it is there whole, else why not. A
@@ -238,7 +228,9 @@ std::string PendingRecords::addTo(const Adder& add) const {
       if (errno == ENOENT) continue;
       return systemError(pending.string());
     }
-    if (std::string problem = add(pendingRecords(readAll(file.fd()))); !problem.empty()) return problem;
+    std::string text;
+    if (const FileResult read = readTextInput(file.fd(), pending, text); !read.ok) return read.message;
+    if (std::string problem = add(pendingRecords(text)); !problem.empty()) return problem;
     ::unlink(pending.c_str());
   }
   return {};

@@ -640,7 +640,7 @@ TakeResult PostgresLog::takeIdentity(const std::string& pool, const std::string&
     take.identity = poolIdentity(ranges, index);
     return std::string();
   });
-  if (!problem.empty()) return {TakeResult::Outcome::failed, {}, problem};
+  if (!problem.empty()) return {TakeResult::Outcome::failed, {}, 0, {}, problem};
   return take;
 }
 

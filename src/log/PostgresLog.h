@@ -35,6 +35,12 @@ class PostgresLog final : public ProgrammingLog {
   PoolReport showPool(const std::string& name) override;
   PoolNames listPools() override;
   TakeResult takeIdentity(const std::string& pool, const std::string& station) override;
+  LogStatus forEachRecord(const LogFilter& filter, const RecordVisitor& visit) override;
+  std::optional<std::uint64_t> countRecords(const LogFilter& filter) override;
+  Reservation reserve(const ReservationRequest& request) override;
+  HolderList holdersOf(const Identity& identity) override;
+  ReservationList openReservations() override;
+  LogStatus release(std::int64_t id, bool written, const LogRecord& record) override;
 
  private:
   // The statements of one transaction, run on the connection: empty when done, else why not.

@@ -307,7 +307,7 @@ PoolNames SqliteLog::listPools() {
 
 TakeResult SqliteLog::takeIdentity(const std::string& pool, const std::string& station) {
   const std::lock_guard lock(mutex_);
-  if (database() == nullptr) return {TakeResult::Outcome::failed, {}, openProblem_};
+  if (database() == nullptr) return {TakeResult::Outcome::failed, {}, 0, {}, openProblem_};
   return sqlite::takeIdentity(database_, name_, pool, station);
 }
 

@@ -83,6 +83,31 @@ TEST_F(PagerctlManifest, WritesTheRowsInOrderAndGoesOnFromTheRowThatFailed) {
   EXPECT_EQ(plain.out, "Write OK!!!\nnext: address=216 serial=0000000202\nWrite OK!!!\n");
 }
 
+// A manifest saved in GB18030 whose bytes are valid UTF-8 too: read as UTF-8 unless told, and in
+// GB18030 from the first run to the one that goes on after a failure.
+TEST_F(PagerctlManifest, AManifestInAnotherEncodingIsReadInItThroughToTheRunThatGoesOn) {
+  std::ofstream(folder() / "gb.csv") << "address1,serialNumber,logoText\n"
+                                        "300,0000000300,\xD0\xA1\xD0\xBB\n"
+                                        "308,0000000301,\xD0\xA1\xC0\xEE\n";
+  const Outcome run = pagerctl("write in.sav --manifest gb.csv --encoding GB18030 --simulator=pager.flash",
+                               "\n\n", "PAGERCTL_SIMULATOR_FAULT=unplug@2500");
+  EXPECT_EQ(run.status, 3);
+  const std::string goOn = commandAfter(run.err, "to go on: ");
+  EXPECT_EQ(goOn,
+            "write in.sav --manifest gb.csv --from 2 --encoding GB18030 --count 1 --simulator=pager.flash");
+  const Outcome rest = pagerctl(goOn + " -q");
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_EQ(pagerIn("pager.flash"), "308 0000000301 \xD0\xA1\xC0\xEE") << "小李 in the code page";
+
+  // Its first row alone is valid UTF-8 (小李 is not).
+  std::ofstream(folder() / "first.csv") << "address1,serialNumber,logoText\n"
+                                           "300,0000000300,\xD0\xA1\xD0\xBB\n";
+  const Outcome utf8 =
+      pagerctl("write in.sav --manifest first.csv --allow-duplicate --simulator=pager2.flash -q");
+  EXPECT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_EQ(pagerIn("pager2.flash"), "300 0000000300 \xA7\xB3\xA7\xDD") << "Сл in the code page";
+}
+
 // Rows on two programmers at once: the failed row is written again on its programmer, the rest
 // goes on from the row after the round, and every row ends in exactly one pager.
 TEST_F(PagerctlManifest, RowsOnSeveralProgrammersAtOnce) {

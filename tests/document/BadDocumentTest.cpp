@@ -103,6 +103,11 @@ std::vector<BadDocument> badDocuments() {
        "messageHeads.headText[0]: 129 bytes, at most 128"},
       {"HexTooLong", R"({"function": {"otaPassword": {"hex": "313233343536373839"}}})",
        "function.otaPassword: 9 bytes, at most 8"},
+      {"NulInsideAText", R"({"function": {"logoText": "AC\u0000ME"}})",
+       "function.logoText: a NUL character (\\u0000) inside the text, where the pager would end it"},
+      {"NulEndingAHeadText",
+       R"({"messageHeads": {"headText": )" + arrayOf(31, "").replace(1, 0, R"("A\u0000",)") + "}}",
+       "messageHeads.headText[0]: a NUL character (\\u0000) inside the text, where the pager would end it"},
       {"CharacterNotInCodePage", R"({"function": {"logoText": "Hi 😀"}})",
        "function.logoText: the character \"😀\" (U+1F600) cannot be written in code page CP936"},
       {"HangulNotInCodePage", keySetsDocument(1, 2, {{"tableName", "회의실"}}),
@@ -155,6 +160,20 @@ class BadDocumentTest : public ::testing::TestWithParam<BadDocument> {};
 
 TEST_P(BadDocumentTest, IsRefusedWithItsField) {
   EXPECT_EQ(refusals(GetParam().document), std::vector<std::string>{GetParam().message});
+}
+
+// A number its setting can hold, out of its range, is the settings check's to name: so every one
+// is named, with the other settings at fault.
+TEST(OutOfRangeDocumentTest, NamesEverySettingAtFault) {
+  const std::string document = R"({"function": {"frequency": "12"}, "address": {"address": )" +
+                               arrayOf(8, 2097152) + R"(}, "messageHeads": {"rxMesg": )" +
+                               arrayOf(31, 0).replace(0, 1, "[2,") + "}}";
+  std::vector<std::string> expected{
+      R"(function.frequency: expected a frequency ddd.dddd from 021.4000 to 999.9999 (MHz), found "12")"};
+  for (int i = 0; i < 8; ++i)
+    expected.push_back("address.address[" + std::to_string(i) + "]: 2097152 is out of range 0..2097151");
+  expected.push_back("messageHeads.rxMesg[0]: 2 is out of range 0..1");
+  EXPECT_EQ(refusals(document), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, BadDocumentTest, ::testing::ValuesIn(badDocuments()),

@@ -176,6 +176,7 @@ struct BadManifest {
   std::string csv;
   std::string message;  // what follows the file's name
   PagerSettings (*image)() = englishImage;
+  std::string encoding = "UTF-8";
 };
 
 void PrintTo(const BadManifest& c, std::ostream* out) { *out << c.name; }
@@ -188,33 +189,64 @@ PagerSettings imageWithChineseLogo() {
   return settings;
 }
 
+const std::string kEncodingHint =
+    "; a manifest in another encoding is read with --encoding NAME, such as --encoding GB18030";
+
 std::vector<BadManifest> badManifests() {
   const std::string noSetting =
       "names no setting (address1 to address8, a field of function or address, or a path of the settings "
       "document such as messageHeads.headText[3])";
   return {
       // The file as CSV.
-      {"Empty", "", "line 1: no header naming the columns"},
-      {"OnlyBlankLines", "\xEF\xBB\xBF\n  \r\n", "line 3: no header naming the columns"},
-      {"HeaderAlone", "\naddress1\r\n\r\n", "line 2: no rows after the header"},
+      {"Empty", "", "line 1, column 1: no header naming the columns"},
+      {"OnlyBlankLines", "\xEF\xBB\xBF\n  \r\n", "line 3, column 1: no header naming the columns"},
+      {"HeaderAlone", "\naddress1\r\n\r\n", "line 2, column 1: no rows after the header"},
       {"UnterminatedQuote", "address1,logoText\n1234600,\"WARD\n1234601,X\n",
-       "line 2: a quote that is never closed"},
+       "line 2, column logoText: a quote that is never closed"},
       {"TextAfterClosingQuote", "address1,logoText\n1234600,\"WARD\" 4\n",
-       "line 2: text after the closing quote of a cell"},
+       "line 2, column logoText: text after the closing quote of a cell"},
       {"TextAfterAQuoteThatSpansLines", "logoText\n\"A\nB\nC\"D\n",
-       "line 4: text after the closing quote of a cell"},
+       "line 4, column logoText: text after the closing quote of a cell"},
       {"QuoteInsideAnUnquotedCell", "logoText\nWARD \"4\"\n",
-       "line 2: a quote inside a cell that does not start with one"},
-      {"CarriageReturnAlone", "address1\r1234600\n", "line 1: a carriage return that ends no line"},
+       "line 2, column logoText: a quote inside a cell that does not start with one"},
+      {"CarriageReturnAlone", "address1\r1234600\n", "line 1, column 1: a carriage return that ends no line"},
       {"TooFewCells", "address1,serialNumber\n1234600,0000000100\n1234601\n",
-       "line 3: 1 cell, but the header names 2"},
-      {"TooManyCells", "address1\n1234600,\n", "line 2: 2 cells, but the header names 1"},
+       "line 3, column serialNumber: 1 cell, but the header names 2"},
+      {"TooManyCells", "address1\n1234600,\n", "line 2, column 2: 2 cells, but the header names 1"},
       {"CellsCountedAfterAMultiLineCell", "logoText,address1\n\"A\nB\",1\n\"C\",2,3\n",
-       "line 4: 3 cells, but the header names 2"},
+       "line 4, column 3: 3 cells, but the header names 2"},
       {"InvalidUtf8", "address1,logoText\n1234600,OK\n1234601,\"A\n\xFF\"\n",
-       "line 4: byte 0xFF is not UTF-8 text"},
-      {"OverlongUtf8", "logoText\n\xC0\xAF\n", "line 2: byte 0xC0 is not UTF-8 text"},
+       "line 4, column logoText: byte 0xFF is not UTF-8 text" + kEncodingHint},
+      {"OverlongUtf8", "logoText\n\xC0\xAF\n",
+       "line 2, column logoText: byte 0xC0 is not UTF-8 text" + kEncodingHint},
+      {"InvalidUtf8InTheHeader", "logo\xFFText\n1\n",
+       "line 1, column 1: byte 0xFF is not UTF-8 text" + kEncodingHint},
+      {"InvalidUtf8PastTheHeadersColumns", "address1\n1234600,\"\"\n1234601,\"A,\xFE\"\n",
+       "line 3, column 2: byte 0xFE is not UTF-8 text" + kEncodingHint},
+      // Other encodings, through iconv.
+      {"UnknownEncoding", "logoText\nA\n", R"(cannot be read as "NOSUCH", an encoding iconv does not know)",
+       englishImage, "NOSUCH"},
+      {"NoEncodingAtAll", "logoText\nA\n", R"(cannot be read as "", an encoding iconv does not know)",
+       englishImage, ""},
+      {"EncodingThatWouldDropBadBytes", "logoText\n\x81\x20\n",
+       R"(cannot be read as "GB18030//IGNORE", an encoding iconv does not know)", englishImage,
+       "GB18030//IGNORE"},
+      {"InvalidGb18030", "address1,logoText\r\n1234600,\xD0\xA1\r\n1234601,\x81\x20\r\n",
+       "line 3, column logoText: byte 0x81 is not GB18030 text", englishImage, "GB18030"},
+      {"Gb18030CutShortAtTheEnd", "logoText\nA\x81", "line 2, column logoText: byte 0x81 is not GB18030 text",
+       englishImage, "GB18030"},
+      {"ByteNotInCp1251", "logoText\n\xD1\x98\n", "line 2, column logoText: byte 0x98 is not CP1251 text",
+       englishImage, "CP1251"},
+      {"NulInAText", std::string("address1,logoText\n1234600,AC\0ME\n", 29),
+       "line 2, column logoText: a NUL character (U+0000) inside the text, where the pager would end it"},
+      {"NulInAQuotedText", std::string("logoText\n\"A\nB\0\"\n", 16),
+       "line 2, column logoText: a NUL character (U+0000) inside the text, where the pager would end it"},
+      {"NulInANumber", std::string("language\n2\0\n", 13),
+       "line 2, column language: expected an integer, found \"2\\u0000\""},
       // The header.
+      {"HeaderSplitBySemicolons", "address1;serialNumber\n1234600;0000000100\n",
+       "line 1, column \"address1;serialNumber\": " + noSetting +
+           "; columns are separated by commas, not semicolons"},
       {"UnknownColumn", "address1,address9\n1,2\n", "line 1, column address9: " + noSetting},
       {"MisspeltField", "langauge\n2\n", "line 1, column langauge: " + noSetting},
       {"IndexPastTheArray", "address.toneType[8][0]\n1\n",
@@ -229,7 +261,7 @@ std::vector<BadManifest> badManifests() {
        "line 1, column function.language: the same setting as column language"},
       {"ColumnGivenTwice", "\r\nlogoText,logoText\r\nA,B\r\n",
        "line 2, column logoText: the same setting as column logoText"},
-      {"ColumnWithoutName", "address1,,logoText\n1,2,3\n", "line 1: column 2 has no name"},
+      {"ColumnWithoutName", "address1,,logoText\n1,2,3\n", "line 1, column 2: the column has no name"},
       {"ColumnNameOnTwoLines", "\"logo\nText\"\n1\n", "line 1, column \"logo\\u000AText\": " + noSetting},
       {"LongColumnName", std::string(60, 'x') + "\n1\n",
        "line 1, column \"" + std::string(40, 'x') + "...\": " + noSetting},
@@ -291,13 +323,62 @@ std::vector<BadManifest> badManifests() {
 class BadManifestTest : public ::testing::TestWithParam<BadManifest> {};
 
 TEST_P(BadManifestTest, IsRefusedWithTheLineAndColumnAtFault) {
-  const ManifestResult read = readManifest(GetParam().csv, CodePage(), GetParam().image());
+  const ManifestResult read =
+      readManifest(GetParam().csv, CodePage(), GetParam().image(), GetParam().encoding);
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.message, GetParam().message);
   EXPECT_TRUE(read.rows.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadManifestTest, ::testing::ValuesIn(badManifests()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EncodedManifest {
+  const char* name;
+  std::string bytes;
+  std::string encoding;
+  std::string utf8;  // the same manifest in UTF-8
+};
+
+void PrintTo(const EncodedManifest& c, std::ostream* out) { *out << c.name; }
+
+std::vector<EncodedManifest> encodedManifests() {
+  const std::string xiaoXie = "logoText\n小谢\n";
+  return {
+      // 小谢 in GB18030 is valid UTF-8 for Сл: only the encoding named tells them apart.
+      {"Gb18030BytesReadAsUtf8", "logoText\n\xD0\xA1\xD0\xBB\n", "UTF-8", "logoText\nСл\n"},
+      {"Gb18030", "logoText\n\xD0\xA1\xD0\xBB\n", "GB18030", xiaoXie},
+      {"Cp936", "logoText\n\xD0\xA1\xD0\xBB\n", "CP936", xiaoXie},
+      {"Gb18030WithAByteOrderMark", "\x84\x31\x95\x33logoText\n\xD0\xA1\xD0\xBB\n", "GB18030", xiaoXie},
+      {"Cp1251", "logoText\n\xD1\xEB\n", "CP1251", "logoText\nСл\n"},
+      {"Utf8WithAByteOrderMark", "\xEF\xBB\xBF" + xiaoXie, "UTF-8", xiaoXie},
+      {"Utf8SpeltOtherwise", xiaoXie, "utf8", xiaoXie},
+      {"Utf16WithAByteOrderMark",
+       std::string(
+           "\xFF\xFE\x6C\x00\x6F\x00\x67\x00\x6F\x00\x54\x00\x65\x00\x78\x00\x74\x00\x0A\x00\x0F\x5C\x22"
+           "\x8C\x0A\x00",
+           26),
+       "UTF-16", xiaoXie},
+  };
+}
+
+class EncodedManifestTest : public ::testing::TestWithParam<EncodedManifest> {};
+
+TEST_P(EncodedManifestTest, GivesTheRowsOfTheSameManifestInUtf8) {
+  const ManifestResult read = readManifest(GetParam().bytes, CodePage(), chineseImage(), GetParam().encoding);
+  const ManifestResult utf8 = readManifest(GetParam().utf8, CodePage(), chineseImage());
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_TRUE(utf8.ok) << utf8.message;
+  ASSERT_EQ(read.rows.size(), 1U);
+  PagerSettings expected = chineseImage();
+  applyManifestRow(utf8.rows[0], expected);
+  PagerSettings pager = chineseImage();
+  applyManifestRow(read.rows[0], pager);
+  EXPECT_EQ(document(pager), document(expected));
+  EXPECT_EQ(read.rows[0].line, 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EncodedManifestTest, ::testing::ValuesIn(encodedManifests()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The shipped example programs three pagers from the English example, each of its own identity.

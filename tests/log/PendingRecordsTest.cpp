@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SampleRecords.h"
+#include "files/TextInput.h"
 #include "log/SqliteLog.h"
 #include "support/EnvironmentVariable.h"
 #include "support/ScratchMount.h"
@@ -171,6 +172,23 @@ TEST_F(PendingRecordsTest, SeveralOpeningAtOnceAddEachWaitingRecordOnce) {
   EXPECT_EQ(found, expected);
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(database())));
   EXPECT_FALSE(std::filesystem::exists(fallbackPendingLogPath(database())));
+}
+
+// A pending file past the input limit is no file of records (one is a few hundred bytes a
+// record): it is not read whole, and waits with the reason named.
+TEST_F(PendingRecordsTest, AFilePastTheInputLimitIsRefusedByItsSize) {
+  const std::filesystem::path pending = pendingLogPath(database());
+  std::ofstream{pending};
+  std::filesystem::resize_file(pending, kTextInputLimit + 1);
+  bool added = false;
+  const std::string problem = PendingRecords({pending}).addTo([&added](const std::vector<LogRecord>&) {
+    added = true;
+    return std::string();
+  });
+  EXPECT_EQ(problem, "Cannot read \"" + pending.string() +
+                         "\": 67108865 bytes, more than the 64 MiB (67108864 bytes) an input may hold");
+  EXPECT_FALSE(added);
+  EXPECT_TRUE(std::filesystem::exists(pending));
 }
 
 }  // namespace
