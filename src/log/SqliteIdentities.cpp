@@ -227,7 +227,10 @@ std::string identityTables() {
          "NULL, "
          "station TEXT NOT NULL, time TEXT NOT NULL, pool TEXT NOT NULL, open INTEGER NOT NULL DEFAULT 1, "
          "allow_duplicate INTEGER NOT NULL DEFAULT 0, ended_by INTEGER); "
-         "CREATE INDEX reservations_open ON reservations (pool, id) WHERE open = 1; "
+         "CREATE INDEX reservations_open ON reservations (id) WHERE open = 1; "
+         "CREATE INDEX reservations_open_by_pool ON reservations (pool, id) WHERE open = 1; "
+         // A take looks for the lowest identity given back among every one the pool handed out.
+         "CREATE INDEX pool_identities_returned ON pool_identities (pool, idx) WHERE state = 'returned'; "
          "CREATE TABLE identities (part TEXT NOT NULL, value TEXT NOT NULL, state TEXT NOT NULL, "
          "address1 INTEGER NOT NULL, serial TEXT NOT NULL, reservation INTEGER, record INTEGER, "
          "PRIMARY KEY (part, value)) WITHOUT ROWID; "
