@@ -185,6 +185,20 @@ TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLay
   EXPECT_TRUE(holderSerials({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
 }
 
+// Opened to read only, the log is read as it stands, and the server refuses it any write.
+TEST_F(PostgresLogTest, ALogOpenedToReadIsReadAndNeverWritten) {
+  ASSERT_EQ(openProgrammingLog(uri_)->record(sample("2026-05-01T10:00:00Z", "0000000001", 101)), "");
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_, LogAccess::readOnly);
+  ASSERT_EQ(log->openProblem(), "");
+  EXPECT_EQ(serials(queryRecords(*log, {})), std::vector<std::string>{"0000000001"});
+  EXPECT_TRUE(log->openReservations().ok);
+  EXPECT_NE(log->record(sample("2026-05-01T10:01:00Z", "0000000002", 102)), "");
+  EXPECT_EQ(log->reserve({{5, "5"}, "bench-2 1-1", "", {}, false}).outcome, Reservation::Outcome::failed);
+  EXPECT_FALSE(log->createPool(linePool(10)).ok);
+  EXPECT_EQ(queryRecords(*openProgrammingLog(uri_), {}).records.size(), 1U);
+  EXPECT_FALSE(std::filesystem::exists(fallbackPendingLogPath(uri_))) << "nothing set aside";
+}
+
 // A connection that the server dropped (a restart, or a firewall after a quiet night) is made
 // anew for the next record, which therefore reaches the log rather than the pending file.
 TEST_F(PostgresLogTest, ARecordAfterTheServerRestartedReachesIt) {
