@@ -123,28 +123,29 @@ std::string markWritten(PGconn* connection, const LogRecord& record, std::int64_
 }
 
 // The open reservation of `record`: its own, or for a record that names none but a pool (made by a
-// face that kept no reservation), the one its pool's take made of its address 1. 0 for none.
-std::int64_t openReservationOf(PGconn* connection, const LogRecord& record, std::string& problem) {
+// face that kept no reservation), the one its pool's take made of its address 1.
+EndedReservation openReservationOf(PGconn* connection, const LogRecord& record, std::string& problem) {
   Result found(nullptr, PQclear);
   if (record.reservation != 0) {
     found = Params()
                 .number(record.reservation)
-                .execute(connection, "SELECT id FROM reservations WHERE id = $1 AND open");
+                .execute(connection, "SELECT id, pool FROM reservations WHERE id = $1 AND open");
   } else if (!record.pool.empty() && record.address[0] != 0 && storableText(record.pool)) {
     found = Params()
                 .bytes(std::to_string(record.address[0]))
                 .text(record.pool)
                 .execute(connection,
-                         "SELECT r.id FROM identities i JOIN reservations r ON r.id = i.reservation "
+                         "SELECT r.id, r.pool FROM identities i JOIN reservations r ON r.id = i.reservation "
                          "WHERE i.part = 'address1' AND i.value = $1 AND r.open AND r.pool = $2");
   } else {
-    return 0;
+    return {};
   }
   if (!succeeded(found)) {
     problem = problemOf(connection, found);
-    return 0;
+    return {};
   }
-  return PQntuples(found.get()) > 0 ? static_cast<std::int64_t>(numberAt(found, 0, 0)) : 0;
+  if (PQntuples(found.get()) == 0) return {};
+  return {static_cast<std::int64_t>(numberAt(found, 0, 0)), bytesAt(found, 0, 1)};
 }
 
 // Ends open reservation `id` with record `recordId`: its identity rows become `state`, or go
@@ -236,17 +237,19 @@ std::string keepRecord(PGconn* connection, const LogRecord& record, std::string_
   if (std::string problem = insertRecord(connection, record, id); !problem.empty()) return problem;
   if (record.kind != TransferKind::write) return {};
   std::string problem;
-  const std::int64_t reservation = openReservationOf(connection, record, problem);
+  const EndedReservation ended = openReservationOf(connection, record, problem);
   if (!problem.empty()) return problem;
-  if (reservation != 0) {
-    problem = endReservation(connection, reservation, id, state);
+  if (ended.id != 0) {
+    problem = endReservation(connection, ended.id, id, state);
   } else if (state == identityStateName(IdentityState::written)) {
     // A record that ends no open reservation: a pending record of an older pagerprog, one whose
     // reservation the technician has released meanwhile, or one seeded by hand.
     problem = markWritten(connection, record, id);
   }
   if (!problem.empty()) return problem;
-  return finishIdentity(connection, record.pool, record.address[0], state, record.time);
+  // The pool the reservation took its identity from, should the record not name it.
+  return finishIdentity(connection, ended.pool.empty() ? record.pool : ended.pool, record.address[0], state,
+                        record.time);
 }
 
 std::string releaseReservation(PGconn* connection, std::int64_t id, bool written, const LogRecord& record) {
