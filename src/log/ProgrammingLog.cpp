@@ -35,10 +35,40 @@ bool isServerLog(std::string_view location) {
   return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location,
-                                                   LogAccess) {  // INTERIM: access
-  if (isServerLog(location)) return std::make_unique<PostgresLog>(location);
-  return std::make_unique<SqliteLog>(location);
+std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location, LogAccess access) {
+  if (isServerLog(location)) return std::make_unique<PostgresLog>(location, access);
+  return std::make_unique<SqliteLog>(location, access);
+}
+
+std::string holderText(const IdentityHolder& holder) {
+  const std::string identity = "address 1 " + std::to_string(holder.identity.address1) +
+                               " and serial number " + holder.identity.serialNumber;
+  if (holder.state == IdentityHolder::State::reserved) {
+    return "being written with " + identity + " on " + holder.station + " since " + holder.time +
+           " (reservation " + std::to_string(holder.reservation) + ")";
+  }
+  std::string text =
+      (holder.state == IdentityHolder::State::spoiled ? "perhaps in a pager, whose WRITE failed, with "
+                                                      : "written into a pager with ") +
+      identity;
+  if (holder.record) {
+    text += " on " + holder.record->host + " " + holder.record->port + " at " + holder.record->time +
+            " (record " + std::to_string(holder.record->id) + ")";
+  }
+  return text;
+}
+
+std::string usedElsewhereWarning(const std::string& pool, const PoolIdentity& identity,
+                                 const std::vector<IdentityHolder>& holders) {
+  bool address = false;
+  std::string who;
+  for (const IdentityHolder& holder : holders) {
+    address = address || holder.identity.address1 == identity.address1;
+    who += (who.empty() ? "" : "; ") + holderText(holder);
+  }
+  const std::string part =
+      address ? "address 1 " + std::to_string(identity.address1) : "serial number " + identity.serialNumber;
+  return part + " of pool " + pool + " is used elsewhere: " + who;
 }
 
 std::string_view kindName(TransferKind kind) { return kind == TransferKind::read ? "READ" : "WRITE"; }
@@ -75,17 +105,6 @@ LogRecord stampedRecord() {
   return record;
 }
 
-namespace {
-
-// A bound is a day that exists: 2026-02-30 would match no record's day and find nothing.
-int daysInMonth(int year, int month) {
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-}  // namespace
-
 std::optional<std::string> logTimeBound(std::string_view text, bool last) {
   // Positions of the digits of "YYYY-MM-DDTHH:MM:SS" and the separators between them.
   const auto number = [&text](std::size_t at, std::size_t size, int low, int high) -> std::optional<int> {
@@ -97,9 +116,7 @@ std::optional<std::string> logTimeBound(std::string_view text, bool last) {
   };
   if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
   if (text[4] != '-' || text[7] != '-') return std::nullopt;
-  const std::optional<int> year = number(0, 4, 0, 9999);
-  const std::optional<int> month = number(5, 2, 1, 12);
-  if (!year || !month || !number(8, 2, 1, daysInMonth(*year, *month))) return std::nullopt;
+  if (!number(0, 4, 0, 9999) || !number(5, 2, 1, 12) || !number(8, 2, 1, 31)) return std::nullopt;
   std::string bound(text.substr(0, 10));
   if (text.size() == 10) return bound + (last ? "T23:59:59Z" : "T00:00:00Z");
   if (text[10] != 'T' || text[13] != ':' || !number(11, 2, 0, 23) || !number(14, 2, 0, 59))
