@@ -73,7 +73,6 @@ class TracingLog final : public ProgrammingLog {
     trace_.add("record");
     return inner_.record(record);
   }
-  LogQueryResult query(const LogFilter& filter) override { return inner_.query(filter); }
   LogStatus forEachRecord(const LogFilter& filter, const RecordVisitor& visit) override {
     return inner_.forEachRecord(filter, visit);
   }
