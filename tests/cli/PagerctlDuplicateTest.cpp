@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "PagerctlOnline.h"
-#include "link/sim/PagerFlash.h"
 #include "log/SqliteLog.h"
 #include "support/DuplicateCases.h"
 #include "support/ScratchMount.h"
@@ -50,23 +49,6 @@ class PagerctlDuplicate : public PagerctlOnline {
     record.address[0] = address;
     record.serialNumber = serial;
     addRecord(record, log);
-  }
-
-  // The simulated pager in `file`: erased, or holding `settings`.
-  void putPager(const std::filesystem::path& file, const std::optional<PagerSettings>& settings) const {
-    PagerFlash flash;
-    ASSERT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
-    if (!settings) return;
-    PagerSettings encoded = *settings;
-    ConfigImage image;
-    encodeImage(encoded, image, test::kTestLocalTime);
-    flash.loadImage(image);
-  }
-
-  static ConfigImage pagerImage(const std::filesystem::path& file) {
-    PagerFlash flash;
-    EXPECT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
-    return flash.toImage();
   }
 
   std::vector<nlohmann::json> records(const std::string& options = "--log-db log.sqlite3") {
