@@ -1,29 +1,31 @@
 // pagerctl write: the settings of an image file into pagers, one or a series.
 
-#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "cli/IdentityGuard.h"
+#include "cli/GangProgrammers.h"
 #include "cli/Interruption.h"
 #include "cli/NumberOption.h"
-#include "cli/PoolTake.h"
 #include "cli/ProgrammerSession.h"
-#include "cli/StandardOutput.h"
-#include "cli/TransferRecorder.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
-#include "cli/WriteOnAll.h"
+#include "cli/WriteConsole.h"
 #include "cli/WriteSeries.h"
 #include "document/ManifestText.h"
 #include "files/TextInput.h"
+#include "image/ImageCodec.h"
+#include "image/SettingValues.h"
 #include "image/SettingsFields.h"
-#include "link/PagerBackup.h"
-#include "link/SerialReadBack.h"
-#include "link/WritePager.h"
+#include "line/ProductionLine.h"
+#include "line/RunCheck.h"
+#include "line/RunPreview.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager::cli {
 
@@ -36,40 +38,88 @@ constexpr NumberSpec kRowRange{1, std::numeric_limits<int>::max()};
 // A bigger step would take any address 1 past the last one.
 constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 
-// Keeps the image of the pager of `turn` in `folder` before it is written, saying on stderr where, or
-// that a blank pager has none; `found` gets the serial number the pager held, `logged` what the log
-// records of the backup. 0 when the WRITE may go on; otherwise, the pager untouched, the end of the
-// run has been reported and its status comes back.
-int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn,
-           std::optional<SerialReadBack>& found, std::string& logged) {
-  const BackupReport report = reportBackup(backUpPager(job, folder, std::chrono::system_clock::now()));
-  std::cerr << failureLine(report.line);
-  found = SerialReadBack{false, report.pagerSerial};
-  logged = report.logged;
-  return report.notWritten ? series.endsAt(turn, *report.notWritten, report.status) : exitSuccess;
+// The programming log the run reserves its identities in and records its pagers in, opened for
+// writing before any pager is touched; nothing with --no-log. 0 when the run may start, else after
+// saying why on stderr (a log that cannot be written, a pool it does not have), the exit status.
+int openLog(const CommonOptions& common, const WriteOptions& options, std::unique_ptr<ProgrammingLog>& log) {
+  if (common.noLog) return exitSuccess;
+  const std::string location = chosenLogLocation(common);
+  std::error_code error;
+  // A dry run only reads the log: what pagers hold, which identities a pool has free. A log not
+  // made yet holds no pager, and a dry run does not make one.
+  if (options.dryRun && options.pool.empty() && !isServerLog(location) &&
+      !std::filesystem::exists(location, error))
+    return exitSuccess;
+  log = openProgrammingLog(location, options.dryRun ? LogAccess::readOnly : LogAccess::readWrite);
+  if (!log->openProblem().empty())
+    return reportFailure("nothing written: programming log " + log->openProblem() +
+                         " (--no-log writes without a log)");
+  if (options.pool.empty()) return exitSuccess;
+  // A pool the log does not have gives no pager an identity: no command could go on.
+  const PoolReport pool = log->showPool(options.pool);
+  return pool.ok ? exitSuccess : reportFailure(pool.message);
 }
 
-// Why a pager is not written, and the run's exit status.
-struct NotWritten {
-  std::string outcome;
-  int status = exitBadInput;
-};
+// Says on stderr what the check of the run before its first pager found; 0 when it may start.
+int reportRunCheck(const RunCheck& check, const Series& series, const ProgrammingLog* log) {
+  if (!check.ok)
+    return reportFailure("nothing written: programming log " + log->name() + ": " + check.logProblem);
+  std::size_t held = 0;
+  std::size_t inRound = 0;
+  for (const RunProblem& problem : check.problems) {
+    if (problem.holders.empty()) continue;
+    ++held;
+    std::cerr << failureLine(series.pagerWithIdentity(problem.turn) + ": " +
+                             holdersText(problem.holders, problem.turn, false));
+  }
+  const std::string of = " of the " + std::to_string(check.pagers) + " pagers would get an identity ";
+  if (held > 0)
+    return reportFailure("nothing written: " + std::to_string(held) + of + "given to a pager before" +
+                         std::string(kAllowHint));
+  for (const RunProblem& problem : check.problems) {
+    ++inRound;
+    std::cerr << failureLine(series.pagerWithIdentity(problem.turn) +
+                             ": the same address 1 or serial number as " +
+                             series.pagerName(problem.earlierInRound) + ", written at once");
+  }
+  if (inRound == 0) return exitSuccess;
+  return reportFailure("nothing written: " + std::to_string(inRound) + of +
+                       "of another pager of their round" + std::string(kAllowHint));
+}
 
-// The guard before the WRITE of `turn` (IdentityGuard): the pager's serial number is read back
-// only when the log holds the identity, and not at all when a backup's READ has found it
-// (`backedUp`). Nothing when the WRITE may go on.
-std::optional<NotWritten> guardPager(IdentityGuard& guard, TransferJob& job, const Series& series,
-                                     const PagerTurn& turn, const std::optional<SerialReadBack>& backedUp) {
-  const bool tellApart = guard.mustTellApart(turn.settings);
-  warnAboutLog(guard.takeWarnings());
-  if (!tellApart) return std::nullopt;
-  const SerialReadBack pager = backedUp ? *backedUp : readBackSerialNumber(job);
-  if (pager.linkFailed) return NotWritten{std::string(kSerialNotReadOutcome), exitLinkFailure};
-  std::optional<std::string> refused =
-      guard.refusal(turn.settings, pager.serialNumber, series.pagerWithIdentity(turn));
-  warnAboutLog(guard.takeWarnings());
-  if (!refused) return std::nullopt;
-  return NotWritten{std::move(*refused)};
+// --dry-run: each pager of the run on a line of stdout, its identity and its texts as it would get
+// them; no programmer is opened and nothing is reserved. 0 when every pager could be written.
+int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, const CommonOptions& common) {
+  const std::optional<CodePage> codePage = chosenCodePage(common);
+  if (!codePage) return exitBadInput;
+  PagerSettings image;
+  decodeSettings(start.image, image);
+  const auto count = static_cast<std::size_t>(start.options.count);
+  const RunPreview preview = previewRun(log, *start.source, count, image, *codePage);
+  for (const PagerPreview& pager : preview.pagers) {
+    std::string line = series.pagerWithIdentity(pager.turn) + ":";
+    for (const auto& [name, text] : pager.texts) line += " " + name + " " + quotedText(text);
+    std::cout << line << '\n';
+  }
+  if (!preview.ok) return reportFailure("programming log " + log->name() + ": " + preview.message);
+  if (preview.pagers.size() == count) return exitSuccess;
+  const PagerTurn next = start.source->turnAt(preview.pagers.size(), {});
+  const std::string why =
+      start.source->fromPool()
+          ? "not written: pool " + start.source->poolName() + " has no free identity left"
+          : overflowOutcome(identityOverflow(start.source->upcoming(count).back().settings));
+  return reportFailure(series.pagerName(next.number) + " " + why);
+}
+
+// The run of the line on `programmers`, with `console` as its face: its exit status.
+int runLine(ProgrammingLog* log, WriteConsole& console, const WriteOptions& options, PagerSource& source,
+            std::span<const LineProgrammer> programmers) {
+  LineOptions line;
+  if (options.backup) line.backupFolder = *options.backup;
+  line.allowDuplicate = options.allowDuplicate;
+  ProductionLine production(log, console, line);
+  console.attach(production);
+  return console.finish(production.run(source, options.count, programmers));
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -85,93 +135,43 @@ std::optional<NotWritten> guardPager(IdentityGuard& guard, TransferJob& job, con
 // --json each pager tried is one JSON line on stdout instead of its message and "next:" line,
 // and the system's messages go to stderr. The file itself is never modified.
 int runWrite(const WriteOptions& given, const CommonOptions& common) {
-  if (given.allProgrammers) return runWriteOnAll(given, common);
   SeriesStart start;
   if (const int status = startSeries(given, common, start); status != exitSuccess) return status;
   const WriteOptions& options = start.options;
   PagerSource& source = *start.source;
   const Series series(options, common, start.imageSerial);
-
-  TransferRecorder recorder(common);
-  IdentityGuard guard(options, recorder);
-  // A pool's identities are known only as each pager takes its own.
-  const bool fromPool = !options.pool.empty();
+  std::unique_ptr<ProgrammingLog> log;
+  if (const int status = openLog(common, options, log); status != exitSuccess) return status;
+  const auto count = static_cast<std::size_t>(options.count);
+  // The log before any programmer is opened; the rounds of a gang once its programmers are counted.
   if (const int status =
-          fromPool ? exitSuccess
-                   : guard.checkRun(source.upcoming(static_cast<std::size_t>(options.count)), series);
+          reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
       status != exitSuccess)
     return status;
+  if (options.dryRun) return dryRun(log.get(), start, series, common);
   ProgrammerSession session(common);
   Interruption interruption;
-  if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
-    return session.finish(status);
-  if (options.json) session.observer().informationTo(std::cerr);
-  const std::string port = session.port();
-  PagerSettings settings;
-  TransferJob job = session.job(start.image, settings);
-  job.addressStep = options.addressStep;
-  for (int number = 1; number <= options.count; ++number) {
-    PagerTurn turn = source.peek();
-    if (interruption.requested())
-      return session.finish(series.endsAt(turn, interruptedOutcome(number), exitBadInput));
-    if (const IdentityOverflow overflow = identityOverflow(turn.settings); overflow && !fromPool)
-      return session.finish(series.endsAt(turn, overflowOutcome(overflow), exitBadInput));
-    if (number > 1 && !waitForNextPagers(series.pagerName(number))) {
-      const std::string outcome =
-          interruption.requested() ? interruptedOutcome(number) : "not written: no more input";
-      return session.finish(series.endsAt(turn, outcome, exitBadInput));
-    }
-    settings = source.take().settings;
-    std::optional<SerialReadBack> backedUp;
-    std::string backup;
-    if (options.backup) {
-      if (const int status = backUp(job, *options.backup, series, turn, backedUp, backup);
-          status != exitSuccess)
-        return session.finish(status);
-    }
-    if (fromPool) {
-      if (const std::optional<std::string> notTaken = takeFromPool(recorder, options.pool, port, turn))
-        return session.finish(series.endsAt(turn, *notTaken, exitBadInput));
-      settings = turn.settings;
-    }
-    if (const std::optional<NotWritten> refused = guardPager(guard, job, series, turn, backedUp)) {
-      warnAboutLog(
-          {giveBack(recorder, refused->outcome, port, turn, start.image, series.source(turn), backup)});
-      return session.finish(series.endsAt(turn, refused->outcome, refused->status));
-    }
-    session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
-    const std::string halfWritten = "is half-written, interrupted again: write it again";
-    const ConfigImage writing = imageToWrite(settings, start.image, job.localTime);
-    interruption.transferStarts(
-        (session.observer().drawsBar() ? "\n" : "") + series.endReport(turn, halfWritten), [&] {
-          // Where the WRITE stood is not known here: the pager may hold the pool's identity.
-          warnAboutLog({recorder.record(TransferKind::write, kInterruptedWriteOutcome, port, turn.settings,
-                                        writing, series.source(turn), backup, turn.pool, true)});
-        });
-    const TransferResult result = writePager(job);
-    interruption.transferEnded();
-    const std::string unrecorded =
-        recorder.record(TransferKind::write, transferOutcome(TransferKind::write, result), port,
-                        turn.settings, start.image, series.source(turn), backup, turn.pool, job.headerBegun);
-    warnAboutLog({unrecorded});
-    if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
-    if (result != TransferResult::ok)
-      return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));
-    // A station that has lost its pool's log takes no more identities: its record waits, and the
-    // series goes on once the log is back.
-    if (fromPool && !unrecorded.empty() && number < options.count)
-      return session.finish(series.endsAt(source.peek(), std::string(kPoolOutOfReachOutcome), exitBadInput));
-    // Whoever reads the next identity off stdout has lost it: the run ends, and goes on from the
-    // pager after the one just written. After the last pager the output's own check reports it.
-    const bool reported = options.json || fromPool || source.exhausted()
-                              ? standardOutputWorks()
-                              : reportNextIdentity(source.peek().settings);
-    if (!reported && number < options.count) {
-      reportOutputFailure();
-      return session.finish(series.endsAt(source.peek(), outputFailedOutcome(number + 1), exitBadInput));
-    }
+  if (!options.allProgrammers) {
+    if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
+      return session.finish(status);
+    if (options.json) session.observer().informationTo(std::cerr);
+    PagerSettings settings;
+    TransferJob job = session.job(start.image, settings);
+    const LineProgrammer programmer{&job, session.port()};
+    WriteConsole console(options, series, interruption, session.observer(), programmer.port);
+    return session.finish(runLine(log.get(), console, options, source, {&programmer, 1}));
   }
-  return session.finish(exitSuccess);
+  GangProgrammers gang;
+  if (const int status = gang.open(session, common, start.image, options.json ? std::cerr : std::cout);
+      status != exitSuccess)
+    return session.finish(status);
+  if (const int status =
+          reportRunCheck(checkRun(nullptr, source, count, gang.programmers().size(), options.allowDuplicate),
+                         series, log.get());
+      status != exitSuccess)
+    return session.finish(status);
+  WriteConsole console(options, series, interruption, gang.console(), gang.ports());
+  return session.finish(runLine(log.get(), console, options, source, gang.programmers()));
 }
 
 }  // namespace
@@ -189,10 +189,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
       "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
       "written again, and the programming log records it so.\n"
-      "Duplicate identities: a pager is not written with an address 1 or serial number that the\n"
-      "programming log shows written into another pager (told apart by the serial number it holds;\n"
-      "one that holds none is asked about on a terminal, else refused). A run of several pagers is\n"
-      "refused before the first when the log shows any of its identities written already.\n"
+      "Duplicate identities: each pager's address 1 and serial number are reserved in the programming\n"
+      "log just before its WRITE, and its record ends the reservation. An identity that the log shows\n"
+      "in another pager is refused (the pager on the programmer is told apart by the serial number it\n"
+      "holds; one that holds none is asked about on a terminal, else refused), and one that another\n"
+      "station is writing is refused always. A run of several pagers is refused before the first when\n"
+      "the log shows any of its identities held. A log that cannot be written refuses the run before\n"
+      "any pager is touched, and one out of reach when a pager is to be reserved refuses that pager and\n"
+      "ends the run; --no-log writes without a log.\n"
       "Exit status: 0 all written, 1 a failed verification, 2 bad input, a duplicate identity, a\n"
       "series stopped (also by Ctrl-C) or standard output that failed, 3 a programmer or link\n"
       "failure, 130 (143 for SIGTERM) a WRITE aborted by a second interrupt.",
@@ -291,6 +295,10 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
   write->add_flag("--force", options->force,
                   "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
                   "refused without it");
+  write->add_flag("--dry-run", options->dryRun,
+                  "print each pager's identity and texts as they would be written, one line each, the "
+                  "texts decoded back from the code page; no pager is touched and no identity reserved "
+                  "(a pool shows the free identities it would hand out next)");
   write->add_flag("--allow-duplicate", options->allowDuplicate,
                   "write identities that the programming log shows written into another pager, which are "
                   "refused without it");
