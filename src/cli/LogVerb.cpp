@@ -128,8 +128,7 @@ int showReservations(ProgrammingLog& log, const LogFilter& filter, bool table) {
 
 int runLog(const LogOptions& options, const CommonOptions& common) {
   const LogFilter filter = filterOf(options);
-  const std::unique_ptr<ProgrammingLog> log =
-      openProgrammingLog(chosenLogLocation(common), LogAccess::readOnly);
+  const std::unique_ptr<ProgrammingLog> log = openLogToRead(common);
   LogStatus printed;
   if (options.format == "csv") {
     printed = printCsv(*log, filter, std::cout);

@@ -159,9 +159,9 @@ int list(ProgrammingLog& log) {
 
 int runPool(const PoolOptions& options, const CommonOptions& common) {
   // Showing and listing only read the log, so that a read-only one can be shown.
-  const std::unique_ptr<ProgrammingLog> log =
-      openProgrammingLog(chosenLogLocation(common),
-                         options.action == PoolAction::create ? LogAccess::readWrite : LogAccess::readOnly);
+  const std::unique_ptr<ProgrammingLog> log = options.action == PoolAction::create
+                                                  ? openProgrammingLog(chosenLogLocation(common))
+                                                  : openLogToRead(common);
   switch (options.action) {
     case PoolAction::create:
       return create(*log, options);
