@@ -352,8 +352,9 @@ TEST_P(PagerctlPool, ReleaseRefusesWhatNamesNoSingleReservation) {
   };
   const Case cases[] = {
       {"release 1000 --written",
-       "pagerctl: 2 open reservations hold 1000: give the one to end as ADDRESS/SERIAL: "
-       "1000/0000005000 (reserved by bench 1-1 since "},
+       "pagerctl: 2 open reservations hold 1000: give the one to end as ADDRESS/SERIAL, and its --station "
+       "when both are alike: 1000/0000005000 (reserved by bench 1-1 since "},
+      {"release 1000 --station 'bench 1-3' --written", "pagerctl: no open reservation holds 1000 "},
       {"release 0000005001 --written",
        "pagerctl: no open reservation holds 0000005001 in the programming log "},
       {"release 1001/0000005000 --not-written", "pagerctl: no open reservation holds 1001/0000005000 "},
@@ -373,7 +374,7 @@ TEST_P(PagerctlPool, ReleaseRefusesWhatNamesNoSingleReservation) {
     EXPECT_EQ(outputLines(run.err).size(), 1U) << run.err;
   }
   EXPECT_EQ(outputLines(pagerctl("log --format csv" + logOption()).err).size(), 2U) << "both still open";
-  EXPECT_EQ(pagerctl("release 1000/0000007000 --not-written" + logOption()).status, 0);
+  EXPECT_EQ(pagerctl("release 1000 --station 'bench 1-2' --not-written" + logOption()).status, 0);
   EXPECT_EQ(pagerctl("release 1000 --written" + logOption()).status, 0) << "the one left";
 }
 
