@@ -156,6 +156,9 @@ TEST_P(PagerctlPool, RefusesWhatIsNoPool) {
       {"create p --address 1..2 --serial 1",
        "pagerctl: --serial 1: expected FROM..TO, such as 0000001000..0000001999\n"},
       {"create taken --address 20..30 --serial 20..30", ""},
+      // Two pools that share an address 1 or a serial number would hand it out twice.
+      {"create overlapping --address 5..20 --serial 100..200", ""},
+      {"create overlapping --address 100..200 --serial 5..20", ""},
       {"show missing", ""},
   };
   for (const Case& c : cases) {
