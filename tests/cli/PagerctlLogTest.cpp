@@ -262,7 +262,7 @@ TEST_F(PagerctlLog, AReadOnlyLogIsShownAndReadRefusesIt) {
   testing::ScratchMount disk(512 * 1024);
   if (!disk) GTEST_SKIP() << disk.whyNot();
   const std::string log = " --log-db " + (disk.folder() / "log.sqlite3").string();
-  ASSERT_EQ(pagerctl("write in.sav --simulator -q" + log).status, 0);
+  ASSERT_EQ(pagerctl("write in.sav --simulator=pager.flash -q" + log).status, 0);
   ASSERT_EQ(pagerctl("pool create p --address 1000..1009 --serial 01..10" + log).status, 0);
   ASSERT_TRUE(disk.makeReadOnly());
 

@@ -95,7 +95,7 @@ TEST_F(StateFolder, AUriWithAPasswordIsRefusedAndNeverShown) {
     const std::string warning = log->record(sample("2026-05-01T10:00:00Z", "0000000001", 100));
     const std::filesystem::path pending = fallbackPendingLogPath(c.shown);
     EXPECT_NE(warning.find("kept in " + pending.string()), std::string::npos) << warning;
-    EXPECT_FALSE(log->query({}).ok);
+    EXPECT_FALSE(queryRecords(*log, {}).ok);
     EXPECT_EQ(log->takeIdentity("line-1", "bench-2 1-1").outcome, TakeResult::Outcome::failed);
     for (const std::string& text : {log->openProblem(), warning, pending.string(), fileText(pending)})
       EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
@@ -116,6 +116,7 @@ TEST_F(PostgresLogTest, ARecordMadeWhileTheServerIsDownJoinsItOnceWhenItIsBack) 
     written.address[0] = take.identity.address1;
     written.serialNumber = take.identity.serialNumber;
     written.pool = "line-1";
+    written.reservation = take.reservation;
   }
   cluster.stop();
   const std::filesystem::path pending = fallbackPendingLogPath(uri_);
@@ -130,14 +131,58 @@ TEST_F(PostgresLogTest, ARecordMadeWhileTheServerIsDownJoinsItOnceWhenItIsBack) 
   for (const auto& log : openAtOnce(3)) EXPECT_EQ(log->openProblem(), "");
   EXPECT_FALSE(std::filesystem::exists(pending));
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
-  const LogQueryResult result = log->query({});
+  EXPECT_TRUE(log->openReservations().reservations.empty()) << "the record that waited ended its reservation";
+  const LogQueryResult result = queryRecords(*log, {});
   ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 1U);
-  EXPECT_EQ(result.records[0], written);
+  EXPECT_EQ(unnumbered(result.records), std::vector{written});
   const PoolReport pool = log->showPool("line-1");
   ASSERT_TRUE(pool.ok) << pool.message;
   EXPECT_EQ(pool.written, 1U);
   EXPECT_EQ(pool.taken, 0U);
+}
+
+// No identity is reserved while the server is out of reach: the face must not touch the pager.
+TEST_F(PostgresLogTest, AReservationWhileTheServerIsDownFails) {
+  PostgresCluster& cluster = PostgresCluster::shared();
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  ASSERT_EQ(log->openProblem(), "");
+  cluster.stop();
+  const Reservation reservation = log->reserve({{1234000, "0000012000"}, "bench-2 1-1", "", {}, false});
+  ASSERT_TRUE(cluster.start()) << cluster.problem();
+  EXPECT_EQ(reservation.outcome, Reservation::Outcome::failed);
+  EXPECT_TRUE(reservation.message.starts_with(log->name() + ": ")) << reservation.message;
+}
+
+// A database of the first layout gets the identities in use from its verified WRITEs, the latest
+// of each value winning where its records already gave one to two pagers.
+TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLayout) {
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+    for (const LogRecord& record : {sample("2025-01-01T00:00:00Z", "0000000009", 555),
+                                    sample("2025-01-02T00:00:00Z", "0000000010", 555),
+                                    sample("2025-01-03T00:00:00Z", "0000000011", 556, "Write Error!!!"),
+                                    sample("2025-01-04T00:00:00Z", "0000000009", 558)})
+      ASSERT_EQ(log->record(record), "");
+  }
+  // Back to the first layout, its records kept.
+  runSql(
+      "DROP TABLE identities; DROP TABLE reservations; DROP INDEX records_address1; "
+      "ALTER TABLE records DROP COLUMN reservation, DROP COLUMN duplicate_allowed; "
+      "ALTER TABLE pool_identities DROP CONSTRAINT pool_identities_state_check, ADD CONSTRAINT "
+      "pool_identities_state_check CHECK (state IN ('taken', 'written', 'spoiled', 'returned')); "
+      "UPDATE schema_version SET version = 1");
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  ASSERT_EQ(log->openProblem(), "");
+  const auto holderSerials = [&log](const Identity& identity) {
+    std::vector<std::string> found;
+    for (const IdentityHolder& holder : log->holdersOf(identity).holders)
+      found.push_back(holder.identity.serialNumber);
+    return found;
+  };
+  EXPECT_EQ(holderSerials({555, ""}), std::vector<std::string>{"0000000010"});
+  EXPECT_EQ(holderSerials({0, "0000000009"}), std::vector<std::string>{"0000000009"});
+  EXPECT_EQ(log->holdersOf({0, "0000000009"}).holders[0].identity.address1, 558U);
+  EXPECT_TRUE(holderSerials({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
 }
 
 // A connection that the server dropped (a restart, or a firewall after a quiet night) is made
@@ -149,7 +194,7 @@ TEST_F(PostgresLogTest, ARecordAfterTheServerRestartedReachesIt) {
   cluster.stop();
   ASSERT_TRUE(cluster.start()) << cluster.problem();
   EXPECT_EQ(log->record(sample("2026-05-01T10:01:00Z", "0000000002", 102)), "");
-  EXPECT_EQ(serials(log->query({})), (std::vector<std::string>{"0000000001", "0000000002"}));
+  EXPECT_EQ(serials(queryRecords(*log, {})), (std::vector<std::string>{"0000000001", "0000000002"}));
 }
 
 // Every byte of a record comes back, those a text column would refuse among them: a file name
@@ -163,10 +208,9 @@ TEST_F(PostgresLogTest, BytesThatAreNoTextComeBackAsTheyWent) {
   ASSERT_EQ(log->record(record), "");
   LogFilter filter;
   filter.serialNumber = record.serialNumber;
-  const LogQueryResult result = log->query(filter);
+  const LogQueryResult result = queryRecords(*log, filter);
   ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 1U);
-  EXPECT_EQ(result.records[0], record);
+  EXPECT_EQ(unnumbered(result.records), std::vector{record});
 }
 
 TEST_F(PostgresLogTest, StationsOpeningANewDatabaseAtOnceAllUseIt) {
@@ -175,7 +219,7 @@ TEST_F(PostgresLogTest, StationsOpeningANewDatabaseAtOnceAllUseIt) {
     EXPECT_EQ(logs[i]->openProblem(), "");
     EXPECT_EQ(logs[i]->record(sample("2026-05-01T10:00:00Z", std::to_string(i), 100)), "");
   }
-  EXPECT_EQ(logs[0]->query({}).records.size(), logs.size());
+  EXPECT_EQ(queryRecords(*logs[0], {}).records.size(), logs.size());
 }
 
 TEST_F(PostgresLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
