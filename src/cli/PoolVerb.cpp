@@ -10,6 +10,8 @@
 
 #include "cli/CommonOptions.h"
 #include "cli/NumberOption.h"
+#include "cli/ReservationText.h"
+#include "cli/TextColumns.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "image/SettingValues.h"
@@ -99,8 +101,10 @@ void printJson(const PoolReport& report) {
       {"spoiled", report.spoiled},
       {"taken", report.taken},
       {"free", report.free},
+      {"usedElsewhere", report.usedElsewhere},
       {"unfinished", entriesJson(report.unfinished)},
-      {"spoiledIdentities", entriesJson(report.spoiledEntries)}};
+      {"spoiledIdentities", entriesJson(report.spoiledEntries)},
+      {"usedElsewhereIdentities", entriesJson(report.usedElsewhereEntries)}};
   std::cout << shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
@@ -111,16 +115,22 @@ void printEntries(const std::string& heading, const std::vector<PoolEntry>& entr
   for (const PoolEntry& entry : entries)
     rows.push_back(
         {std::to_string(entry.identity.address1), entry.identity.serialNumber, entry.station, entry.time});
-  std::vector<std::size_t> widths(rows.front().size(), 0);
-  for (const auto& row : rows)
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   std::cout << '\n' << heading << ":\n";
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
-    std::cout << "  " << line << '\n';
+  for (const std::string& line : alignedLines(rows)) std::cout << "  " << line << '\n';
+}
+
+// The identities taken and not finished are the pool's open reservations, read in the report's
+// one transaction, so that the list agrees with the counts.
+std::vector<OpenReservation> reservationsOf(const PoolReport& report) {
+  std::vector<OpenReservation> reservations;
+  for (const PoolEntry& entry : report.unfinished) {
+    reservations.push_back({entry.reservation,
+                            {entry.identity.address1, entry.identity.serialNumber},
+                            entry.station,
+                            entry.time,
+                            report.ranges.name});
   }
+  return reservations;
 }
 
 void printTable(const PoolReport& report) {
@@ -134,7 +144,11 @@ void printTable(const PoolReport& report) {
             << "spoiled:    " << report.spoiled << '\n'
             << "unfinished: " << report.taken << '\n'
             << "free:       " << report.free << '\n';
-  printEntries("taken and not finished", report.unfinished);
+  // A pool that no pager outside it ever met says nothing of them.
+  if (report.usedElsewhere > 0) std::cout << "elsewhere:  " << report.usedElsewhere << '\n';
+  printReservations(reservationsOf(report), std::cout);
+  printEntries("used elsewhere (a pager outside the pool holds it: passed over)",
+               report.usedElsewhereEntries);
   printEntries("spoiled", report.spoiledEntries);
 }
 
@@ -143,9 +157,9 @@ int show(ProgrammingLog& log, const PoolOptions& options) {
   if (!report.ok) return reportFailure(report.message);
   if (options.format == "json") {
     printJson(report);
-  } else {
-    printTable(report);
+    return exitSuccess;
   }
+  printTable(report);
   return exitSuccess;
 }
 
@@ -157,7 +171,10 @@ int list(ProgrammingLog& log) {
 }
 
 int runPool(const PoolOptions& options, const CommonOptions& common) {
-  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(chosenLogLocation(common));
+  // Showing and listing only read the log, so that a read-only one can be shown.
+  const std::unique_ptr<ProgrammingLog> log = options.action == PoolAction::create
+                                                  ? openProgrammingLog(chosenLogLocation(common))
+                                                  : openLogToRead(common);
   switch (options.action) {
     case PoolAction::create:
       return create(*log, options);
@@ -207,7 +224,9 @@ void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
       ->type_name("FROM..TO");
 
   CLI::App* show = pool->add_subcommand(
-      "show", "show pool NAME: its size, the identities written, spoiled, taken and not finished, free");
+      "show",
+      "show pool NAME: its size, the identities written, spoiled, taken and not finished (with the station "
+      "and time of each reservation still open), used elsewhere, free");
   show->callback([options] { options->action = PoolAction::show; });
   show->add_option("NAME", options->name, "the pool")->required();
   show->add_option("--format", options->format, "table (default) or json (one object)")

@@ -91,6 +91,7 @@ struct PoolReport {
   std::uint64_t size = 0, written = 0, spoiled = 0, taken = 0, usedElsewhere = 0, free = 0;
   std::vector<PoolEntry> unfinished;  // the pool's open reservations (a station that stopped): oldest first
   std::vector<PoolEntry> spoiledEntries;
+  std::vector<PoolEntry> usedElsewhereEntries;  // set aside by a take: oldest first
 };
 
 struct TakeResult {
