@@ -446,8 +446,24 @@ void MainWindow::showProgrammingLog() {
 }
 
 void MainWindow::chooseIdentityPool() {
+  // The settings belong to a running WRITE, which has taken its pool already.
+  if (transferBusy()) return;
   IdentityPoolDialog dialog(log_.location, transfers_->pool(), chineseCaptions_, this);
-  if (dialog.exec() == QDialog::Accepted) transfers_->choosePool(dialog.pool());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string& pool = dialog.pool();
+  if (!pool.empty() && !identityBeforePool_) identityBeforePool_ = identityOf(settingsShown());
+  if (pool.empty() && identityBeforePool_)
+    giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
+  transfers_->choosePool(pool);
+}
+
+void MainWindow::giveBackIdentity(const Identity& identity) {
+  // What else was typed into the two pages stays.
+  const std::array shown{pages_[kAddressPage], pages_[kFunctionPage]};
+  for (TemplatePage* page : shown) page->storeSettings();
+  applyIdentity(settings_, identity);
+  for (TemplatePage* page : shown) page->refreshControls();
+  showUnsavedEdits();
 }
 
 const std::string& MainWindow::identityPool() const { return transfers_->pool(); }
