@@ -118,7 +118,7 @@ class MainWindow : public QDialog {
   void buildWindowMenu();
   void loadDefaultImage();
   bool confirmForeignImage(const QString& path);
-  bool confirmDuplicate(const QString& question);
+  bool confirmRisk(const QString& question);
   void createPages();
   void connectButtons();
   void onTimer();
