@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kColumns[] = {"logAddress1", "logSerial", "logStation", "logReservedAt",
                                          "logPool"};
 // Rows shown before the list scrolls: a handful is the most a line leaves open.
-constexpr int kRowsShown = 4;
+constexpr int kRowsShown = 3;
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -43,9 +43,9 @@ OpenReservationsBox::OpenReservationsBox(ProgrammingLog& log, std::string locati
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setMaximumHeight(table_->horizontalHeader()->sizeHint().height() +
-                           kRowsShown * table_->verticalHeader()->defaultSectionSize() +
-                           2 * table_->frameWidth());
+  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
+                         kRowsShown * table_->verticalHeader()->defaultSectionSize() +
+                         2 * table_->frameWidth());
   layout->addWidget(table_, 1);
   auto* side = new QVBoxLayout;
   problem_ = new QLabel(this);

@@ -31,7 +31,7 @@ constexpr std::string_view kColumns[] = {"logTime",      "logKind",   "logOutcom
                                          "logHost",      "logUser",   "logBackup"};
 // Wide enough for every column of a record, the longest outcome included.
 constexpr int kWidth = 1180;
-constexpr int kHeight = 440;
+constexpr int kHeight = 560;
 // Records an export takes from the log at a time.
 constexpr std::size_t kExportBatch = 10000;
 
