@@ -196,7 +196,7 @@ Failure checkOutcome(const Run& run) {
     return "pool show: " + std::to_string(report.written) + " written, " + std::to_string(report.taken) +
            " taken, " + std::to_string(report.free) + " free, " + std::to_string(report.spoiled) +
            " spoiled of " + std::to_string(report.size);
-  const LogQueryResult found = log->query({});
+  const LogQueryResult found = queryRecords(*log, {});
   if (!found.ok) return "the log's query: " + found.message;
   std::size_t writes = 0;
   std::set<std::uint32_t> addresses;

@@ -78,7 +78,7 @@ int runLog(const LogOptions& options, const CommonOptions& common) {
   filter.serialNumber = options.serialNumber;
   filter.address = options.address;
   if (options.outcome) filter.ok = *options.outcome == "ok";
-  const LogQueryResult result = openProgrammingLog(chosenLogLocation(common))->query(filter);
+  const LogQueryResult result = queryRecords(*openProgrammingLog(chosenLogLocation(common)), filter);
   if (!result.ok) return reportFailure(result.message);
   if (options.format == "csv") {
     std::cout << logCsv(result.records);
