@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -132,12 +133,15 @@ const MillionRecordLog& millionRecordLog() {
 
 void BM_OpenLogDialogOnAMillionRecords(benchmark::State& state) {
   const std::string location = millionRecordLog().path();
+  QString status;
   for (auto _ : state) {
     ProgrammingLogDialog dialog(location, "/tmp", false);
     dialog.show();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(dialog.records().size());
+    status = dialog.findChild<QLabel*>("status")->text();
   }
+  // "1048576 records": the log is as large as it should be.
+  state.counters["records"] = status.section(QLatin1Char(' '), 0, 0).toDouble();
 }
 BENCHMARK(BM_OpenLogDialogOnAMillionRecords)->Unit(benchmark::kMillisecond);
 
