@@ -23,7 +23,10 @@ QString fromUtf8(const std::string& text) {
 
 IdentityPoolDialog::IdentityPoolDialog(const std::string& location, std::string pool, bool chinese,
                                        QWidget* parent)
-    : QDialog(parent), log_(openProgrammingLog(location)), pool_(std::move(pool)), chinese_(chinese) {
+    : QDialog(parent),
+      log_(openProgrammingLog(location, LogAccess::readOnly)),
+      pool_(std::move(pool)),
+      chinese_(chinese) {
   setWindowTitle(text("poolTitle"));
   auto* layout = new QVBoxLayout(this);
 

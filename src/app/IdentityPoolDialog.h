@@ -1,7 +1,7 @@
 #pragma once
 // "Identity pool…": the pools of the window's programming log, the state of the one chosen in the
-// list, and the choice of the pool the window's WRITEs take their identities from. A log that
-// cannot be read is said in the dialog.
+// list, and the choice of the pool the window's WRITEs take their identities from. The log is only
+// read, so a read-only log shows too; one that cannot be read is said in the dialog.
 
 #include <QDialog>
 #include <memory>

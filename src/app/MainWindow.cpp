@@ -315,7 +315,12 @@ void MainWindow::startTransfers() {
       .logFailed = [this](const std::vector<std::string>& warnings) { showLogWarning(warnings); },
       .writeDuplicate =
           [this](const DuplicateFinding& finding, std::uint32_t address1, const std::string& serialNumber) {
-            return confirmDuplicate(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
+            return confirmRisk(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
+          },
+      .goOnWithoutLog =
+          [this](const std::string& log, const std::string& problem) {
+            return confirmRisk(windowText("logUnwritable", chineseCaptions_)
+                                   .arg(QString::fromStdString(log), QString::fromStdString(problem)));
           },
       .poolRefused = [this](const std::string& pool,
                             const TakeResult& refusal) { showPoolRefusal(pool, refusal); },
@@ -446,8 +451,24 @@ void MainWindow::showProgrammingLog() {
 }
 
 void MainWindow::chooseIdentityPool() {
+  // The settings belong to a running WRITE, which has taken its pool already.
+  if (transferBusy()) return;
   IdentityPoolDialog dialog(log_.location, transfers_->pool(), chineseCaptions_, this);
-  if (dialog.exec() == QDialog::Accepted) transfers_->choosePool(dialog.pool());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string& pool = dialog.pool();
+  if (!pool.empty() && !identityBeforePool_) identityBeforePool_ = identityOf(settingsShown());
+  if (pool.empty() && identityBeforePool_)
+    giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
+  transfers_->choosePool(pool);
+}
+
+void MainWindow::giveBackIdentity(const Identity& identity) {
+  // What else was typed into the two pages stays.
+  const std::array shown{pages_[kAddressPage], pages_[kFunctionPage]};
+  for (TemplatePage* page : shown) page->storeSettings();
+  applyIdentity(settings_, identity);
+  for (TemplatePage* page : shown) page->refreshControls();
+  showUnsavedEdits();
 }
 
 const std::string& MainWindow::identityPool() const { return transfers_->pool(); }
@@ -503,9 +524,9 @@ bool MainWindow::confirmForeignImage(const QString& path) {
   return box.exec() == QMessageBox::Yes;
 }
 
-// One identity in two pagers is refused unless the technician says otherwise: No is the default,
-// so Enter leaves the pager untouched.
-bool MainWindow::confirmDuplicate(const QString& question) {
+// One identity in two pagers, or a WRITE without the log that guards it, is refused unless the
+// technician says otherwise: No is the default, so Enter leaves the pager untouched.
+bool MainWindow::confirmRisk(const QString& question) {
   QMessageBox box(QMessageBox::Warning, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);

@@ -13,6 +13,7 @@
 #include "app/LogChoice.h"
 #include "files/ImageFile.h"
 #include "image/ConfigImage.h"
+#include "image/Identity.h"
 #include "image/PagerSettings.h"
 #include "pages/PageRoster.h"
 #include "pages/TemplateBuilder.h"
@@ -74,7 +75,9 @@ class MainWindow : public QDialog {
   void showAbout();
   void showProgrammingLog();
   // The choice of the identity pool WRITE takes its identities from, for this run only: a pool
-  // left chosen by an earlier order would hand its identities to the next one.
+  // left chosen by an earlier order would hand its identities to the next one. Leaving the pools
+  // gives the pages back the address 1 and serial number they had before the first was chosen: the
+  // pool's last identity, advanced, would be outside the pool and unknown to it.
   void chooseIdentityPool();
   // The pool chosen, "" for none.
   const std::string& identityPool() const;
@@ -115,7 +118,7 @@ class MainWindow : public QDialog {
   void buildWindowMenu();
   void loadDefaultImage();
   bool confirmForeignImage(const QString& path);
-  bool confirmDuplicate(const QString& question);
+  bool confirmRisk(const QString& question);
   void createPages();
   void connectButtons();
   void onTimer();
@@ -139,6 +142,8 @@ class MainWindow : public QDialog {
   void showPoolRefusal(const std::string& pool, const TakeResult& refusal);
   void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
+  // Into the settings and the pages that show address 1 and the serial number.
+  void giveBackIdentity(const Identity& identity);
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
   // settings check's problems, listed in one box, the page of the first shown and its field
   // given the focus.
@@ -176,6 +181,7 @@ class MainWindow : public QDialog {
   bool chineseCaptions_ = false;               // the pager language at start-up was Chinese
   QAction* backupAction_ = nullptr;            // "Back up the pager before WRITE", in the window menu
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
+  std::optional<Identity> identityBeforePool_;          // the pages', while a pool is chosen
 };
 
 QPushButton* mainButton(const MainWindow& window, MainControl id);

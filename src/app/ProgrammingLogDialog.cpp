@@ -10,15 +10,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStandardItemModel>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <limits>
 
 #include "app/Captions.h"
 #include "app/FileMessages.h"
+#include "app/LogRecordModel.h"
+#include "app/OpenReservationsBox.h"
 #include "files/AtomicWrite.h"
 #include "log/LogCsv.h"
-#include "log/LogTable.h"
 
 namespace pager {
 
@@ -28,15 +29,11 @@ namespace {
 constexpr std::string_view kColumns[] = {"logTime",      "logKind",   "logOutcome", "logPort",
                                          "logAddresses", "logSerial", "logSha256",  "logSource",
                                          "logHost",      "logUser",   "logBackup"};
-constexpr int kAddressesColumn = 4;
-constexpr int kDigestColumn = 6;
-constexpr int kSourceColumn = 7;
-constexpr int kBackupColumn = 10;
-// What a column sorts by: its text, and address 1 as a number for the addresses.
-constexpr int kSortRole = Qt::UserRole;
 // Wide enough for every column of a record, the longest outcome included.
 constexpr int kWidth = 1180;
-constexpr int kHeight = 440;
+constexpr int kHeight = 560;
+// Records an export takes from the log at a time.
+constexpr std::size_t kExportBatch = 10000;
 
 // The outcome filter's choices, in the order of the list.
 enum OutcomeChoice { kAnyOutcome, kOkOutcome, kFailedOutcome };
@@ -49,7 +46,10 @@ QString fromUtf8(const std::string& text) {
 
 ProgrammingLogDialog::ProgrammingLogDialog(const std::string& location, std::filesystem::path folder,
                                            bool chinese, QWidget* parent)
-    : QDialog(parent), log_(openProgrammingLog(location)), folder_(std::move(folder)), chinese_(chinese) {
+    : QDialog(parent),
+      log_(openProgrammingLog(location, LogAccess::readOnly)),
+      folder_(std::move(folder)),
+      chinese_(chinese) {
   setWindowTitle(text("logTitle"));
   auto* layout = new QVBoxLayout(this);
 
@@ -72,20 +72,27 @@ ProgrammingLogDialog::ProgrammingLogDialog(const std::string& location, std::fil
   connect(outcome_, &QComboBox::currentIndexChanged, this, &ProgrammingLogDialog::showRecords);
   layout->addLayout(filters);
 
-  model_ = new QStandardItemModel(0, static_cast<int>(std::size(kColumns)), this);
-  for (int column = 0; column < model_->columnCount(); ++column)
-    model_->setHeaderData(column, Qt::Horizontal, text(kColumns[column]));
-  model_->setSortRole(kSortRole);
+  QStringList headers;
+  for (const std::string_view column : kColumns) headers << text(column);
+  model_ = new LogRecordModel(*log_, headers, LogRecordModel::kPageRecords, this);
+  sorted_ = new QSortFilterProxyModel(this);
+  sorted_->setSourceModel(model_);
+  sorted_->setSortRole(LogRecordModel::kSortRole);
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("records"));
-  table_->setModel(model_);
+  table_->setModel(sorted_);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setAlternatingRowColors(true);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
-  layout->addWidget(table_);
+  table_->setSortingEnabled(true);
+  layout->addWidget(table_, 1);
+
+  reservations_ = new OpenReservationsBox(
+      *log_, location, chinese_, [this] { showRecords(); }, this);
+  layout->addWidget(reservations_);
 
   auto* bottom = new QHBoxLayout;
   status_ = new QLabel(this);
@@ -158,45 +165,50 @@ std::optional<LogFilter> ProgrammingLogDialog::filterAsked() {
 }
 
 void ProgrammingLogDialog::showRecords() {
-  records_.clear();
   bool shown = false;
   if (const std::optional<LogFilter> filter = filterAsked()) {
-    LogQueryResult result = queryRecords(*log_, *filter);
-    shown = result.ok;
+    shown = model_->show(*filter);
     if (shown) {
-      records_ = std::move(result.records);
-      status_->setText(text("logCount").arg(records_.size()));
+      shown_ = *filter;
+      status_->setText(text("logCount").arg(model_->total()));
+      table_->resizeColumnsToContents();
     } else {
-      showProblem(text("logUnreadable").arg(fromUtf8(result.message)));
+      showProblem(text("logUnreadable").arg(fromUtf8(model_->problem())));
     }
+  } else {
+    model_->clear();
   }
   export_->setEnabled(shown);
-  fillTable();
 }
+
+const std::vector<LogRecord>& ProgrammingLogDialog::records() const { return model_->records(); }
 
 void ProgrammingLogDialog::showProblem(const QString& problem) { status_->setText(problem); }
 
-void ProgrammingLogDialog::fillTable() {
-  // Sorted again once filled, by the column and in the order the technician last chose.
-  table_->setSortingEnabled(false);
-  model_->removeRows(0, model_->rowCount());
-  // Newest first, so that records of the same second keep that order too.
-  for (auto record = records_.rbegin(); record != records_.rend(); ++record) {
-    QList<QStandardItem*> row;
-    const std::vector<std::string> cells = logTableFields(*record);
-    for (const std::string& cell : cells) {
-      auto* item = new QStandardItem(fromUtf8(cell));
-      item->setData(item->text(), kSortRole);
-      row.append(item);
-    }
-    row[kAddressesColumn]->setData(static_cast<qulonglong>(record->address[0]), kSortRole);
-    row[kDigestColumn]->setToolTip(fromUtf8(record->imageSha256));
-    row[kSourceColumn]->setToolTip(row[kSourceColumn]->text());
-    row[kBackupColumn]->setToolTip(row[kBackupColumn]->text());
-    model_->appendRow(row);
+std::optional<ProgrammingLogDialog::Csv> ProgrammingLogDialog::csvOf(LogFilter filter) {
+  filter.newestFirst = false;
+  filter.limit.reset();
+  filter.afterId.reset();
+  // A batch at a time, so that only the text is held, never every record at once.
+  Csv csv{logCsv({})};
+  const std::size_t header = csv.text.size();
+  std::vector<LogRecord> batch;
+  const auto flush = [&] {
+    csv.text.append(logCsv(batch), header);
+    batch.clear();
+  };
+  const LogStatus status = log_->forEachRecord(filter, [&](const LogRecord& record) {
+    batch.push_back(record);
+    ++csv.records;
+    if (batch.size() == kExportBatch) flush();
+    return true;
+  });
+  if (!status.ok) {
+    showProblem(text("logUnreadable").arg(fromUtf8(status.message)));
+    return std::nullopt;
   }
-  table_->setSortingEnabled(true);
-  table_->resizeColumnsToContents();
+  flush();
+  return csv;
 }
 
 void ProgrammingLogDialog::exportCsv() {
@@ -206,18 +218,19 @@ void ProgrammingLogDialog::exportCsv() {
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
-  const std::string csv = logCsv(records_);
+  const std::optional<Csv> csv = csvOf(shown_);
+  if (!csv) return;
   // Never waiting for a pipe's reader, as the window's SAVE never does.
-  const FileResult saved =
-      writeFileAtomically(path.toStdString(), {reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()},
-                          systemSaveCalls(), PipeReader::required);
+  const FileResult saved = writeFileAtomically(
+      path.toStdString(), {reinterpret_cast<const std::uint8_t*>(csv->text.data()), csv->text.size()},
+      systemSaveCalls(), PipeReader::required);
   if (!saved.ok) {
     QMessageBox box(QMessageBox::Critical, windowTitle(), fileFailureText(saved, chinese_), QMessageBox::Ok,
                     this);
     box.exec();
     return;
   }
-  status_->setText(text("logExported").arg(QString::number(records_.size()), path));
+  status_->setText(text("logExported").arg(QString::number(csv->records), path));
 }
 
 }  // namespace pager

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/AboutBox.h"
+#include "app/Captions.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/MainWindow.h"
 #include "app/PageTabs.h"
@@ -83,6 +85,35 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
   return widget.grab().save(folder.filePath(name));
 }
 
+// A question the window asks, as it asks it: No (or Cancel) the default.
+bool saveQuestion(QWidget& window, const QDir& folder, const QString& name, QMessageBox::Icon icon,
+                  const QString& title, const QString& text, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, title, text, buttons, &window);
+  box.setDefaultButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No);
+  box.show();
+  return save(box, folder, name);
+}
+
+// The questions before a WRITE without the log, and before a reservation is released.
+bool saveLogQuestions(MainWindow& window, const QDir& folder, const char* language) {
+  const bool chinese = window.chineseCaptions();
+  const QString log = QStringLiteral("/srv/line-2/log.sqlite3");
+  const bool unwritable =
+      saveQuestion(window, folder, QStringLiteral("%1-log-unwritable.png").arg(language),
+                   QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
+                   windowText("logUnwritable", chinese)
+                       .arg(log, log + QStringLiteral(": attempt to write a readonly database")),
+                   QMessageBox::Yes | QMessageBox::No);
+  const bool release = saveQuestion(window, folder, QStringLiteral("%1-release.png").arg(language),
+                                    QMessageBox::Question, windowText("logTitle", chinese),
+                                    windowText("logReleaseQuestion", chinese)
+                                        .arg(1234570)
+                                        .arg(QStringLiteral("0000000104"), QStringLiteral("bench-3 1-2"),
+                                             QStringLiteral("2026-12-18T04:21:30Z")),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  return unwritable && release;
+}
+
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
@@ -109,6 +140,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     IdentityPoolDialog pool(database.string(), kOrderPool, window.chineseCaptions(), &window);
     pool.show();
     ok &= save(pool, folder, QStringLiteral("%1-identity-pool.png").arg(language.name));
+    ok &= saveLogQuestions(window, folder, language.name);
   }
   return ok;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the window for the documentation: every tab, the About box and the programming log, in
-// English and in Chinese.
+// Pictures of the window for the documentation: every tab, the About box, the programming log and
+// its questions, and the identity pools, in English and in Chinese.
 
 #include <QString>
 

@@ -78,16 +78,20 @@ void TransferController::setTransferButtons(bool enabled) {
 
 void TransferController::startRead() {
   if (busy_) return;
+  const std::optional<bool> recorded = recording(TransferKind::read);
+  if (!recorded) return;
   // The pager's image comes from no file.
-  begin(TransferKind::read, {});
+  begin(TransferKind::read, {}, *recorded);
   runner_->startRead();
 }
 
 void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder) {
   if (busy_) return;
-  begin(TransferKind::write, std::move(source));
+  const std::optional<bool> recorded = recording(TransferKind::write);
+  if (!recorded) return;
+  begin(TransferKind::write, std::move(source), *recorded);
   TransferRunner::BeforeWrite guard;
-  if (logChoice_.recording)
+  if (transfer_.recording)
     guard = [this](TransferJob& job, const std::optional<BackupResult>& backup) {
       return guardIdentity(job, backup);
     };
@@ -96,11 +100,28 @@ void TransferController::startWrite(std::string source, std::optional<std::files
   runner_->startWrite(std::move(backupFolder), std::move(guard), std::move(take));
 }
 
-void TransferController::begin(TransferKind kind, std::string source) {
+std::optional<bool> TransferController::recording(TransferKind kind) {
+  if (!logChoice_.recording) return false;
+  log_ = openProgrammingLog(logChoice_.location, LogAccess::readWrite);
+  const std::string& problem = log_->openProblem();
+  if (problem.empty()) return true;
+  // A pool's identity is known only to the log: without it the pages' identity, perhaps the pool's
+  // last one, would be written again.
+  if (kind == TransferKind::write && !pool_.empty()) {
+    TakeResult refusal;
+    refusal.message = problem;
+    window_.poolRefused(pool_, refusal);
+    return std::nullopt;
+  }
+  if (!window_.goOnWithoutLog(log_->name(), problem)) return std::nullopt;
+  return false;
+}
+
+void TransferController::begin(TransferKind kind, std::string source, bool recording) {
   busy_ = true;
   // Without a log there is no pool to take from.
-  const std::string pool = kind == TransferKind::write && logChoice_.recording ? pool_ : std::string();
-  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read, pool};
+  const std::string pool = kind == TransferKind::write && recording ? pool_ : std::string();
+  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read, pool, false, recording};
   logWarnings_.clear();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
@@ -161,15 +182,12 @@ std::optional<TransferResult> TransferController::takeIdentity(TransferJob& job)
   return std::nullopt;
 }
 
-ProgrammingLog& TransferController::log() {
-  if (!log_) log_ = openProgrammingLog(logChoice_.location);
-  return *log_;
-}
+ProgrammingLog& TransferController::log() { return *log_; }
 
 void TransferController::record() {
   // An identity taken from a pool is recorded even for a pager never reached: the record gives it
   // back.
-  if (!logChoice_.recording || !(transfer_.reachedPager || transfer_.identityTaken)) return;
+  if (!transfer_.recording || !(transfer_.reachedPager || transfer_.identityTaken)) return;
   const TransferResult result = runner_->lastResult();
   // A READ that failed decoded nothing: the settings are still the window's, no pager's.
   const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity

@@ -52,6 +52,10 @@ struct TransferWindow {
   std::function<bool(const DuplicateFinding& finding, std::uint32_t address1,
                      const std::string& serialNumber)>
       writeDuplicate;
+  // Whether a READ or WRITE goes on without the programming log, which cannot be written
+  // (`problem`): unrecorded and, for a WRITE, with its identity unchecked. Asked before the pager is
+  // touched; a WRITE whose identity comes from a pool is refused instead (poolRefused).
+  std::function<bool(const std::string& log, const std::string& problem)> goOnWithoutLog;
   // The pool `pool` gave a WRITE no identity (`refusal`: used up, missing, out of reach); the pager
   // is left untouched.
   std::function<void(const std::string& pool, const TakeResult& refusal)> poolRefused;
@@ -101,7 +105,11 @@ class TransferController final : public TransferObserver {
  private:
   void setTransferButtons(bool enabled);
   void hold(bool held);
-  void begin(TransferKind kind, std::string source);
+  // Whether the transfer is recorded (and a WRITE guarded), opening the log the worker then uses;
+  // nothing when it may not start. A log that cannot be written is refused, or left out once the
+  // window agrees.
+  std::optional<bool> recording(TransferKind kind);
+  void begin(TransferKind kind, std::string source, bool recording);
   void end();
   // On the worker, before a WRITE: nothing when it may go on, else how the transfer ends.
   std::optional<TransferResult> guardIdentity(TransferJob& job, const std::optional<BackupResult>& backup);
@@ -126,6 +134,7 @@ class TransferController final : public TransferObserver {
     bool reachedPager = false;   // a WRITE's: neither its backup, its guard nor the technician stopped it
     std::string pool;            // a WRITE's identity pool, "" for none
     bool identityTaken = false;  // from `pool`: the record finishes it, however the WRITE ended
+    bool recording = false;      // into the log, which guards a WRITE's identity too
   };
 
   DeviceLibrary& library_;
@@ -134,7 +143,7 @@ class TransferController final : public TransferObserver {
   PagerSettings& settings_;
   LogChoice logChoice_;
   std::string pool_;
-  std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened at its first record
+  std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened again as each transfer starts
   Transfer transfer_;
   std::vector<std::string> logWarnings_;  // the worker's until the window's end() takes them
   std::string port_;                      // of the programmer open, "" when the library cannot tell

@@ -67,7 +67,7 @@ class IdentityPoolTest : public testing::MainWindowTest {
     choosePool(pool);
   }
 
-  // Through the window's menu and the dialog's "Use this pool".
+  // Through the window's menu and the dialog's "Use this pool", or "No pool" for "".
   void choosePool(const std::string& pool) {
     ModalWatcher watcher([&pool](QWidget* modal) {
       auto* dialog = dynamic_cast<IdentityPoolDialog*>(modal);
@@ -75,7 +75,7 @@ class IdentityPoolTest : public testing::MainWindowTest {
       const QList<QListWidgetItem*> items =
           poolList(*dialog)->findItems(QString::fromStdString(pool), Qt::MatchExactly);
       if (!items.isEmpty()) poolList(*dialog)->setCurrentItem(items.front());
-      dialog->findChild<QPushButton*>("use")->click();
+      dialog->findChild<QPushButton*>(pool.empty() ? "noPool" : "use")->click();
     });
     menuItem("identityPool")->trigger();
     ASSERT_EQ(watcher.count(), 1U);
@@ -155,11 +155,16 @@ TEST_F(IdentityPoolTest, ALogWithoutPoolsOrUnreadableIsSaidAndNothingCanBeUsed) 
     QString state;
   };
   const std::string empty = path("empty.sqlite3").toStdString();
+  SqliteLog{empty};
   const std::string unreadable = path("unreadable.sqlite3").toStdString();
   { std::ofstream(unreadable) << "not a database"; }
-  for (const Case& c : {Case{"no pools", empty,
-                             "The programming log holds no identity pool; pagerctl pool create makes one."},
-                        Case{"unreadable", unreadable, "The programming log cannot be read: "}}) {
+  // The dialog only reads: a log that is not there yet is not made.
+  const std::string missing = path("missing.sqlite3").toStdString();
+  for (const Case& c :
+       {Case{"no pools", empty,
+             "The programming log holds no identity pool; pagerctl pool create makes one."},
+        Case{"unreadable", unreadable, "The programming log cannot be read: "},
+        Case{"missing", missing, "The programming log cannot be read: " + QString::fromStdString(missing)}}) {
     SCOPED_TRACE(c.name);
     IdentityPoolDialog dialog(c.location, "", false);
     dialog.show();
@@ -169,6 +174,7 @@ TEST_F(IdentityPoolTest, ALogWithoutPoolsOrUnreadableIsSaidAndNothingCanBeUsed) 
     EXPECT_EQ(dialog.findChild<QLabel*>("chosen")->text(),
               "No pool is used: each WRITE writes the address 1 and serial number of the pages.");
   }
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(IdentityPoolTest, SpeaksTheWindowsChinese) {
@@ -220,6 +226,40 @@ TEST_F(IdentityPoolTest, EachWriteTakesThePoolsNextIdentityAndThePoolShowsThemWr
   EXPECT_EQ(pool.free, 2U);
   for (const LogRecord& record : logged()) EXPECT_EQ(record.pool, "order-17");
   EXPECT_EQ(report("order-18").free, 1U) << "the other pool is left alone";
+}
+
+// The pages hold the last identity a pool gave; advanced, it would be outside the pool, and a pool
+// would later meet it in a pager. Leaving the pools, the pages get back what they had before.
+TEST_F(IdentityPoolTest, LeavingThePoolsGivesThePagesBackTheirIdentity) {
+  startWithPool("order-17");
+  // Both increments ticked, as the technician ticks them for a series.
+  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(page);
+    QTest::keyClick(window_->page(page)->control(box), Qt::Key_Space);
+  }
+  // One watcher at a time: the pool dialog has its own.
+  const auto writeOk = [this] {
+    ModalWatcher watcher;
+    write(watcher, 1);
+    EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage));
+  };
+  ASSERT_NO_FATAL_FAILURE(writeOk());
+  ASSERT_NO_FATAL_FAILURE(choosePool("order-18"));
+  ASSERT_NO_FATAL_FAILURE(writeOk());
+  ASSERT_EQ(window_->settings().address.address[0], 2000U);
+  ASSERT_NO_FATAL_FAILURE(choosePool(""));
+  EXPECT_EQ(identityOf(window_->settings()), (Identity{7000, "0000000042"}));
+  EXPECT_TRUE(window_->hasUnsavedEdits()) << "the pager holds 2000, the pages no longer";
+
+  // WRITE stores what the pages show: they show the identity given back.
+  ASSERT_NO_FATAL_FAILURE(writeOk());
+  EXPECT_EQ(identityOf(pagerHolds()), (Identity{7000, "0000000042"}));
+  EXPECT_EQ(identityOf(window_->settings()), (Identity{7001, "0000000043"})) << "the increments number it";
+  EXPECT_EQ(logged().back().pool, "");
+  for (const char* pool : {"order-17", "order-18"}) {
+    EXPECT_EQ(report(pool).written, 1U) << pool;
+    EXPECT_EQ(report(pool).taken, 0U) << pool;
+  }
 }
 
 // The pool's first identity is in a pager already (written without the pool): the pool passes it

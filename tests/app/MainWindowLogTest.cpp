@@ -1,6 +1,6 @@
 // The window's side of the programming log: every READ and WRITE recorded as pagerctl records it,
-// from the image file the settings came from, and a record that cannot be kept a warning that
-// leaves the WRITE verified.
+// from the image file the settings came from, and a log that cannot be written a question before
+// the pager is touched.
 
 #include <gtest/gtest.h>
 
@@ -115,19 +115,19 @@ TEST_F(MainWindowLog, NoLogRecordsNothing) {
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.location)));
 }
 
-// A log the window cannot write: the record waits beside it when it can, else in the state folder.
+// A log the window cannot write would leave the WRITE unguarded and unrecorded: the window asks
+// first, and No, the default, leaves the pager untouched.
 struct Unrecordable {
   const char* name;
   const char* database;  // in the test's folder
   void (*spoil)(const std::filesystem::path& database);
-  bool keptAside;
 };
 
 void PrintTo(const Unrecordable& c, std::ostream* out) { *out << c.name; }
 
 class MainWindowUnrecordable : public MainWindowLog, public ::testing::WithParamInterface<Unrecordable> {};
 
-TEST_P(MainWindowUnrecordable, IsAWarningAndTheWriteStandsVerified) {
+TEST_P(MainWindowUnrecordable, AsksFirstAndGoesOnWithoutTheLogOnlyWhenTold) {
   log_.location = path(GetParam().database).toStdString();
   GetParam().spoil(log_.location);
   start();
@@ -135,26 +135,51 @@ TEST_P(MainWindowUnrecordable, IsAWarningAndTheWriteStandsVerified) {
   settings.address.address[0] = 1234567;
   settings.function.serialNumber = "0000000042";
   showSettings(settings);
-  ModalWatcher watcher;
-  ASSERT_NO_FATAL_FAILURE(transfer(kWriteButton, watcher, 2));
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage));
-  const testing::SeenModal& warning = watcher.seen()[1];
-  EXPECT_EQ(warning.icon, QMessageBox::Warning);
-  EXPECT_EQ(warning.owner, window_.get());
-  // Without a default.sav the window speaks Chinese.
-  EXPECT_TRUE(warning.text.startsWith(QStringLiteral("编程记录出错，本次读码或写码的结果不变。\n")))
-      << warning.text.toStdString();
-  // As pagerctl does, a log that cannot be read lets the WRITE go on unchecked, and says so.
-  EXPECT_NE(warning.text.indexOf("duplicates were not checked ("), -1) << warning.text.toStdString();
-  EXPECT_NE(warning.text.indexOf(
-                QString::fromStdString(std::filesystem::path(log_.location).parent_path().string())),
-            -1)
-      << warning.text.toStdString();
-  // Beside the log, or in the user's state folder when the log's own folder takes nothing.
-  EXPECT_NE(warning.text.indexOf("; kept in "), -1) << warning.text.toStdString();
-  EXPECT_EQ(library_.flash().toImage(), window_->image());
-  EXPECT_FALSE(window_->hasUnsavedEdits()) << "a verified WRITE, as without the log";
-  EXPECT_EQ(std::filesystem::exists(pendingLogPath(log_.location)), GetParam().keptAside);
+  const ConfigImage blank = library_.flash().toImage();
+  struct Answer {
+    MainControl command;
+    QMessageBox::StandardButton button;
+    std::size_t boxes;  // the question's, and the transfer's own
+  };
+  std::size_t seen = 0;
+  for (const Answer answer :
+       {Answer{kWriteButton, QMessageBox::No, 1}, Answer{kReadButton, QMessageBox::No, 1},
+        Answer{kWriteButton, QMessageBox::Yes, 2}}) {
+    SCOPED_TRACE(::testing::Message() << answer.command << " " << answer.button);
+    ModalWatcher watcher([&answer](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      if (box->icon() == QMessageBox::Warning) {
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+        box->button(answer.button)->click();
+      } else {
+        box->accept();
+      }
+    });
+    ASSERT_NO_FATAL_FAILURE(transfer(answer.command, watcher, answer.boxes));
+    const testing::SeenModal& question = watcher.seen()[0];
+    EXPECT_EQ(question.owner, window_.get());
+    // Without a default.sav the window speaks Chinese; the log and the reason are named.
+    EXPECT_TRUE(
+        question.text.startsWith(QStringLiteral("编程记录%1无法写入：\n").arg(path(GetParam().database))))
+        << question.text.toStdString();
+    EXPECT_NE(question.text.indexOf(
+                  QString::fromStdString(std::filesystem::path(log_.location).parent_path().string())),
+              -1)
+        << question.text.toStdString();
+    if (answer.button == QMessageBox::No) {
+      EXPECT_EQ(library_.flash().toImage(), blank);
+      EXPECT_EQ(window_->settings().address.address[0], 1234567U) << "no READ replaced the settings";
+    } else {
+      EXPECT_EQ(watcher.seen()[1].text, QString::fromUtf8(kWriteOkMessage));
+      EXPECT_EQ(library_.flash().toImage(), window_->image());
+      EXPECT_FALSE(window_->hasUnsavedEdits()) << "a verified WRITE, as with the log";
+    }
+    seen += watcher.count();
+  }
+  EXPECT_EQ(seen, 4U) << "no warning of a record lost: none was wanted";
+  EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.location)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, MainWindowUnrecordable,
@@ -162,13 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Logs, MainWindowUnrecordable,
                                                         [](const std::filesystem::path& database) {
                                                           std::ofstream(database.parent_path())
                                                               << "not a folder";
-                                                        },
-                                                        false},
+                                                        }},
                                            Unrecordable{"NoDatabase", "log.sqlite3",
                                                         [](const std::filesystem::path& database) {
                                                           std::ofstream(database) << std::string(4096, 'x');
-                                                        },
-                                                        true}),
+                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

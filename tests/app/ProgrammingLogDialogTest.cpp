@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -17,10 +18,13 @@
 
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
+#include "app/IdentityPoolDialog.h"
+#include "app/OpenReservationsBox.h"
 #include "app/ProgrammingLogDialog.h"
 #include "log/LogCsv.h"
 #include "log/LogTable.h"
 #include "log/SqliteLog.h"
+#include "support/ScratchMount.h"
 
 namespace pager {
 namespace {
@@ -167,7 +171,9 @@ TEST_P(LogFilters, KeepWhatPagerctlLogKeeps) {
   typeFilter(*dialog, "serialNumber", c.serialNumber);
   typeFilter(*dialog, "address", c.address);
   dialog->findChild<QComboBox*>("outcome")->setCurrentIndex(c.outcome);
-  EXPECT_EQ(times(dialog->records()), times(c.kept));
+  std::vector<std::string> newestFirst = times(c.kept);
+  std::ranges::reverse(newestFirst);
+  EXPECT_EQ(times(dialog->records()), newestFirst);
   EXPECT_EQ(table(*dialog)->model()->rowCount(), static_cast<int>(c.kept.size()));
   EXPECT_EQ(status(*dialog), QStringLiteral("%1 records").arg(c.kept.size()));
 }
@@ -253,6 +259,73 @@ TEST_F(ProgrammingLogDialogTest, SpeaksTheWindowsChinese) {
   EXPECT_EQ(QStringList({outcome->itemText(0), outcome->itemText(1), outcome->itemText(2)}),
             QStringList({"全部", "成功", "失败"}));
   EXPECT_EQ(status(*dialog), "共4条记录");
+}
+
+// A station killed during a WRITE leaves its identity reserved; the technician checks the pager and
+// says whether it was written. Cancel, the default, ends nothing.
+TEST_F(ProgrammingLogDialogTest, AReservationLeftOpenIsShownAndReleasedAsAnswered) {
+  const Identity identity{1234570, "0000000104"};
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool released;
+    bool stillHeld;  // by the pager written
+  };
+  for (const Case& c : {Case{QMessageBox::Cancel, false, true}, Case{QMessageBox::Yes, true, true},
+                        Case{QMessageBox::No, true, false}}) {
+    SCOPED_TRACE(c.answer);
+    const Reservation made =
+        SqliteLog(database()).reserve({identity, "bench-3 1-2", {}, std::nullopt, false});
+    ASSERT_EQ(made.outcome, Reservation::Outcome::reserved) << made.message;
+    const auto dialog = open();
+    OpenReservationsBox& box = dialog->reservations();
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_EQ(box.reservations().size(), 1U);
+    EXPECT_EQ(box.reservations()[0].identity, identity);
+    EXPECT_EQ(box.reservations()[0].station, "bench-3 1-2");
+    ModalWatcher watcher([&c](QWidget* modal) {
+      auto* question = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(question, nullptr);
+      EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::Cancel));
+      question->button(c.answer)->click();
+    });
+    dialog->findChild<QPushButton*>("release")->click();
+    ASSERT_EQ(watcher.count(), 1U);
+    EXPECT_TRUE(watcher.seen()[0].text.startsWith(
+        "Address 1 1234570 and serial number 0000000104 were reserved by bench-3 1-2 at "))
+        << watcher.seen()[0].text.toStdString();
+    EXPECT_EQ(box.reservations().empty(), c.released);
+    EXPECT_EQ(box.isVisible(), !c.released);
+    const HolderList holders = SqliteLog(database()).holdersOf(identity);
+    ASSERT_TRUE(holders.ok) << holders.message;
+    EXPECT_EQ(!holders.holders.empty(), c.stillHeld);
+    // What is left for the next case: nothing reserved, and the identity free.
+    if (!c.released) {
+      ASSERT_TRUE(SqliteLog(database()).release(made.id, false, stampedRecord()).ok);
+    } else if (c.stillHeld) {
+      std::filesystem::remove(database());
+      SqliteLog{database()};
+    }
+  }
+}
+
+// Nothing in the dialogs writes the log: a log on a read-only file system is read as any other.
+TEST_F(ProgrammingLogDialogTest, AReadOnlyLogIsRead) {
+  testing::ScratchMount disk(4 * 1024 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const std::string location = (disk.folder() / "log.sqlite3").string();
+  {
+    SqliteLog log(location);
+    ASSERT_EQ(log.record(kFirst), "");
+    ASSERT_TRUE(log.createPool({"order-9", 5000, 5009, 1, "0000005000", "0000005009"}).ok);
+  }
+  ASSERT_TRUE(disk.makeReadOnly());
+  ProgrammingLogDialog log(location, folderPath().toStdString(), false);
+  EXPECT_EQ(status(log), "1 records");
+  EXPECT_EQ(log.records().size(), 1U);
+  IdentityPoolDialog pools(location, "", false);
+  EXPECT_EQ(pools.findChild<QListWidget*>("pools")->count(), 1);
+  EXPECT_TRUE(pools.findChild<QLabel*>("state")->text().contains("Free: 10"))
+      << pools.findChild<QLabel*>("state")->text().toStdString();
 }
 
 // The window's menu opens the log its transfers go to.
