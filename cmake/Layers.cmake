@@ -27,3 +27,24 @@ function(pager_generate_header target folder name)
   configure_file(${PROJECT_SOURCE_DIR}/src/${folder}/${name}.in
                  ${PROJECT_BINARY_DIR}/layers/${target}/${folder}/${name} @ONLY)
 endfunction()
+
+# Fails the build of `target` when a file of src/<folder> (its subfolders included) includes a
+# header matching `forbidden`, a regular expression of header names: the core stays free of Qt,
+# the line also of iostream, whatever the link dependencies would let through.
+function(pager_forbid_includes target folder rule forbidden)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
+       ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  set(stamp ${PROJECT_BINARY_DIR}/layers/${target}.includes-checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${PROJECT_SOURCE_DIR}/src/${folder} "-DFORBIDDEN=${forbidden}"
+            "-DLAYER=src/${folder} (${rule})" -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking the includes of src/${folder}"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
+endfunction()
+
+# The names of Qt's headers, <QString> and <QtCore/QString>, for pager_forbid_includes.
+set(PAGER_QT_HEADERS "Q[A-Z][A-Za-z]*|Qt[A-Za-z]*")

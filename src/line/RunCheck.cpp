@@ -1,0 +1,56 @@
+#include "line/RunCheck.h"
+
+namespace pager {
+
+namespace {
+
+// Whose pager of its round, among the `ahead % roundSize` before it, shares address 1 or the
+// serial number of `identities[ahead]`: its place, or nothing.
+std::optional<std::size_t> earlierInRound(const std::vector<Identity>& identities, std::size_t ahead,
+                                          std::size_t roundSize) {
+  const Identity& identity = identities[ahead];
+  for (std::size_t i = ahead - ahead % roundSize; i < ahead; ++i) {
+    const Identity& earlier = identities[i];
+    if ((earlier.address1 != 0 && earlier.address1 == identity.address1) ||
+        (!earlier.serialNumber.empty() && earlier.serialNumber == identity.serialNumber))
+      return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RunCheck checkRun(ProgrammingLog* log, const PagerSource& source, std::size_t count, std::size_t roundSize,
+                  bool allowDuplicate) {
+  RunCheck check;
+  if (allowDuplicate || source.fromPool()) return check;
+  const std::vector<Identity> identities = source.upcomingIdentities(count);
+  const auto problemAt = [&](std::size_t ahead) {
+    return RunProblem{source.turnAt(ahead, identities[ahead]), {}, 0};
+  };
+  for (std::size_t ahead = 0; roundSize > 1 && ahead < identities.size(); ++ahead) {
+    if (const std::optional<std::size_t> earlier = earlierInRound(identities, ahead, roundSize)) {
+      RunProblem problem = problemAt(ahead);
+      problem.earlierInRound = source.peek().number + static_cast<int>(*earlier);
+      check.problems.push_back(std::move(problem));
+    }
+  }
+  // A single pager is told from a holder once it is on its programmer.
+  if (log == nullptr || identities.size() < 2) return check;
+  for (std::size_t ahead = 0; ahead < identities.size(); ++ahead) {
+    HolderList held = log->holdersOf(identities[ahead]);
+    if (!held.ok) {
+      check.ok = false;
+      check.logProblem = std::move(held.message);
+      return check;
+    }
+    ++check.checked;
+    if (held.holders.empty()) continue;
+    RunProblem problem = problemAt(ahead);
+    problem.holders = std::move(held.holders);
+    check.problems.push_back(std::move(problem));
+  }
+  return check;
+}
+
+}  // namespace pager
