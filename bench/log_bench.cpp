@@ -4,8 +4,8 @@
 //     record of its WRITE that ends the reservation; median and 99th percentile (goal: at most 5 ms
 //     on SQLite);
 //   - holdersOf() of one pager, half of them of identities the log holds;
-//   - a manifest of 100,000 rows checked before its first pager: holdersOf() of every row's
-//     identity (goal: at most 10 s);
+//   - a manifest of 100,000 rows read and checked before its first pager, as the line checks a run:
+//     every row's identity looked up in the log (goal: at most 10 s);
 //   - the peak memory (and wall time) of `pagerctl log` printing the whole log as CSV, JSON and the
 //     table, beside the same over the log's first tenth (goal: the same for both: rows streamed, in
 //     constant memory).
@@ -17,7 +17,8 @@
 // RelWithDebInfo or Release) on a machine otherwise at rest.
 //
 // Usage: log_bench [--records N] [--reservations N] [--holders N] [--manifest-rows N]
-//   (defaults 1000000, 2000, 2000, 100000; small counts make a quick try of the whole)
+//   (defaults 1000000, 2000, 2000, 100000; small counts make a quick try of the whole, a count of 0
+//   leaves its figure out)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,7 +27,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,9 @@
 #include "bench/ServerDatabases.h"
 #include "bench/ShopHistory.h"
 #include "bench/ShopLog.h"
+#include "document/DocumentReader.h"
+#include "document/Manifest.h"
+#include "line/RunCheck.h"
 #include "link/TransferObserver.h"
 #include "log/ProgrammingLog.h"
 
@@ -136,16 +142,51 @@ Failure holdersPerPager(ProgrammingLog& log, std::uint32_t count, std::uint64_t 
   return {};
 }
 
-// What checking a manifest before its first pager asks of the log: who holds each row's identity.
-Failure manifestCheck(ProgrammingLog& log, std::uint32_t rows) {
-  const auto start = Clock::now();
-  for (std::uint32_t row = 0; row < rows; ++row) {
-    const HolderList found = log.holdersOf(bench::freeIdentity(bench::kFreeIdentities - rows + row));
-    if (!found.ok) return "holdersOf: " + found.message;
+// The settings of the image a manifest is applied to: the English example's.
+std::optional<PagerSettings> exampleImage(Failure& why) {
+  std::ifstream in(PAGERPROG_SOURCE_DIR "/examples/english-pager.json", std::ios::binary);
+  const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  PagerSettings settings;
+  std::optional<EncodeStamp> stamp;
+  if (const DocumentResult read = readSettingsDocument(json, CodePage(), settings, stamp); !read.ok) {
+    why = "examples/english-pager.json: " + read.message;
+    return std::nullopt;
   }
-  std::printf("  %-40s %9.2f s  (goal: <= 10 s)\n",
-              ("a " + std::to_string(rows) + "-row manifest checked").c_str(),
-              millisecondsSince(start) / 1000);
+  return settings;
+}
+
+// An order of `rows` pagers, each with its identity (free ones, from the end of their range) and
+// the text of its ward.
+std::string bigManifest(std::uint32_t rows) {
+  std::string csv = "address1,serialNumber,logoText\n";
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    const Identity identity = bench::freeIdentity(bench::kFreeIdentities - rows + row);
+    csv += std::to_string(identity.address1) + "," + identity.serialNumber + ",WARD " +
+           std::to_string(row % 97) + "\n";
+  }
+  return csv;
+}
+
+// A manifest of `rows` rows read and checked whole before its first pager, as the line does for a
+// run on one programmer.
+Failure manifestCheck(ProgrammingLog& log, std::uint32_t rows) {
+  Failure why;
+  const std::optional<PagerSettings> image = exampleImage(why);
+  if (!image) return why;
+  const std::string csv = bigManifest(rows);
+  const auto start = Clock::now();
+  ManifestResult manifest = readManifest(csv, CodePage(), *image);
+  if (!manifest.ok) return "the manifest: " + manifest.message;
+  const double read = millisecondsSince(start) / 1000;
+  const PagerSource source = PagerSource::manifest(*image, std::move(manifest.rows), 0, "big.csv");
+  const RunCheck check = checkRun(&log, source, rows, 1, false);
+  const double whole = millisecondsSince(start) / 1000;
+  if (!check.ok) return "the run's check: " + check.logProblem;
+  if (!check.problems.empty() || check.checked != rows)
+    return "the run's check: " + std::to_string(check.problems.size()) + " problems, " +
+           std::to_string(check.checked) + " pagers checked";
+  std::printf("  %-40s %9.2f s  (read %.2f s; goal: <= 10 s)\n",
+              ("a " + std::to_string(rows) + "-row manifest checked").c_str(), whole, read);
   std::fflush(stdout);
   return {};
 }
@@ -205,16 +246,25 @@ Failure logMemory(const std::string& location, std::uint64_t records) {
 }
 
 // Every figure against the shop log at `location`.
+// A count of 0 leaves its figure out.
 Failure measure(const std::string& location, const Sizes& sizes) {
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(location);
   if (!log->openProblem().empty()) return log->openProblem();
-  Failure why;
-  const std::optional<std::uint32_t> first =
-      firstUnheld(*log, sizes.reservations, bench::kFreeIdentities - sizes.manifestRows - sizes.holders, why);
-  if (!first) return why;
-  if (Failure failure = reserveAndRecord(*log, sizes.reservations, *first); !failure.empty()) return failure;
-  if (Failure failure = holdersPerPager(*log, sizes.holders, sizes.records); !failure.empty()) return failure;
-  if (Failure failure = manifestCheck(*log, sizes.manifestRows); !failure.empty()) return failure;
+  if (sizes.reservations > 0) {
+    Failure why;
+    const std::optional<std::uint32_t> first = firstUnheld(
+        *log, sizes.reservations, bench::kFreeIdentities - sizes.manifestRows - sizes.holders, why);
+    if (!first) return why;
+    if (Failure failure = reserveAndRecord(*log, sizes.reservations, *first); !failure.empty())
+      return failure;
+  }
+  if (sizes.holders > 0) {
+    if (Failure failure = holdersPerPager(*log, sizes.holders, sizes.records); !failure.empty())
+      return failure;
+  }
+  if (sizes.manifestRows > 0) {
+    if (Failure failure = manifestCheck(*log, sizes.manifestRows); !failure.empty()) return failure;
+  }
   return logMemory(location, sizes.records);
 }
 
