@@ -182,9 +182,9 @@ Failure manifestCheck(ProgrammingLog& log, std::uint32_t rows) {
   const RunCheck check = checkRun(&log, source, rows, 1, false);
   const double whole = millisecondsSince(start) / 1000;
   if (!check.ok) return "the run's check: " + check.logProblem;
-  if (!check.problems.empty() || check.checked != rows)
+  if (!check.problems.empty() || check.pagers != rows)
     return "the run's check: " + std::to_string(check.problems.size()) + " problems, " +
-           std::to_string(check.checked) + " pagers checked";
+           std::to_string(check.pagers) + " pagers checked";
   std::printf("  %-40s %9.2f s  (read %.2f s; goal: <= 10 s)\n",
               ("a " + std::to_string(rows) + "-row manifest checked").c_str(), whole, read);
   std::fflush(stdout);

@@ -10,9 +10,9 @@
 namespace pager::cli {
 
 // One programmer's WRITE: its pages and the messages it shows.
-class GangConsole::Station final : public TransferObserver {
+class GangConsole::Programmer final : public TransferObserver {
  public:
-  Station(GangConsole& console, std::string port) : console_(console), port_(std::move(port)) {}
+  Programmer(GangConsole& console, std::string port) : console_(console), port_(std::move(port)) {}
 
   void linkFailed(const PacketFailure& failure) override {
     const std::lock_guard lock(console_.mutex_);
@@ -89,17 +89,17 @@ GangConsole::GangConsole(bool quiet, std::ostream& information, const DeviceLibr
       summed_(!quiet && !terminal_),
       information_(information),
       library_(library) {
-  for (const std::string& port : ports) stations_.push_back(std::make_unique<Station>(*this, port));
+  for (const std::string& port : ports) programmers_.push_back(std::make_unique<Programmer>(*this, port));
 }
 
 GangConsole::~GangConsole() = default;
 
-TransferObserver& GangConsole::observer(std::size_t station) { return *stations_.at(station); }
+TransferObserver& GangConsole::observer(std::size_t programmer) { return *programmers_.at(programmer); }
 
 void GangConsole::startRound(const std::vector<std::string>& names) {
   const std::lock_guard lock(mutex_);
   busy_ = names.size();
-  for (std::size_t i = 0; i < busy_; ++i) stations_[i]->start(names[i]);
+  for (std::size_t i = 0; i < busy_; ++i) programmers_[i]->start(names[i]);
   redraw();
 }
 
@@ -128,8 +128,8 @@ void GangConsole::redraw() {
   if (boardLines_ > 0) board = "\x1b[" + std::to_string(boardLines_) + "F";
   std::size_t lines = 0;
   for (std::size_t i = 0; i < busy_; ++i) {
-    if (!stations_[i]->inRound()) continue;
-    board += "\x1b[2K" + stations_[i]->line() + "\n";
+    if (!programmers_[i]->inRound()) continue;
+    board += "\x1b[2K" + programmers_[i]->line() + "\n";
     ++lines;
   }
   // One write for the whole board, which a terminal shows at once.

@@ -25,8 +25,8 @@ class GangConsole {
   GangConsole(const GangConsole&) = delete;
   GangConsole& operator=(const GangConsole&) = delete;
 
-  // The observer of the programmer at `station` (its place among the ports), for its worker.
-  TransferObserver& observer(std::size_t station);
+  // The observer of the programmer at `programmer` (its place among the ports), for its worker.
+  TransferObserver& observer(std::size_t programmer);
   // The transfers from now on, one on each of the first names.size() programmers: "pager 5 of 12";
   // an empty name leaves its programmer out of the round.
   void startRound(const std::vector<std::string>& names);
@@ -34,8 +34,8 @@ class GangConsole {
   void endRound();
 
  private:
-  class Station;
-  friend class Station;
+  class Programmer;
+  friend class Programmer;
 
   // Prints `line` on `out` whole, above the progress lines a terminal shows.
   void print(std::ostream& out, const std::string& line);
@@ -47,7 +47,7 @@ class GangConsole {
   bool summed_;    // one line sums up each WRITE: stderr is no terminal and not quiet
   std::ostream& information_;
   const DeviceLibrary& library_;
-  std::vector<std::unique_ptr<Station>> stations_;
+  std::vector<std::unique_ptr<Programmer>> programmers_;
   std::size_t busy_ = 0;        // programmers in this round
   std::size_t boardLines_ = 0;  // progress lines on the terminal now
 };

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "cli/Verb.h"
-#include "image/ImageCodec.h"
 
 namespace pager::cli {
 
@@ -23,11 +22,6 @@ std::string TransferRecorder::record(TransferKind kind, std::string_view outcome
   if (kept == nullptr) return {};
   return kept->record(
       transferRecord(kind, std::string(outcome), port, identity, image, source, backup, pool, headerBegun));
-}
-
-ConfigImage imageToWrite(PagerSettings settings, ConfigImage image, const LocalTimeSource& localTime) {
-  encodeImage(settings, image, localTime);
-  return image;
 }
 
 void warnAboutLog(const std::vector<std::string>& warnings) {

@@ -18,9 +18,6 @@
 
 namespace pager::cli {
 
-// What the log keeps of a WRITE that a second interrupt aborted: no message of the system's.
-inline constexpr std::string_view kInterruptedWriteOutcome = "interrupted: the pager is half-written";
-
 class TransferRecorder {
  public:
   explicit TransferRecorder(const CommonOptions& common) : common_(common) {}
@@ -42,10 +39,6 @@ class TransferRecorder {
   std::mutex mutex_;
   std::unique_ptr<ProgrammingLog> log_;
 };
-
-// The image a WRITE of `settings` over `image` sends, encoded as writePager encodes it, for the
-// record of a WRITE that is aborted before it ends.
-ConfigImage imageToWrite(PagerSettings settings, ConfigImage image, const LocalTimeSource& localTime);
 
 // Prints the programming log's warnings of one pager, or of one round of several programmers, on
 // stderr: each different one once, so that a log that fails for every pager of a round says so

@@ -73,51 +73,6 @@ bool isSerialNumberOption(std::string_view text) {
          });
 }
 
-PagerSource::PagerSource(const PagerSettings& image, std::vector<ManifestRow> rows, std::size_t next)
-    : counter_(image, 1), rows_(std::move(rows)), next_(next) {}
-
-PagerTurn PagerSource::turnAhead(std::size_t ahead, const PagerSettings& identity) const {
-  PagerTurn turn{number_ + static_cast<int>(ahead), std::nullopt, identity};
-  if (!rows_ || next_ + ahead >= rows_->size()) return turn;
-  const ManifestRow& row = (*rows_)[next_ + ahead];
-  turn.row = row.number;
-  applyManifestRow(row, turn.settings);
-  return turn;
-}
-
-PagerTurn PagerSource::peek() const { return turnAhead(0, counter_.next()); }
-
-std::vector<PagerTurn> PagerSource::upcoming(std::size_t wanted) const {
-  std::vector<PagerTurn> turns;
-  PagerSettings identity = counter_.next();
-  const std::size_t count = available(wanted);
-  for (std::size_t ahead = 0; ahead < count; ++ahead) {
-    turns.push_back(turnAhead(ahead, identity));
-    // A manifest's rows give the identities over the image's, which never advance.
-    if (!rows_) advanceIdentity(identity, addressStep_);
-  }
-  return turns;
-}
-
-std::size_t PagerSource::available(std::size_t wanted) const {
-  if (rows_) return std::min(wanted, rows_->size() - std::min(next_, rows_->size()));
-  PagerSettings ahead = counter_.next();
-  std::size_t count = 0;
-  for (; count < wanted && !identityOverflow(ahead); ++count) advanceIdentity(ahead, addressStep_);
-  return count;
-}
-
-PagerTurn PagerSource::take() {
-  PagerTurn turn = peek();
-  if (rows_) {
-    ++next_;
-  } else {
-    counter_.take();
-  }
-  ++number_;
-  return turn;
-}
-
 namespace {
 
 // The rows of the manifest that the options name, over the image's settings; nothing after saying
@@ -183,14 +138,19 @@ int startSeries(const WriteOptions& options, const CommonOptions& common, Series
           "--manifest -: standard input holds the manifest, so it cannot confirm the next pagers "
           "(--count 1 writes one row)");
     }
-    start.source.emplace(settings, std::move(*rows), options.fromRow - 1);
+    start.source.emplace(
+        PagerSource::manifest(settings, std::move(*rows), options.fromRow - 1, options.manifest));
     return exitSuccess;
+  }
+  if (!options.pool.empty()) {
+    start.source.emplace(PagerSource::pool(settings, options.pool, options.imagePath));
+    return refuseProblems(inputName(options.imagePath), checkSettings(settings, *codePage));
   }
   if (options.address) settings.address.address[0] = *options.address;
   if (options.serialNumber) settings.function.serialNumber = *options.serialNumber;
   settings.address.inc = options.incAddress ? 1 : 0;
   settings.function.serialNumberInc = options.incSerial ? 1 : 0;
-  start.source.emplace(settings, options.addressStep);
+  start.source.emplace(PagerSource::series(settings, options.addressStep, options.imagePath));
   // The series' own increments are checked pager by pager; the rest of the settings here.
   if (identityOverflow(settings)) return exitSuccess;
   return refuseProblems(inputName(options.imagePath), checkSettings(settings, *codePage));
@@ -212,17 +172,12 @@ std::string Series::pagerName(int number) const {
 }
 
 std::string Series::pagerWithIdentity(const PagerTurn& turn) const {
-  if (!options_.pool.empty() && turn.pool.empty()) return pagerName(turn.number);
+  if (turn.awaitsIdentity) return pagerName(turn.number);
   const PagerSettings& settings = turn.settings;
   return pagerName(turn.number) + " (" + (turn.row ? "row " + std::to_string(*turn.row) + ", " : "") +
          (turn.pool.empty() ? "" : "pool " + turn.pool + ", ") + "address 1 " +
          std::to_string(settings.address.address[0]) + ", serial number " + settings.function.serialNumber +
          ")";
-}
-
-std::string Series::source(const PagerTurn& turn) const {
-  if (turn.row) return options_.manifest + " row " + std::to_string(*turn.row);
-  return options_.imagePath;
 }
 
 std::string Series::goOnCommand(const PagerTurn& turn, int count, bool allProgrammers,

@@ -13,7 +13,8 @@
 #include "document/Manifest.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
-#include "link/IdentityCounter.h"
+#include "line/PagerSource.h"
+#include "line/PagerTurn.h"
 #include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 #include "link/WritePager.h"
@@ -42,46 +43,6 @@ struct WriteOptions {
 
 // What --serial takes: ten decimal digits.
 bool isSerialNumberOption(std::string_view text);
-
-// One pager of a run: its place in the run, the manifest row it comes from, and its settings.
-struct PagerTurn {
-  int number = 1;                  // 1 for the run's first pager
-  std::optional<std::size_t> row;  // in a run from a manifest, its row
-  PagerSettings settings;
-  std::string pool = {};  // the identity pool the settings' address 1 and serial number were taken from
-};
-
-// What the pagers of a run get, one after the other: the identities of a series from one counter,
-// or the rows of a manifest, each over the image's settings.
-class PagerSource {
- public:
-  // A series from `first`, each next pager's identity advanced (advanceIdentity).
-  PagerSource(const PagerSettings& first, std::uint32_t addressStep)
-      : counter_(first, addressStep), addressStep_(addressStep) {}
-  // The rows of a manifest from `rows[next]` on, over `image`.
-  PagerSource(const PagerSettings& image, std::vector<ManifestRow> rows, std::size_t next);
-
-  // The next pager's turn, still to be taken.
-  PagerTurn peek() const;
-  PagerTurn take();
-  // The manifest has no row left; a series always has a next identity (which may overflow).
-  bool exhausted() const { return rows_ && next_ >= rows_->size(); }
-  // How many of the next `wanted` pagers can be taken: a manifest's rows may run out first, a
-  // series' identities run out at one that no pager takes.
-  std::size_t available(std::size_t wanted) const;
-  // The turns of those pagers, none taken.
-  std::vector<PagerTurn> upcoming(std::size_t wanted) const;
-
- private:
-  // The turn `ahead` places after the next one, whose identity in a series is `identity`.
-  PagerTurn turnAhead(std::size_t ahead, const PagerSettings& identity) const;
-
-  IdentityCounter counter_;
-  std::uint32_t addressStep_ = 1;
-  std::optional<std::vector<ManifestRow>> rows_;
-  std::size_t next_ = 0;  // into rows_
-  int number_ = 1;
-};
 
 // The image, the settings of its pagers and how many to write, as the options give them.
 struct SeriesStart {
@@ -113,9 +74,6 @@ class Series {
   // "pager 2 of 3 (address 1 1234568, serial number 0000000101)", "pager 2 of 3 (row 5, address 1 ...",
   // "pager 2 of 3 (pool order-17, address 1 ..." and, before it has taken one from its pool, "pager 2 of 3".
   std::string pagerWithIdentity(const PagerTurn& turn) const;
-  // Where the pager's settings come from, for the programming log: the image file, or
-  // "FILE.csv row N".
-  std::string source(const PagerTurn& turn) const;
   // The command that programs `count` pagers from `turn` on, on every programmer at once when
   // `allProgrammers`, else on the one the run used, or on the one in `port` when given. An
   // address 1 or serial number past its limit shows as its option's placeholder, for the

@@ -1,27 +1,25 @@
 // pagerctl write: the settings of an image file into pagers, one or a series.
 
-#include <chrono>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "cli/IdentityGuard.h"
+#include "cli/GangProgrammers.h"
 #include "cli/Interruption.h"
 #include "cli/NumberOption.h"
-#include "cli/PoolTake.h"
 #include "cli/ProgrammerSession.h"
-#include "cli/StandardOutput.h"
-#include "cli/TransferRecorder.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
-#include "cli/WriteOnAll.h"
+#include "cli/WriteConsole.h"
 #include "cli/WriteSeries.h"
 #include "image/SettingsFields.h"
-#include "link/PagerBackup.h"
-#include "link/SerialReadBack.h"
-#include "link/WritePager.h"
+#include "line/ProductionLine.h"
+#include "line/RunCheck.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager::cli {
 
@@ -34,40 +32,57 @@ constexpr NumberSpec kRowRange{1, std::numeric_limits<int>::max()};
 // A bigger step would take any address 1 past the last one.
 constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 
-// Keeps the image of the pager of `turn` in `folder` before it is written, saying on stderr where, or
-// that a blank pager has none; `found` gets the serial number the pager held, `logged` what the log
-// records of the backup. 0 when the WRITE may go on; otherwise, the pager untouched, the end of the
-// run has been reported and its status comes back.
-int backUp(TransferJob& job, const std::string& folder, const Series& series, const PagerTurn& turn,
-           std::optional<SerialReadBack>& found, std::string& logged) {
-  const BackupReport report = reportBackup(backUpPager(job, folder, std::chrono::system_clock::now()));
-  std::cerr << failureLine(report.line);
-  found = SerialReadBack{false, report.pagerSerial};
-  logged = report.logged;
-  return report.notWritten ? series.endsAt(turn, *report.notWritten, report.status) : exitSuccess;
+// The programming log the run reserves its identities in and records its pagers in, opened for
+// writing before any pager is touched; nothing with --no-log. 0 when the run may start, else after
+// saying why on stderr (a log that cannot be written, a pool it does not have), the exit status.
+int openLog(const CommonOptions& common, const WriteOptions& options, std::unique_ptr<ProgrammingLog>& log) {
+  if (common.noLog) return exitSuccess;
+  log = openProgrammingLog(chosenLogLocation(common), LogAccess::readWrite);
+  if (!log->openProblem().empty())
+    return reportFailure("nothing written: programming log " + log->openProblem() +
+                         " (--no-log writes without a log)");
+  if (options.pool.empty()) return exitSuccess;
+  // A pool the log does not have gives no pager an identity: no command could go on.
+  const PoolReport pool = log->showPool(options.pool);
+  return pool.ok ? exitSuccess : reportFailure(pool.message);
 }
 
-// Why a pager is not written, and the run's exit status.
-struct NotWritten {
-  std::string outcome;
-  int status = exitBadInput;
-};
+// Says on stderr what the check of the run before its first pager found; 0 when it may start.
+int reportRunCheck(const RunCheck& check, const Series& series, const ProgrammingLog* log) {
+  if (!check.ok)
+    return reportFailure("nothing written: programming log " + log->name() + ": " + check.logProblem);
+  std::size_t held = 0;
+  std::size_t inRound = 0;
+  for (const RunProblem& problem : check.problems) {
+    if (problem.holders.empty()) continue;
+    ++held;
+    std::cerr << failureLine(series.pagerWithIdentity(problem.turn) + ": " +
+                             holdersText(problem.holders, problem.turn, false));
+  }
+  const std::string of = " of the " + std::to_string(check.pagers) + " pagers would get an identity ";
+  if (held > 0)
+    return reportFailure("nothing written: " + std::to_string(held) + of + "given to a pager before" +
+                         std::string(kAllowHint));
+  for (const RunProblem& problem : check.problems) {
+    ++inRound;
+    std::cerr << failureLine(series.pagerWithIdentity(problem.turn) +
+                             ": the same address 1 or serial number as " +
+                             series.pagerName(problem.earlierInRound) + ", written at once");
+  }
+  if (inRound == 0) return exitSuccess;
+  return reportFailure("nothing written: " + std::to_string(inRound) + of +
+                       "of another pager of their round" + std::string(kAllowHint));
+}
 
-// The guard before the WRITE of `turn` (IdentityGuard): the pager's serial number is read back
-// only when the log holds the identity, and not at all when a backup's READ has found it
-// (`backedUp`). Nothing when the WRITE may go on.
-std::optional<NotWritten> guardPager(IdentityGuard& guard, TransferJob& job, const Series& series,
-                                     const PagerTurn& turn, const std::optional<SerialReadBack>& backedUp) {
-  const bool tellApart = guard.mustTellApart(turn.settings);
-  warnAboutLog(guard.takeWarnings());
-  if (!tellApart) return std::nullopt;
-  const SerialReadBack pager = backedUp ? *backedUp : readBackSerialNumber(job);
-  if (pager.linkFailed) return NotWritten{std::string(kSerialNotReadOutcome), exitLinkFailure};
-  std::optional<std::string> refused =
-      guard.refusal(turn.settings, pager.serialNumber, series.pagerWithIdentity(turn));
-  warnAboutLog(guard.takeWarnings());
-  if (!refused) return std::nullopt;
-  return NotWritten{std::move(*refused)};
+// The run of the line on `programmers`, with `console` as its face: its exit status.
+int runLine(ProgrammingLog* log, WriteConsole& console, const WriteOptions& options, PagerSource& source,
+            std::span<const LineProgrammer> programmers) {
+  LineOptions line;
+  if (options.backup) line.backupFolder = *options.backup;
+  line.allowDuplicate = options.allowDuplicate;
+  ProductionLine production(log, console, line);
+  console.attach(production);
+  return console.finish(production.run(source, options.count, programmers));
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -83,93 +98,41 @@ std::optional<NotWritten> guardPager(IdentityGuard& guard, TransferJob& job, con
 // --json each pager tried is one JSON line on stdout instead of its message and "next:" line,
 // and the system's messages go to stderr. The file itself is never modified.
 int runWrite(const WriteOptions& given, const CommonOptions& common) {
-  if (given.allProgrammers) return runWriteOnAll(given, common);
   SeriesStart start;
   if (const int status = startSeries(given, common, start); status != exitSuccess) return status;
   const WriteOptions& options = start.options;
   PagerSource& source = *start.source;
   const Series series(options, common, start.imageSerial);
-
-  TransferRecorder recorder(common);
-  IdentityGuard guard(options, recorder);
-  // A pool's identities are known only as each pager takes its own.
-  const bool fromPool = !options.pool.empty();
-  if (const int status =
-          fromPool ? exitSuccess
-                   : guard.checkRun(source.upcoming(static_cast<std::size_t>(options.count)), series);
-      status != exitSuccess)
-    return status;
+  std::unique_ptr<ProgrammingLog> log;
+  if (const int status = openLog(common, options, log); status != exitSuccess) return status;
+  const auto count = static_cast<std::size_t>(options.count);
   ProgrammerSession session(common);
   Interruption interruption;
-  if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
-    return session.finish(status);
-  if (options.json) session.observer().informationTo(std::cerr);
-  const std::string port = session.port();
-  PagerSettings settings;
-  TransferJob job = session.job(start.image, settings);
-  job.addressStep = options.addressStep;
-  for (int number = 1; number <= options.count; ++number) {
-    PagerTurn turn = source.peek();
-    if (interruption.requested())
-      return session.finish(series.endsAt(turn, interruptedOutcome(number), exitBadInput));
-    if (const IdentityOverflow overflow = identityOverflow(turn.settings); overflow && !fromPool)
-      return session.finish(series.endsAt(turn, overflowOutcome(overflow), exitBadInput));
-    if (number > 1 && !waitForNextPagers(series.pagerName(number))) {
-      const std::string outcome =
-          interruption.requested() ? interruptedOutcome(number) : "not written: no more input";
-      return session.finish(series.endsAt(turn, outcome, exitBadInput));
-    }
-    settings = source.take().settings;
-    std::optional<SerialReadBack> backedUp;
-    std::string backup;
-    if (options.backup) {
-      if (const int status = backUp(job, *options.backup, series, turn, backedUp, backup);
-          status != exitSuccess)
-        return session.finish(status);
-    }
-    if (fromPool) {
-      if (const std::optional<std::string> notTaken = takeFromPool(recorder, options.pool, port, turn))
-        return session.finish(series.endsAt(turn, *notTaken, exitBadInput));
-      settings = turn.settings;
-    }
-    if (const std::optional<NotWritten> refused = guardPager(guard, job, series, turn, backedUp)) {
-      warnAboutLog(
-          {giveBack(recorder, refused->outcome, port, turn, start.image, series.source(turn), backup)});
-      return session.finish(series.endsAt(turn, refused->outcome, refused->status));
-    }
-    session.observer().nameTransfer(options.count > 1 ? "WRITE " + series.pagerName(number) : "WRITE");
-    const std::string halfWritten = "is half-written, interrupted again: write it again";
-    const ConfigImage writing = imageToWrite(settings, start.image, job.localTime);
-    interruption.transferStarts(
-        (session.observer().drawsBar() ? "\n" : "") + series.endReport(turn, halfWritten), [&] {
-          // Where the WRITE stood is not known here: the pager may hold the pool's identity.
-          warnAboutLog({recorder.record(TransferKind::write, kInterruptedWriteOutcome, port, turn.settings,
-                                        writing, series.source(turn), backup, turn.pool, true)});
-        });
-    const TransferResult result = writePager(job);
-    interruption.transferEnded();
-    const std::string unrecorded =
-        recorder.record(TransferKind::write, transferOutcome(TransferKind::write, result), port,
-                        turn.settings, start.image, series.source(turn), backup, turn.pool, job.headerBegun);
-    warnAboutLog({unrecorded});
-    if (options.json) std::cout << pagerJsonLine(turn, port, result) << '\n';
-    if (result != TransferResult::ok)
-      return session.finish(series.endsAt(turn, "failed", exitStatusOf(result)));
-    // A station that has lost its pool's log takes no more identities: its record waits, and the
-    // series goes on once the log is back.
-    if (fromPool && !unrecorded.empty() && number < options.count)
-      return session.finish(series.endsAt(source.peek(), std::string(kPoolOutOfReachOutcome), exitBadInput));
-    // Whoever reads the next identity off stdout has lost it: the run ends, and goes on from the
-    // pager after the one just written. After the last pager the output's own check reports it.
-    const bool reported = options.json || fromPool || source.exhausted()
-                              ? standardOutputWorks()
-                              : reportNextIdentity(source.peek().settings);
-    if (!reported && number < options.count) {
-      reportOutputFailure();
-      return session.finish(series.endsAt(source.peek(), outputFailedOutcome(number + 1), exitBadInput));
-    }
+  if (!options.allProgrammers) {
+    if (const int status =
+            reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
+        status != exitSuccess)
+      return status;
+    if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
+      return session.finish(status);
+    if (options.json) session.observer().informationTo(std::cerr);
+    PagerSettings settings;
+    TransferJob job = session.job(start.image, settings);
+    const LineProgrammer programmer{&job, session.port()};
+    WriteConsole console(options, series, interruption, session.observer(), programmer.port);
+    return session.finish(runLine(log.get(), console, options, source, {&programmer, 1}));
   }
-  return session.finish(exitSuccess);
+  GangProgrammers gang;
+  if (const int status = gang.open(session, common, start.image, options.json ? std::cerr : std::cout);
+      status != exitSuccess)
+    return session.finish(status);
+  if (const int status = reportRunCheck(
+          checkRun(log.get(), source, count, gang.programmers().size(), options.allowDuplicate), series,
+          log.get());
+      status != exitSuccess)
+    return session.finish(status);
+  WriteConsole console(options, series, interruption, gang.console(), gang.ports());
+  return session.finish(runLine(log.get(), console, options, source, gang.programmers()));
 }
 
 }  // namespace

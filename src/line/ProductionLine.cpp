@@ -166,8 +166,13 @@ bool ProductionLine::reserveFirst(PagerOutcome& pager) {
     return false;
   }
   const Reservation reservation = log_->reserve({pager.turn.identity(), where, {}, std::nullopt, false});
-  if (reservation.outcome == Reservation::Outcome::held && !beingWritten(reservation.holders)) return true;
-  settle(pager, reservation, false);
+  if (reservation.outcome != Reservation::Outcome::held || beingWritten(reservation.holders)) {
+    settle(pager, reservation, false);
+    return false;
+  }
+  // Asked to write it all the same, the pager need not be told apart: it is not read.
+  if (!options_.allowDuplicate) return true;
+  settle(pager, log_->reserve({pager.turn.identity(), where, {}, std::nullopt, true}), true);
   return false;
 }
 
@@ -179,7 +184,6 @@ void ProductionLine::reserveAgain(PagerOutcome& pager, std::optional<std::string
     return;
   }
   const bool allowed =
-      options_.allowDuplicate ||
       observer_.writeDuplicate({pager.programmer, pager.port, pager.turn, again.holders, pagerSerial});
   if (!allowed) {
     settle(pager, again, false);

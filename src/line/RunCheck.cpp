@@ -25,6 +25,7 @@ RunCheck checkRun(ProgrammingLog* log, const PagerSource& source, std::size_t co
   RunCheck check;
   if (allowDuplicate || source.fromPool()) return check;
   const std::vector<Identity> identities = source.upcomingIdentities(count);
+  check.pagers = identities.size();
   const auto problemAt = [&](std::size_t ahead) {
     return RunProblem{source.turnAt(ahead, identities[ahead]), {}, 0};
   };
@@ -44,7 +45,6 @@ RunCheck checkRun(ProgrammingLog* log, const PagerSource& source, std::size_t co
       check.logProblem = std::move(held.message);
       return check;
     }
-    ++check.checked;
     if (held.holders.empty()) continue;
     RunProblem problem = problemAt(ahead);
     problem.holders = std::move(held.holders);

@@ -26,7 +26,7 @@ struct RunProblem {
 struct RunCheck {
   bool ok = true;           // the log answered for every pager
   std::string logProblem;   // why not
-  std::size_t checked = 0;  // pagers checked
+  std::size_t pagers = 0;  // pagers of the run checked
   std::vector<RunProblem> problems;
 
   bool mayStart() const { return ok && problems.empty(); }
