@@ -114,4 +114,11 @@ std::string chosenLogLocation(const CommonOptions& options) {
   return options.logDatabase ? *options.logDatabase : defaultLogPath().string();
 }
 
+std::unique_ptr<ProgrammingLog> openLogToRead(const CommonOptions& options) {
+  const std::string location = chosenLogLocation(options);
+  std::unique_ptr<ProgrammingLog> log = openProgrammingLog(location, LogAccess::readWrite);
+  if (log->openProblem().empty()) return log;
+  return openProgrammingLog(location, LogAccess::readOnly);
+}
+
 }  // namespace pager::cli

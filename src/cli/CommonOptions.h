@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "image/CodePage.h"
+#include "log/ProgrammingLog.h"
 
 namespace CLI {
 class App;
@@ -43,6 +45,10 @@ std::optional<std::string> flashFileAfterSpace(std::span<const char* const> argu
 
 // The programming log that --log-db names (a file or a PostgreSQL URI), or the default one.
 std::string chosenLogLocation(const CommonOptions& options);
+
+// The chosen log, for a verb that only reads it: opened to be written when it can be, so that the
+// records waiting in its pending files join it first, and else only read (a read-only log).
+std::unique_ptr<ProgrammingLog> openLogToRead(const CommonOptions& options);
 
 // The code page that --codepage names, or nothing after reporting why it cannot be used.
 std::optional<CodePage> chosenCodePage(const CommonOptions& options);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "cli/CommonOptions.h"
 #include "cli/NumberOption.h"
+#include "cli/ReservationText.h"
 #include "cli/StandardOutput.h"
+#include "cli/TextColumns.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "log/LogCsv.h"
@@ -26,14 +29,28 @@ struct LogOptions {
   std::optional<std::string> serialNumber;
   std::optional<std::uint32_t> address;
   std::optional<std::string> outcome;  // ok or failed
+  std::optional<std::string> kind;     // read or write
+  std::optional<std::string> pool;
   std::string format = "table";
 };
 
 // Any address a pager can hold, as the settings document numbers them.
 constexpr NumberSpec kAnyAddress{0, 4294967295LL};
 
-void printJson(const std::vector<LogRecord>& records, std::ostream& out) {
-  for (const LogRecord& record : records) {
+LogFilter filterOf(const LogOptions& options) {
+  LogFilter filter;
+  if (options.since) filter.since = logTimeBound(*options.since, false);
+  if (options.until) filter.until = logTimeBound(*options.until, true);
+  filter.serialNumber = options.serialNumber;
+  filter.address = options.address;
+  if (options.outcome) filter.ok = *options.outcome == "ok";
+  if (options.kind) filter.kind = *options.kind == "read" ? TransferKind::read : TransferKind::write;
+  filter.pool = options.pool;
+  return filter;
+}
+
+LogStatus printJson(ProgrammingLog& log, const LogFilter& filter, std::ostream& out) {
+  return log.forEachRecord(filter, [&out](const LogRecord& record) {
     const nlohmann::ordered_json line{
         {"time", record.time},       {"host", record.host},           {"user", record.user},
         {"port", record.port},       {"kind", kindName(record.kind)}, {"outcome", record.outcome},
@@ -41,52 +58,88 @@ void printJson(const std::vector<LogRecord>& records, std::ostream& out) {
         {"source", record.source},   {"backup", record.backup}};
     // A file name is bytes; one that is no UTF-8 still gives a line of JSON.
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  }
+    return static_cast<bool>(out);
+  });
+}
+
+LogStatus printCsv(ProgrammingLog& log, const LogFilter& filter, std::ostream& out) {
+  out << logCsvLine(logCsvHeader());
+  return log.forEachRecord(filter, [&out](const LogRecord& record) {
+    out << logCsvLine(logCsvFields(record));
+    return static_cast<bool>(out);
+  });
 }
 
 // The columns a terminal shows: the addresses in use, one after the other, instead of eight; the
-// backups when a record shown has one.
-void printTable(const std::vector<LogRecord>& records, std::ostream& out) {
-  const bool backups =
-      std::ranges::any_of(records, [](const LogRecord& record) { return !record.backup.empty(); });
-  std::vector<std::vector<std::string>> rows{
-      {"TIME", "KIND", "OUTCOME", "PORT", "ADDRESSES", "SERIAL", "SHA-256", "SOURCE", "HOST", "USER"}};
-  if (backups) rows.front().push_back("BACKUP");
-  for (const LogRecord& record : records) {
-    rows.push_back(logTableFields(record));
-    if (!backups) rows.back().pop_back();
+// backups when a record shown has one. The records are read twice, for the columns' widths and
+// then for the lines, so that none is held: the second reading stops at as many as the first
+// found, and a record added meanwhile waits for the next run.
+LogStatus printTable(ProgrammingLog& log, LogFilter filter, std::ostream& out) {
+  std::vector<std::string> header{"TIME",    "KIND",   "OUTCOME", "PORT", "ADDRESSES", "SERIAL",
+                                  "SHA-256", "SOURCE", "HOST",    "USER", "BACKUP"};
+  std::vector<std::size_t> widths;
+  widenColumns(widths, header);
+  bool backups = false;
+  std::size_t count = 0;
+  const LogStatus measured = log.forEachRecord(filter, [&](const LogRecord& record) {
+    widenColumns(widths, logTableFields(record));
+    backups = backups || !record.backup.empty();
+    ++count;
+    return true;
+  });
+  if (!measured.ok) return measured;
+  if (!backups) header.pop_back();
+  out << alignedLine(header, widths) << '\n';
+  if (count == 0) return measured;
+  filter.limit = count;
+  return log.forEachRecord(filter, [&](const LogRecord& record) {
+    std::vector<std::string> row = logTableFields(record);
+    if (!backups) row.pop_back();
+    out << alignedLine(row, widths) << '\n';
+    return static_cast<bool>(out);
+  });
+}
+
+// The reservations that a record of the filter's could end: WRITEs of its pool or identity,
+// reserved within its times. A reservation has no outcome yet.
+bool reservationShown(const OpenReservation& reservation, const LogFilter& filter) {
+  const Identity& identity = reservation.identity;
+  return !filter.ok && filter.kind != TransferKind::read &&
+         (!filter.pool || reservation.pool == *filter.pool) &&
+         (!filter.serialNumber || identity.serialNumber == *filter.serialNumber) &&
+         (!filter.address || identity.address1 == *filter.address) &&
+         (!filter.since || reservation.time >= *filter.since) &&
+         (!filter.until || reservation.time <= *filter.until);
+}
+
+// After the records: in the table, a section of its own; beside CSV and JSON, which scripts
+// read, one line each on stderr.
+int showReservations(ProgrammingLog& log, const LogFilter& filter, bool table) {
+  const std::optional<std::vector<OpenReservation>> shown = openReservationsWhere(
+      log, [&filter](const OpenReservation& reservation) { return reservationShown(reservation, filter); });
+  if (!shown) return exitBadInput;
+  if (table) {
+    printReservations(*shown, std::cout);
+  } else {
+    for (const OpenReservation& reservation : *shown) std::cerr << failureLine(reservationLine(reservation));
   }
-  std::vector<std::size_t> widths(rows.front().size(), 0);
-  for (const auto& row : rows)
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
-    }
-    // A record without a backup, or a last cell otherwise empty, ends the line without spaces.
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
-  }
+  return exitSuccess;
 }
 
 int runLog(const LogOptions& options, const CommonOptions& common) {
-  LogFilter filter;
-  if (options.since) filter.since = logTimeBound(*options.since, false);
-  if (options.until) filter.until = logTimeBound(*options.until, true);
-  filter.serialNumber = options.serialNumber;
-  filter.address = options.address;
-  if (options.outcome) filter.ok = *options.outcome == "ok";
-  const LogQueryResult result = openProgrammingLog(chosenLogLocation(common))->query(filter);
-  if (!result.ok) return reportFailure(result.message);
+  const LogFilter filter = filterOf(options);
+  const std::unique_ptr<ProgrammingLog> log = openLogToRead(common);
+  LogStatus printed;
   if (options.format == "csv") {
-    std::cout << logCsv(result.records);
+    printed = printCsv(*log, filter, std::cout);
   } else if (options.format == "json") {
-    printJson(result.records, std::cout);
+    printed = printJson(*log, filter, std::cout);
   } else {
-    printTable(result.records, std::cout);
+    printed = printTable(*log, filter, std::cout);
   }
+  if (!printed.ok) return reportFailure(printed.message);
+  if (const int status = showReservations(*log, filter, options.format == "table"); status != exitSuccess)
+    return status;
   return standardOutputWorks() ? exitSuccess : exitBadInput;
 }
 
@@ -121,6 +174,10 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
               "message, address 1 to 8, the serial number, the SHA-256 of the image, where the settings\n"
               "came from and the backup kept before a WRITE (--backup). Filters combine; a date alone is\n"
               "the whole day.\n"
+              "Reservations that no record has ended yet (a WRITE under way, or one whose station stopped)\n"
+              "follow: in the table, a section of their own; with csv or json, one line each on stderr.\n"
+              "pagerctl release ends one once the pager has been checked. The log is only read: a\n"
+              "read-only log is shown too.\n"
               "Exit status: 0 shown, 2 bad input or a log that cannot be read.",
               runLog, common);
   log->add_option("--since", options->since, "records from this time on (UTC)")
@@ -136,6 +193,11 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
   log->add_option("--outcome", options->outcome, "ok: \"... OK!!!\" only; failed: every other")
       ->check(oneOf({"ok", "failed"}))
       ->type_name("ok|failed");
+  log->add_option("--kind", options->kind, "READs only, or WRITEs only")
+      ->check(oneOf({"read", "write"}))
+      ->type_name("read|write");
+  log->add_option("--pool", options->pool, "records of pagers whose identity came from this pool")
+      ->type_name("NAME");
   log->add_option("--format", options->format,
                   "table (default), csv (RFC 4180, with a header) or json (one "
                   "object per line)")

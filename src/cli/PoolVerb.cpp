@@ -10,6 +10,8 @@
 
 #include "cli/CommonOptions.h"
 #include "cli/NumberOption.h"
+#include "cli/ReservationText.h"
+#include "cli/TextColumns.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "image/SettingValues.h"
@@ -99,8 +101,10 @@ void printJson(const PoolReport& report) {
       {"spoiled", report.spoiled},
       {"taken", report.taken},
       {"free", report.free},
+      {"usedElsewhere", report.usedElsewhere},
       {"unfinished", entriesJson(report.unfinished)},
-      {"spoiledIdentities", entriesJson(report.spoiledEntries)}};
+      {"spoiledIdentities", entriesJson(report.spoiledEntries)},
+      {"usedElsewhereIdentities", entriesJson(report.usedElsewhereEntries)}};
   std::cout << shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
@@ -111,19 +115,11 @@ void printEntries(const std::string& heading, const std::vector<PoolEntry>& entr
   for (const PoolEntry& entry : entries)
     rows.push_back(
         {std::to_string(entry.identity.address1), entry.identity.serialNumber, entry.station, entry.time});
-  std::vector<std::size_t> widths(rows.front().size(), 0);
-  for (const auto& row : rows)
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   std::cout << '\n' << heading << ":\n";
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      line += i + 1 < row.size() ? row[i] + std::string(widths[i] - row[i].size() + 2, ' ') : row[i];
-    std::cout << "  " << line << '\n';
-  }
+  for (const std::string& line : alignedLines(rows)) std::cout << "  " << line << '\n';
 }
 
-void printTable(const PoolReport& report) {
+void printTable(const PoolReport& report, const std::vector<OpenReservation>& reservations) {
   const PoolRanges& ranges = report.ranges;
   std::cout << "pool:       " << ranges.name << '\n'
             << "address 1:  " << ranges.addressFirst << ".." << ranges.addressLast << ", step "
@@ -134,7 +130,9 @@ void printTable(const PoolReport& report) {
             << "spoiled:    " << report.spoiled << '\n'
             << "unfinished: " << report.taken << '\n'
             << "free:       " << report.free << '\n';
-  printEntries("taken and not finished", report.unfinished);
+  printReservations(reservations, std::cout);
+  printEntries("used elsewhere (a pager outside the pool holds it: passed over)",
+               report.usedElsewhereEntries);
   printEntries("spoiled", report.spoiledEntries);
 }
 
@@ -143,9 +141,12 @@ int show(ProgrammingLog& log, const PoolOptions& options) {
   if (!report.ok) return reportFailure(report.message);
   if (options.format == "json") {
     printJson(report);
-  } else {
-    printTable(report);
+    return exitSuccess;
   }
+  const std::optional<std::vector<OpenReservation>> reservations = openReservationsWhere(
+      log, [&options](const OpenReservation& reservation) { return reservation.pool == options.name; });
+  if (!reservations) return exitBadInput;
+  printTable(report, *reservations);
   return exitSuccess;
 }
 
@@ -157,7 +158,10 @@ int list(ProgrammingLog& log) {
 }
 
 int runPool(const PoolOptions& options, const CommonOptions& common) {
-  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(chosenLogLocation(common));
+  // Showing and listing only read the log, so that a read-only one can be shown.
+  const std::unique_ptr<ProgrammingLog> log = options.action == PoolAction::create
+                                                  ? openProgrammingLog(chosenLogLocation(common))
+                                                  : openLogToRead(common);
   switch (options.action) {
     case PoolAction::create:
       return create(*log, options);
@@ -207,7 +211,9 @@ void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
       ->type_name("FROM..TO");
 
   CLI::App* show = pool->add_subcommand(
-      "show", "show pool NAME: its size, the identities written, spoiled, taken and not finished, free");
+      "show",
+      "show pool NAME: its size, the identities written, spoiled, taken and not finished (with the station "
+      "and time of each reservation still open), used elsewhere, free");
   show->callback([options] { options->action = PoolAction::show; });
   show->add_option("NAME", options->name, "the pool")->required();
   show->add_option("--format", options->format, "table (default) or json (one object)")

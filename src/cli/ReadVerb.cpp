@@ -33,6 +33,10 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   if (common.trace) outputs.push_back({"--trace", *common.trace});
   if (const int status = checkVerbFiles({}, outputs); status != exitSuccess) return status;
   if (const int status = checkImageOutput(outputs.front()); status != exitSuccess) return status;
+  if (!common.noLog) {
+    if (const int status = checkLogLocation(chosenLogLocation(common), outputs); status != exitSuccess)
+      return status;
+  }
   // Ready before the transfer, with their room on the disk: a file that cannot be written is
   // known before the pager is read.
   const std::size_t sizes[] = {kImageSize, kPageDumpSize};
@@ -42,6 +46,12 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
     if (!saves.back().reserve(sizes[index]).ok) return reportFailure(saves.back().prepared().message);
   }
 
+  // A READ that could not be recorded would go unseen in the log: known before the pager is read.
+  TransferRecorder recorder(common);
+  if (const ProgrammingLog* log = recorder.log(); log != nullptr && !log->openProblem().empty())
+    return reportFailure("programming log " + log->name() + " cannot be written: " + log->openProblem() +
+                         " (--no-log reads without recording)");
+
   ProgrammerSession session(common);
   session.observer().holdInformation();
   if (const int status = session.openProgrammer(); status != exitSuccess) return session.finish(status);
@@ -50,9 +60,8 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   TransferJob job = session.job(image, settings);
   session.observer().nameTransfer("READ");
   const TransferResult result = readPager(job);
-  warnAboutLog(
-      {TransferRecorder(common).record(TransferKind::read, transferOutcome(TransferKind::read, result),
-                                       session.port(), settings, image, options.outputPath)});
+  warnAboutLog({recorder.record(TransferKind::read, transferOutcome(TransferKind::read, result),
+                                session.port(), settings, image, options.outputPath)});
   // The pager answered, but its image is no configuration.
   if (result == TransferResult::checkFailed) reportFailure(kNoConfigurationReason);
   if (result != TransferResult::ok) return session.finish(exitStatusOf(result));
@@ -81,7 +90,9 @@ void addReadVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
       "checked before the READ starts, and \"Read OK!!!\" is printed once they are in place (on\n"
       "stderr when a file goes to stdout). After \"Read Error!!!\" one line says that the pager holds\n"
       "no configuration (its image does not begin with \"SUN9\": a blank or erased pager).\n"
-      "Exit status: 0 read, 1 a failed verification (no \"SUN9\"), 2 bad input or a file that\n"
+      "The READ is recorded in the programming log: a log that cannot be written, or that is one of\n"
+      "the files written, is refused before the pager is read (--no-log records nothing).\n"
+      "Exit status: 0 read, 1 a failed verification (no \"SUN9\"), 2 bad input, a file or a log that\n"
       "cannot be written, 3 a programmer or link failure.",
       runRead, common);
   read->add_option("-o,--output", options->outputPath,

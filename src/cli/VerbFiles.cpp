@@ -13,6 +13,8 @@
 
 #include "cli/Verb.h"
 #include "files/ImageFile.h"
+#include "log/PendingRecords.h"
+#include "log/ProgrammingLog.h"
 
 namespace pager::cli {
 
@@ -59,6 +61,15 @@ const VerbFile* sameFile(const FileIdentity& identity, std::span<const VerbFile>
     if (identityOf(file.path, fd) == identity) return &file;
   }
   return nullptr;
+}
+
+// What a log location that exists is, when it is no file.
+std::optional<std::string> notAFile(const std::string& location) {
+  struct stat status {};
+  if (::stat(location.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+  if (S_ISDIR(status.st_mode)) return "a folder";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+  return "no regular file";
 }
 
 }  // namespace
@@ -118,6 +129,25 @@ int checkImageOutput(const VerbFile& output) {
   return reportFailure(
       describe(output) +
       ": standard output is a terminal; an image is binary, so redirect it to a file or a pipe");
+}
+
+int checkLogLocation(const std::string& location, std::span<const VerbFile> outputs) {
+  if (isServerLog(location)) return exitSuccess;
+  if (const std::optional<std::string> kind = notAFile(location)) {
+    return reportFailure("programming log " + location + ": " + *kind +
+                         ", not a log file; give --log-db a file or a postgresql:// URI, or --no-log");
+  }
+  const std::pair<std::filesystem::path, const char*> files[] = {
+      {location, "the programming log"},
+      {pendingLogPath(location), "the pending records of the programming log"},
+      {fallbackPendingLogPath(location), "the pending records of the programming log"}};
+  for (const auto& [file, what] : files) {
+    const std::optional<FileIdentity> identity = identityOf(file.string(), -1);
+    if (!identity) continue;
+    if (const VerbFile* same = sameFile(*identity, outputs, STDOUT_FILENO); same != nullptr)
+      return reportFailure(describe(*same) + ": the same file as " + what + " " + location);
+  }
+  return exitSuccess;
 }
 
 }  // namespace pager::cli

@@ -14,6 +14,7 @@ void addReadVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
 void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 }  // namespace pager::cli

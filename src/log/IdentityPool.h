@@ -84,8 +84,10 @@ struct PoolReport {
   std::string message;  // why not, when !ok ("no pool named X")
   PoolRanges ranges;
   std::uint64_t size = 0, written = 0, spoiled = 0, taken = 0, free = 0;  // taken: not finished yet
+  std::uint64_t usedElsewhere = 0;
   std::vector<PoolEntry> unfinished;  // taken and not finished (a station that stopped): oldest first
   std::vector<PoolEntry> spoiledEntries;
+  std::vector<PoolEntry> usedElsewhereEntries;  // set aside by a take: oldest first
 };
 
 struct TakeResult {

@@ -11,12 +11,13 @@ std::string csvField(const std::string& field) {
   return quoted + '"';
 }
 
-void appendLine(std::string& csv, const std::vector<std::string>& row) {
-  for (std::size_t i = 0; i < row.size(); ++i) csv += (i > 0 ? "," : "") + csvField(row[i]);
-  csv += "\r\n";
-}
-
 }  // namespace
+
+std::string logCsvLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (std::size_t i = 0; i < cells.size(); ++i) line += (i > 0 ? "," : "") + csvField(cells[i]);
+  return line + "\r\n";
+}
 
 const std::vector<std::string>& logCsvHeader() {
   static const std::vector<std::string> header{"time",     "host",     "user",     "port",     "kind",
@@ -35,9 +36,8 @@ std::vector<std::string> logCsvFields(const LogRecord& record) {
 }
 
 std::string logCsv(const std::vector<LogRecord>& records) {
-  std::string csv;
-  appendLine(csv, logCsvHeader());
-  for (const LogRecord& record : records) appendLine(csv, logCsvFields(record));
+  std::string csv = logCsvLine(logCsvHeader());
+  for (const LogRecord& record : records) csv += logCsvLine(logCsvFields(record));
   return csv;
 }
 

@@ -13,6 +13,8 @@ namespace pager {
 const std::vector<std::string>& logCsvHeader();
 // One record's cells, in the header's order.
 std::vector<std::string> logCsvFields(const LogRecord& record);
+// One line of cells, quoted where RFC 4180 asks, ended by CRLF.
+std::string logCsvLine(const std::vector<std::string>& cells);
 // The header and every record, each line ended by CRLF.
 std::string logCsv(const std::vector<LogRecord>& records);
 

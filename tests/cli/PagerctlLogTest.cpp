@@ -255,6 +255,42 @@ TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
   }
 }
 
+// A log that nobody may write (a read-only disk, as an ordinary user meets a read-only file in a
+// read-only folder) is shown, and its pools listed and shown; read, which would record into it,
+// refuses it before the pager is read.
+TEST_F(PagerctlLog, AReadOnlyLogIsShownAndReadRefusesIt) {
+  testing::ScratchMount disk(512 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const std::string log = " --log-db " + (disk.folder() / "log.sqlite3").string();
+  ASSERT_EQ(pagerctl("write in.sav --simulator -q" + log).status, 0);
+  ASSERT_EQ(pagerctl("pool create p --address 1000..1009 --serial 01..10" + log).status, 0);
+  ASSERT_TRUE(disk.makeReadOnly());
+
+  const std::pair<std::string, std::string> shown[] = {
+      {"log --format json", "\"serial\":\"0000000001\""},
+      {"log", "Write OK!!!"},
+      {"pool list", "p\n"},
+      {"pool show p", "free:       10\n"},
+  };
+  for (const auto& [verb, part] : shown) {
+    const Outcome run = pagerctl(verb + log);
+    EXPECT_EQ(run.status, 0) << verb << ": " << run.err;
+    EXPECT_EQ(run.err, "") << verb;
+    EXPECT_NE(run.out.find(part), std::string::npos) << verb << ": " << run.out;
+  }
+
+  const Outcome read = pagerctl("read -o out.sav --simulator=pager.flash" + log);
+  EXPECT_EQ(read.status, 2);
+  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + disk.folder().string() +
+                                   "/log.sqlite3 cannot be written: "))
+      << read.err;
+  EXPECT_EQ(splitLines(read.err).size(), 1U) << read.err;
+  EXPECT_EQ(read.out, "") << "no READ";
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+  EXPECT_EQ(pagerctl("read -o out.sav -q --simulator=pager.flash --no-log").status, 0)
+      << "--no-log reads without it";
+}
+
 class PagerctlLogQuery : public PagerctlLog {
  protected:
   void SetUp() override {
@@ -266,8 +302,9 @@ class PagerctlLogQuery : public PagerctlLog {
     record.port = "1-1";
     record.imageSha256 = std::string(64, 'f');
     const auto add = [&](const char* time, const char* serial, std::uint32_t address, const char* outcome,
-                         const char* source, const char* backup = "") {
+                         const char* source, const char* backup = "", const char* pool = "") {
       record.time = time;
+      record.pool = pool;
       record.serialNumber = serial;
       record.address = {address, 0, 0, 0, 0, 0, 0, 0};
       record.outcome = outcome;
@@ -279,7 +316,7 @@ class PagerctlLogQuery : public PagerctlLog {
     add("2026-05-01T09:00:00Z", "0000000001", 1001, "Write OK!!!", "in.sav",
         "bak/0000000007-20260501-110000.sav");
     add("2026-05-01T17:30:15Z", "0000000002", 1002, "Write Error!!!", "order, \"A\".csv row 2",
-        "no backup: blank pager");
+        "no backup: blank pager", "order-17");
     add("2026-05-02T08:00:00Z", "0000000003", 1003, "Read OK!!!", "out.sav");
     add("2026-05-03T12:00:00Z", "0000000001", 1004, "USB device error,Please reinsert the USB decive !!!",
         "in.sav");
@@ -310,13 +347,17 @@ TEST_F(PagerctlLogQuery, FiltersCombine) {
       {" --outcome failed", {"0000000002", "0000000001"}},
       {" --outcome failed --serial 0000000001", {"0000000001"}},
       {" --since 2027-01-01", {}},
+      {" --kind read", {"0000000003"}},
+      {" --kind write --outcome ok", {"0000000001"}},
+      {" --pool order-17", {"0000000002"}},
+      {" --pool order-18", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(serialsOf(c.options), c.serials) << c.options;
 }
 
 TEST_F(PagerctlLogQuery, BadFiltersAreRefused) {
-  for (const char* options :
-       {"--since 2026-5-1", "--until tomorrow", "--outcome maybe", "--format xml", "--address -1"}) {
+  for (const char* options : {"--since 2026-5-1", "--until tomorrow", "--outcome maybe", "--format xml",
+                              "--address -1", "--kind erase"}) {
     const Outcome run = pagerctl(std::string("log ") + options);
     EXPECT_EQ(run.status, 2) << options;
     EXPECT_EQ(run.out, "") << options;

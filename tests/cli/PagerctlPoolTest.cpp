@@ -11,9 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "PagerctlOnline.h"
 #include "log/IdentityPool.h"
+#include "log/ProgrammingLog.h"
 #include "support/PostgresCluster.h"
 
 namespace pager {
@@ -76,6 +78,13 @@ class PoolRuns : public PagerctlOnline {
       }
     }
     return identities;
+  }
+
+  // The runs' log in this process, as a station has it.
+  std::unique_ptr<ProgrammingLog> openLog() const {
+    return openProgrammingLog(
+        logDb().empty() ? (testing::defaultDataHome(folder()) / "pagerprog" / "log.sqlite3").string()
+                        : logDb());
   }
 
   std::string logOption() const { return logDb().empty() ? "" : " --log-db " + logDb(); }
@@ -230,6 +239,142 @@ TEST_P(PagerctlPool, APoolUsedUpStopsTheSeries) {
   EXPECT_EQ(commandAfter(run.err, "to go on: "),
             "write in.sav --pool small --count 2 --simulator=pager.flash" + quotedLogOption() + " -q");
   EXPECT_EQ(shown("small")["written"], 2);
+}
+
+// Stations killed amid their WRITEs leave their reservations open, as they were made: log and
+// pool show list them with their station, and release ends each once the pager has been checked,
+// written (the identity stays in use) or not (free again, and the pool's next pager takes it).
+TEST_P(PagerctlPool, AReservationLeftOpenIsShownAndReleasedEitherWay) {
+  ASSERT_EQ(pool("create p --address 1000..1009 --serial 0000005000..0000005009").status, 0);
+  {
+    const std::unique_ptr<ProgrammingLog> log = openLog();
+    ASSERT_EQ(log->takeIdentity("p", "bench 1-1").outcome, TakeResult::Outcome::taken);
+    ASSERT_EQ(log->takeIdentity("p", "bench 1-2").outcome, TakeResult::Outcome::taken);
+    ASSERT_EQ(log->reserve({{2000, "0000009000"}, "desk 1-1", "", std::nullopt, false}).outcome,
+              Reservation::Outcome::reserved);
+  }
+
+  const Outcome table = pagerctl("log" + logOption());
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> lines = outputLines(table.out);
+  ASSERT_EQ(lines.size(), 7U) << table.out;
+  EXPECT_TRUE(lines[0].starts_with("TIME")) << "no record yet";
+  EXPECT_EQ(lines[1], "");
+  EXPECT_TRUE(lines[2].starts_with("reserved and not recorded")) << lines[2];
+  EXPECT_NE(lines[2].find("pagerctl release ADDRESS/SERIAL --written or --not-written"), std::string::npos);
+  EXPECT_TRUE(lines[3].starts_with("  SINCE")) << lines[3];
+  const std::size_t station = lines[3].find("STATION");
+  const std::size_t address = lines[3].find("ADDRESS");
+  for (const auto& [line, who, identity] : {std::tuple{4, "bench 1-1", "1000     0000005000  p"},
+                                            std::tuple{5, "bench 1-2", "1001     0000005001  p"},
+                                            std::tuple{6, "desk 1-1", "2000     0000009000"}}) {
+    EXPECT_EQ(lines[line].find(who), station) << lines[line];
+    EXPECT_EQ(lines[line].find(identity), address) << lines[line];
+  }
+
+  // Beside CSV and JSON, which scripts read, the reservations go to stderr.
+  const Outcome json = pagerctl("log --format json --pool p" + logOption());
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "");
+  const std::vector<std::string> noted = outputLines(json.err);
+  ASSERT_EQ(noted.size(), 2U) << json.err;
+  EXPECT_TRUE(
+      noted[0].starts_with("pagerctl: reserved and not recorded: 1000/0000005000 by bench 1-1 since "))
+      << noted[0];
+  EXPECT_TRUE(
+      noted[1].ends_with(", pool p; check the pager, then end it: pagerctl release ADDRESS/SERIAL "
+                         "--written or --not-written"))
+      << noted[1];
+  EXPECT_EQ(pagerctl("log --format csv --kind read" + logOption()).err, "") << "a READ reserves nothing";
+
+  const Outcome shownPool = pool("show p");
+  ASSERT_EQ(shownPool.status, 0) << shownPool.err;
+  EXPECT_NE(shownPool.out.find("unfinished: 2\n"), std::string::npos) << shownPool.out;
+  EXPECT_NE(shownPool.out.find("bench 1-2"), std::string::npos) << shownPool.out;
+  EXPECT_EQ(shownPool.out.find("desk 1-1"), std::string::npos) << "no reservation of the pool's";
+
+  const Outcome kept = pagerctl("release 1000 --written" + logOption());
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_TRUE(kept.out.starts_with("released 1000/0000005000 (reserved by bench 1-1 since ")) << kept.out;
+  EXPECT_TRUE(kept.out.ends_with(", pool p) as written: the identity stays in use by that pager\n"))
+      << kept.out;
+  const Outcome notWritten = pagerctl("release 0000005001 --not-written" + logOption());
+  EXPECT_EQ(notWritten.status, 0) << notWritten.err;
+  EXPECT_TRUE(notWritten.out.ends_with(" as not written: the identity is free again\n")) << notWritten.out;
+  EXPECT_EQ(pagerctl("release 2000/0000009000 --not-written" + logOption()).status, 0);
+
+  EXPECT_EQ(pagerctl("log --format json" + logOption()).err, "") << "none open any more";
+  const nlohmann::json counts = shown("p");
+  EXPECT_EQ(counts["written"], 1);
+  EXPECT_EQ(counts["taken"], 0);
+  EXPECT_EQ(counts["free"], 9);
+  const Outcome next = write("--pool p -q --json --simulator=pager.flash");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(written({next.out}, "p"), (std::map<std::string, int>{{"1001 0000005001", 1}}))
+      << "the identity released unwritten is taken again";
+}
+
+// A pager written outside the pool holds the pool's first identity: the pool passes it over, and
+// pool show names it as used elsewhere.
+TEST_P(PagerctlPool, AnIdentityWrittenOutsideThePoolIsShownUsedElsewhere) {
+  ASSERT_EQ(pool("create p --address 1000..1009 --serial 0000005000..0000005009").status, 0);
+  writeImageFile("outside.sav", 1000, "0000005000");
+  ASSERT_EQ(pagerctl("write outside.sav -q --simulator=other.flash" + logOption()).status, 0);
+  const Outcome next = write("--pool p -q --json --simulator=pager.flash");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(written({next.out}, "p"), (std::map<std::string, int>{{"1001 0000005001", 1}}));
+
+  const nlohmann::json counts = shown("p");
+  EXPECT_EQ(counts["usedElsewhere"], 1);
+  ASSERT_EQ(counts["usedElsewhereIdentities"].size(), 1U);
+  EXPECT_EQ(counts["usedElsewhereIdentities"][0]["address"], 1000);
+  EXPECT_EQ(counts["usedElsewhereIdentities"][0]["serial"], "0000005000");
+  const Outcome table = pool("show p");
+  EXPECT_NE(table.out.find("\nused elsewhere (a pager outside the pool holds it: passed over):\n"
+                           "  ADDRESS  SERIAL      "),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("\n  1000     0000005000  "), std::string::npos) << table.out;
+}
+
+// release ends one reservation, which IDENTITY and the check's finding name without doubt.
+TEST_P(PagerctlPool, ReleaseRefusesWhatNamesNoSingleReservation) {
+  {
+    const std::unique_ptr<ProgrammingLog> log = openLog();
+    ASSERT_EQ(log->reserve({{1000, "0000005000"}, "bench 1-1", "", std::nullopt, false}).outcome,
+              Reservation::Outcome::reserved);
+    ASSERT_EQ(log->reserve({{1000, "0000007000"}, "bench 1-2", "", std::nullopt, true}).outcome,
+              Reservation::Outcome::reserved);
+  }
+  struct Case {
+    const char* arguments;
+    const char* err;  // the start of its one line
+  };
+  const Case cases[] = {
+      {"release 1000 --written",
+       "pagerctl: 2 open reservations hold 1000: give the one to end as ADDRESS/SERIAL: "
+       "1000/0000005000 (reserved by bench 1-1 since "},
+      {"release 0000005001 --written",
+       "pagerctl: no open reservation holds 0000005001 in the programming log "},
+      {"release 1001/0000005000 --not-written", "pagerctl: no open reservation holds 1001/0000005000 "},
+      {"release 1000/0000005000",
+       "pagerctl: say what the check of the pager found: --written or --not-written"},
+      {"release 1000/0000005000 --written --not-written", "pagerctl: --written excludes --not-written"},
+      {"release 10x --written",
+       "pagerctl: IDENTITY 10x: expected address 1 (1234567), a serial number of ten "
+       "digits (0000012345) or ADDRESS/SERIAL (1234567/12345)"},
+      {"release 1000/ --written", "pagerctl: IDENTITY 1000/: expected"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = pagerctl(c.arguments + logOption());
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_TRUE(run.err.starts_with(c.err)) << c.arguments << ": " << run.err;
+    EXPECT_EQ(outputLines(run.err).size(), 1U) << run.err;
+  }
+  EXPECT_EQ(outputLines(pagerctl("log --format csv" + logOption()).err).size(), 2U) << "both still open";
+  EXPECT_EQ(pagerctl("release 1000/0000007000 --not-written" + logOption()).status, 0);
+  EXPECT_EQ(pagerctl("release 1000 --written" + logOption()).status, 0) << "the one left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, PagerctlPool, ::testing::Values(Backend::sqlite, Backend::postgres),

@@ -87,6 +87,30 @@ std::vector<Refusal> refusals() {
        {"read", "-o", "@r.sav", "--dump", "@./r.sav", "--simulator"},
        {},
        "--dump {folder}/./r.sav: the same file as -o {folder}/r.sav"},
+      // The image would replace the log, and the READ's record would go nowhere.
+      {"ReadImageIsTheLog",
+       {"read", "-o", "@log.db", "--log-db", "@log.db", "--simulator"},
+       {},
+       "-o {folder}/log.db: the same file as the programming log {folder}/log.db"},
+      {"ReadImageIsTheLogsPendingFile",
+       {"read", "-o", "@log.db.pending", "--log-db", "@log.db", "--simulator"},
+       {},
+       "-o {folder}/log.db.pending: the same file as the pending records of the programming log "
+       "{folder}/log.db"},
+      {"ReadImageOnStandardOutputAppendsToTheLog",
+       {"read", "-o", "-", "--log-db", "@doc.json", "--simulator"},
+       outputTo("@doc.json"),
+       "-o -: the same file as the programming log {folder}/doc.json"},
+      {"LogIsADevice",
+       {"read", "-o", "@r.sav", "--log-db", "/dev/null", "--simulator"},
+       {},
+       "programming log /dev/null: a device, not a log file; give --log-db a file or a postgresql:// URI, "
+       "or --no-log"},
+      {"LogIsAFolder",
+       {"read", "-o", "@r.sav", "--log-db", "@.", "--simulator"},
+       {},
+       "programming log {folder}/.: a folder, not a log file; give --log-db a file or a postgresql:// URI, "
+       "or --no-log"},
       {"DocumentAndBaseBothOnStandardInput",
        {"build", "-", "--base", "-", "-o", "@out.sav"},
        inputFrom("@a.sav"),
@@ -180,6 +204,13 @@ TEST_P(StandardStreamTest, GivesWhatTheFileGives) {
 
 INSTANTIATE_TEST_SUITE_P(Verbs, StandardStreamTest, ::testing::ValuesIn(streamCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A log on a device would be a database made of nothing, with its pending file beside the device.
+TEST_F(VerbFilesTest, ALogOnADeviceLeavesNothingBesideIt) {
+  ASSERT_EQ(run({"read", "-o", "@r.sav", "--log-db", "/dev/null", "--simulator"}).status, 2);
+  for (const char* beside : {"/dev/null.pending", "/dev/null-journal", "/dev/null-wal"})
+    EXPECT_FALSE(fs::exists(beside)) << beside;
+}
 
 TEST_F(VerbFilesTest, BuildWritesTheImageToStandardOutput) {
   const PagerctlRun built = run({"build", "@doc.json", "-o", "-", "--stamp", kStamp});
