@@ -161,7 +161,7 @@ void ProgrammingLogDialog::showRecords() {
   records_.clear();
   bool shown = false;
   if (const std::optional<LogFilter> filter = filterAsked()) {
-    LogQueryResult result = log_->query(*filter);
+    LogQueryResult result = queryRecords(*log_, *filter);
     shown = result.ok;
     if (shown) {
       records_ = std::move(result.records);

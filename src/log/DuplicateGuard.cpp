@@ -17,7 +17,7 @@ DuplicateFinding findDuplicate(ProgrammingLog& log, std::uint32_t address1, cons
   DuplicateFinding finding;
   std::vector<LogRecord> holding;
   const auto collect = [&](const LogFilter& filter, auto holds) {
-    const LogQueryResult result = log.query(filter);
+    const LogQueryResult result = queryRecords(log, filter);
     if (!result.ok) {
       finding.problem = result.message;
       return false;

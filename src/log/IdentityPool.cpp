@@ -30,6 +30,12 @@ std::string range(std::uint32_t first, std::uint32_t last) {
   return range(std::to_string(first), std::to_string(last));
 }
 
+// `number` as a serial number of the pool whose first one is `first`: as wide, with leading zeros.
+std::string serialOfWidth(const std::string& first, std::uint64_t number) {
+  const std::string digits = std::to_string(number);
+  return std::string(first.size() - std::min(first.size(), digits.size()), '0') + digits;
+}
+
 }  // namespace
 
 std::vector<std::string> poolRangeProblems(const PoolRanges& ranges) {
@@ -65,10 +71,7 @@ PoolIdentity poolIdentity(const PoolRanges& ranges, std::uint64_t index) {
   PoolIdentity identity;
   identity.index = index;
   identity.address1 = static_cast<std::uint32_t>(ranges.addressFirst + index * ranges.addressStep);
-  const std::string serial = std::to_string(std::stoull(ranges.serialFirst) + index);
-  identity.serialNumber =
-      std::string(ranges.serialFirst.size() - std::min(ranges.serialFirst.size(), serial.size()), '0') +
-      serial;
+  identity.serialNumber = serialOfWidth(ranges.serialFirst, std::stoull(ranges.serialFirst) + index);
   return identity;
 }
 
@@ -113,6 +116,23 @@ std::string poolExistsMessage(const std::string& name) { return "a pool named " 
 std::string poolUsedUpMessage(const PoolRanges& ranges) {
   return "pool " + ranges.name + " is used up: its " + std::to_string(poolSize(ranges)) +
          " identities are taken";
+}
+
+std::string poolOverlapMessage(const PoolRanges& ranges, const PoolRanges& other) {
+  std::vector<std::string> parts;
+  const std::uint32_t addressFrom = std::max(ranges.addressFirst, other.addressFirst);
+  const std::uint32_t addressTo = std::min(ranges.addressLast, other.addressLast);
+  if (addressFrom <= addressTo) parts.push_back("address 1 " + range(addressFrom, addressTo));
+  const std::uint64_t serialFrom = std::max(std::stoull(ranges.serialFirst), std::stoull(other.serialFirst));
+  const std::uint64_t serialTo = std::min(std::stoull(ranges.serialLast), std::stoull(other.serialLast));
+  if (serialFrom <= serialTo) {
+    parts.push_back("serial number " + range(serialOfWidth(ranges.serialFirst, serialFrom),
+                                             serialOfWidth(ranges.serialFirst, serialTo)));
+  }
+  if (parts.empty()) return {};
+  std::string text = "pool " + ranges.name + " overlaps pool " + other.name + ": ";
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : " and ") + parts[i];
+  return text + (parts.size() == 1 ? " is in both" : " are in both");
 }
 
 }  // namespace pager

@@ -48,8 +48,9 @@ enum class IdentityState { taken, written, spoiled, usedElsewhere };
 struct PoolEntry {  // one identity not free
   PoolIdentity identity;
   IdentityState state = IdentityState::taken;
-  std::string station;  // who took it
-  std::string time;     // when it was taken or finished (UTC as records hold it)
+  std::string station;           // who took it
+  std::string time;              // when it was taken or finished (UTC as records hold it)
+  std::int64_t reservation = 0;  // taken: the reservation that holds it, which release() ends
 
   bool operator==(const PoolEntry&) const = default;
 };
@@ -67,6 +68,9 @@ std::string_view finishedStateName(std::string_view outcome, bool headerBegun);
 std::string noPoolMessage(const std::string& name);
 std::string poolExistsMessage(const std::string& name);
 std::string poolUsedUpMessage(const PoolRanges& ranges);
+// Why `ranges` may not be a pool beside `other`: "pool e overlaps pool d: address 1 1300000..1300099
+// is in both"; empty when their address ranges and their serial ranges (as numbers) are apart.
+std::string poolOverlapMessage(const PoolRanges& ranges, const PoolRanges& other);
 
 struct PoolResult {
   bool ok = false;
@@ -83,9 +87,9 @@ struct PoolReport {
   bool ok = false;
   std::string message;  // why not, when !ok ("no pool named X")
   PoolRanges ranges;
-  std::uint64_t size = 0, written = 0, spoiled = 0, taken = 0, free = 0;  // taken: not finished yet
-  std::uint64_t usedElsewhere = 0;
-  std::vector<PoolEntry> unfinished;  // taken and not finished (a station that stopped): oldest first
+  // taken: not finished yet; usedElsewhere: set aside, as other pagers hold them
+  std::uint64_t size = 0, written = 0, spoiled = 0, taken = 0, usedElsewhere = 0, free = 0;
+  std::vector<PoolEntry> unfinished;  // the pool's open reservations (a station that stopped): oldest first
   std::vector<PoolEntry> spoiledEntries;
   std::vector<PoolEntry> usedElsewhereEntries;  // set aside by a take: oldest first
 };

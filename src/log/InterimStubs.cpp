@@ -1,6 +1,5 @@
 // INTERIM: the reservation interface before the backends implement it. This file goes.
 #include "log/PostgresLog.h"
-#include "log/SqliteLog.h"
 
 namespace pager {
 
@@ -15,17 +14,6 @@ LogStatus visitAll(Log& log, const LogFilter& filter, const RecordVisitor& visit
 }
 constexpr const char* kNotYet = "not built yet";
 }  // namespace
-
-LogStatus SqliteLog::forEachRecord(const LogFilter& filter, const RecordVisitor& visit) {
-  return visitAll(*this, filter, visit);
-}
-std::optional<std::uint64_t> SqliteLog::countRecords(const LogFilter& filter) {
-  return query(filter).records.size();
-}
-Reservation SqliteLog::reserve(const ReservationRequest&) { return {Reservation::Outcome::failed, 0, {}, kNotYet}; }
-HolderList SqliteLog::holdersOf(const Identity&) { return {false, kNotYet, {}}; }
-ReservationList SqliteLog::openReservations() { return {false, kNotYet, {}}; }
-LogStatus SqliteLog::release(std::int64_t, bool, const LogRecord&) { return {false, kNotYet}; }
 
 LogStatus PostgresLog::forEachRecord(const LogFilter& filter, const RecordVisitor& visit) {
   return visitAll(*this, filter, visit);

@@ -143,10 +143,14 @@ std::optional<std::vector<std::string>> splitEscaped(std::string_view line) {
 }
 
 // Fields of a pending line: the record's up to its source, then its backup, then its pool and
-// whether its header page began. A line set aside by an earlier pagerprog ends sooner.
+// whether its header page began, then the reservation it ends and whether it was a duplicate on
+// purpose. A line set aside by an earlier pagerprog ends sooner.
 constexpr std::size_t kFieldsToSource = 17;
 constexpr std::size_t kFieldsToBackup = 18;
-constexpr std::size_t kFields = 20;
+constexpr std::size_t kFieldsToPool = 20;
+constexpr std::size_t kFields = 22;
+
+bool isFlag(const std::string& field) { return field == "0" || field == "1"; }
 
 }  // namespace
 
@@ -178,7 +182,8 @@ std::string pendingLine(const LogRecord& record) {
       record.time, record.host, record.user, record.port, std::string(kindName(record.kind)), record.outcome};
   for (const std::uint32_t address : record.address) fields.push_back(std::to_string(address));
   fields.insert(fields.end(), {record.serialNumber, record.imageSha256, record.source, record.backup,
-                               record.pool, record.headerBegun ? "1" : "0"});
+                               record.pool, record.headerBegun ? "1" : "0",
+                               std::to_string(record.reservation), record.duplicateAllowed ? "1" : "0"});
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += '\t';
@@ -189,8 +194,8 @@ std::string pendingLine(const LogRecord& record) {
 
 std::optional<LogRecord> parsePendingLine(std::string_view line) {
   const std::optional<std::vector<std::string>> fields = splitEscaped(line);
-  if (!fields ||
-      (fields->size() != kFieldsToSource && fields->size() != kFieldsToBackup && fields->size() != kFields))
+  if (!fields || (fields->size() != kFieldsToSource && fields->size() != kFieldsToBackup &&
+                  fields->size() != kFieldsToPool && fields->size() != kFields))
     return std::nullopt;
   const std::vector<std::string>& f = *fields;
   if (f[4] != "READ" && f[4] != "WRITE") return std::nullopt;
@@ -211,10 +216,15 @@ std::optional<LogRecord> parsePendingLine(std::string_view line) {
   record.imageSha256 = f[15];
   record.source = f[16];
   if (f.size() >= kFieldsToBackup) record.backup = f[17];
-  if (f.size() == kFields) {
-    if (f[19] != "0" && f[19] != "1") return std::nullopt;
+  if (f.size() >= kFieldsToPool) {
+    if (!isFlag(f[19])) return std::nullopt;
     record.pool = f[18];
     record.headerBegun = f[19] == "1";
+  }
+  if (f.size() == kFields) {
+    if (!allDigits(f[20]) || f[20].empty() || f[20].size() > 18 || !isFlag(f[21])) return std::nullopt;
+    record.reservation = std::stoll(f[20]);
+    record.duplicateAllowed = f[21] == "1";
   }
   return record;
 }

@@ -353,7 +353,7 @@ std::string uriRefusal(const std::string& uri) {
 
 }  // namespace
 
-PostgresLog::PostgresLog(const std::string& uri)
+PostgresLog::PostgresLog(const std::string& uri, LogAccess)
     : uri_(uri),
       name_(withoutPassword(uri)),
       refusal_(uriRefusal(uri)),

@@ -21,13 +21,13 @@ class PostgresLog final : public ProgrammingLog {
   // its tables and adds the records waiting in the pending file; a failure is kept for record() to
   // report, which then sets records aside. A URI that holds a password is refused: the password
   // belongs in ~/.pgpass, PGPASSWORD or a service file, where no command line or message shows it.
-  explicit PostgresLog(const std::string& uri);
+  explicit PostgresLog(const std::string& uri, LogAccess access = LogAccess::readWrite);
   ~PostgresLog() override;
   PostgresLog(const PostgresLog&) = delete;
   PostgresLog& operator=(const PostgresLog&) = delete;
 
   std::string record(const LogRecord& record) override;
-  LogQueryResult query(const LogFilter& filter) override;
+  LogQueryResult query(const LogFilter& filter);
   const std::string& openProblem() const override { return openProblem_; }
   const std::string& name() const override { return name_; }
 

@@ -35,9 +35,40 @@ bool isServerLog(std::string_view location) {
   return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location, LogAccess) {  // INTERIM: access
-  if (isServerLog(location)) return std::make_unique<PostgresLog>(location);
-  return std::make_unique<SqliteLog>(location);
+std::unique_ptr<ProgrammingLog> openProgrammingLog(const std::string& location, LogAccess access) {
+  if (isServerLog(location)) return std::make_unique<PostgresLog>(location, access);
+  return std::make_unique<SqliteLog>(location, access);
+}
+
+std::string holderText(const IdentityHolder& holder) {
+  const std::string identity = "address 1 " + std::to_string(holder.identity.address1) +
+                               " and serial number " + holder.identity.serialNumber;
+  if (holder.state == IdentityHolder::State::reserved) {
+    return "being written with " + identity + " on " + holder.station + " since " + holder.time +
+           " (reservation " + std::to_string(holder.reservation) + ")";
+  }
+  std::string text =
+      (holder.state == IdentityHolder::State::spoiled ? "perhaps in a pager, whose WRITE failed, with "
+                                                      : "written into a pager with ") +
+      identity;
+  if (holder.record) {
+    text += " on " + holder.record->host + " " + holder.record->port + " at " + holder.record->time +
+            " (record " + std::to_string(holder.record->id) + ")";
+  }
+  return text;
+}
+
+std::string usedElsewhereWarning(const std::string& pool, const PoolIdentity& identity,
+                                 const std::vector<IdentityHolder>& holders) {
+  bool address = false;
+  std::string who;
+  for (const IdentityHolder& holder : holders) {
+    address = address || holder.identity.address1 == identity.address1;
+    who += (who.empty() ? "" : "; ") + holderText(holder);
+  }
+  const std::string part =
+      address ? "address 1 " + std::to_string(identity.address1) : "serial number " + identity.serialNumber;
+  return part + " of pool " + pool + " is used elsewhere: " + who;
 }
 
 std::string_view kindName(TransferKind kind) { return kind == TransferKind::read ? "READ" : "WRITE"; }

@@ -159,8 +159,7 @@ class ProgrammingLog {
   // written after "Write OK!!!", spoiled when headerBegun, free again otherwise.
   virtual std::string record(const LogRecord& record) = 0;
   // The records the filter keeps, oldest first (newest first when asked), one at a time: constant
-  // memory, however large the log.
-  virtual LogQueryResult query(const LogFilter& filter) = 0;  // INTERIM: goes once forEachRecord is in
+  // memory, however large the log. `visit` must not call the log.
   virtual LogStatus forEachRecord(const LogFilter& filter, const RecordVisitor& visit) = 0;
   // How many records the filter keeps, its page ignored.
   virtual std::optional<std::uint64_t> countRecords(const LogFilter& filter) = 0;
@@ -191,6 +190,18 @@ class ProgrammingLog {
   // says who and when; the log fills in the rest.
   virtual LogStatus release(std::int64_t id, bool written, const LogRecord& record) = 0;
 };
+
+// The outcomes of the records that release() makes.
+inline constexpr std::string_view kReleasedWritten = "released: written, as checked by the technician";
+inline constexpr std::string_view kReleasedNotWritten = "released: not written, as checked by the technician";
+
+// Who holds an identity, for a message: "written into a pager with address 1 1000001 and serial
+// number 0000012000 on bench-1 1-2 at 2026-05-01T10:00:00Z (record 17)".
+std::string holderText(const IdentityHolder& holder);
+// The warning of a pool identity set aside because `holders` hold it: "address 1 1000001 of pool d
+// is used elsewhere: ...".
+std::string usedElsewhereWarning(const std::string& pool, const PoolIdentity& identity,
+                                 const std::vector<IdentityHolder>& holders);
 
 // "postgresql://…" or "postgres://…": a PostgreSQL database; anything else is an SQLite file.
 bool isServerLog(std::string_view location);

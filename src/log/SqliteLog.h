@@ -18,13 +18,13 @@ class SqliteLog final : public ProgrammingLog {
  public:
   // Opens (creating and migrating) the database at `path` and adds the records waiting in both
   // pending files; a failure is kept for record() to report, which then sets records aside.
-  explicit SqliteLog(std::filesystem::path path);
+  // LogAccess::readOnly opens an existing database as it stands, and never writes anything.
+  explicit SqliteLog(std::filesystem::path path, LogAccess access = LogAccess::readWrite);
   ~SqliteLog() override;
   SqliteLog(const SqliteLog&) = delete;
   SqliteLog& operator=(const SqliteLog&) = delete;
 
   std::string record(const LogRecord& record) override;
-  LogQueryResult query(const LogFilter& filter) override;
   const std::string& openProblem() const override { return openProblem_; }
   const std::string& name() const override { return name_; }
 
@@ -42,15 +42,20 @@ class SqliteLog final : public ProgrammingLog {
  private:
   bool open();
   bool reopen();
+  // The database of a log that may be written, created and migrated: empty, or why not.
+  std::string openToWrite(sqlite3*& database);
+  std::string openToRead(sqlite3*& database);
   // The database, opened again when it was not and may be: nothing, with openProblem_ saying why,
   // while it cannot be. With mutex_ held.
   sqlite3* database();
 
   std::filesystem::path path_;
+  LogAccess access_;
   std::string name_;
   PendingRecords pending_;
   std::mutex mutex_;
   sqlite3* database_ = nullptr;
+  int version_ = 0;  // the database's schema version
   std::string openProblem_;
   std::chrono::steady_clock::time_point lastAttempt_;
 };

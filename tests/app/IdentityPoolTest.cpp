@@ -35,10 +35,6 @@ using testing::waitUntil;
 // The header page's command: the last page of a WRITE's 1708 packets, 18 each.
 constexpr std::uint32_t kHeaderPageCommand = 1708 - 18;
 
-PoolRanges ranges(const char* name, std::uint32_t first, std::uint32_t last, std::uint32_t step = 1) {
-  return {name, first, last, step, "0000000501", "0000000599"};
-}
-
 QString stateOf(const IdentityPoolDialog& dialog) { return dialog.findChild<QLabel*>("state")->text(); }
 QListWidget* poolList(const IdentityPoolDialog& dialog) { return dialog.findChild<QListWidget*>("pools"); }
 
@@ -47,12 +43,16 @@ class IdentityPoolTest : public testing::MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     SqliteLog log(log_.location);
-    for (const PoolRanges& made : {ranges("order-17", 1000, 1040, 10), ranges("order-18", 2000, 2000)})
+    // Pools apart from each other, as the log wants them.
+    for (const PoolRanges& made : {PoolRanges{"order-17", 1000, 1040, 10, "0000000501", "0000000599"},
+                                   PoolRanges{"order-18", 2000, 2000, 1, "0000000601", "0000000699"}})
       ASSERT_TRUE(log.createPool(made).ok);
   }
 
   PoolReport report(const std::string& pool) { return SqliteLog(log_.location).showPool(pool); }
-  std::vector<LogRecord> logged() { return SqliteLog(log_.location).query({}).records; }
+  std::vector<LogRecord> logged() {
+    return queryRecords(*std::make_unique<SqliteLog>(log_.location), {}).records;
+  }
 
   // The window started in English with `pool` chosen, both increments on as for a series.
   void startWithPool(const std::string& pool) {
@@ -222,31 +222,24 @@ TEST_F(IdentityPoolTest, EachWriteTakesThePoolsNextIdentityAndThePoolShowsThemWr
   EXPECT_EQ(report("order-18").free, 1U) << "the other pool is left alone";
 }
 
-// The pool's identity is in a pager already (written without the pool), and the technician
-// declines to write it again: the pager is untouched and the identity goes back.
-TEST_F(IdentityPoolTest, AWriteDeclinedAsADuplicateGivesItsIdentityBack) {
+// The pool's first identity is in a pager already (written without the pool): the pool passes it
+// over as used elsewhere, and the WRITE takes the next one, with no duplicate to ask about.
+TEST_F(IdentityPoolTest, AnIdentityInAnotherPagerIsPassedOver) {
   LogRecord earlier = stampedRecord();
   earlier.outcome = kWriteOkMessage;
   earlier.address[0] = 1000;
   earlier.serialNumber = "0000000777";
   ASSERT_EQ(SqliteLog(log_.location).record(earlier), "");
   startWithPool("order-17");
-  const ConfigImage before = library_.flash().toImage();
-  ModalWatcher watcher([](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    box->button(QMessageBox::No)->click();
-  });
+  ModalWatcher watcher;
   ASSERT_NO_FATAL_FAILURE(write(watcher, 1));
-  EXPECT_TRUE(watcher.seen()[0].text.contains("1000")) << watcher.seen()[0].text.toStdString();
-  EXPECT_EQ(library_.flash().toImage(), before);
-  const std::vector<LogRecord> records = logged();
-  ASSERT_EQ(records.size(), 2U);
-  EXPECT_EQ(records[1].outcome, "not written: stopped before the pager was touched");
-  EXPECT_EQ(records[1].pool, "order-17");
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage));
+  EXPECT_EQ(pagerHolds().address.address[0], 1010U);
+  EXPECT_EQ(pagerHolds().function.serialNumber, "0000000502");
   const PoolReport pool = report("order-17");
-  EXPECT_EQ(pool.taken + pool.written + pool.spoiled, 0U);
-  EXPECT_EQ(pool.free, 5U);
+  EXPECT_EQ(pool.usedElsewhere, 1U);
+  EXPECT_EQ(pool.written, 1U);
+  EXPECT_EQ(pool.free, 3U);
 }
 
 // A WRITE that fails gives its identity back before the header page began, and keeps it spoiled

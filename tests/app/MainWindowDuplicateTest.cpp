@@ -80,7 +80,7 @@ class IdentityInTheLog : public testing::MainWindowTest {
     library_.flash().loadImage(image);
   }
 
-  std::size_t logged() { return SqliteLog(log_.location).query({}).records.size(); }
+  std::size_t logged() { return queryRecords(*std::make_unique<SqliteLog>(log_.location), {}).records.size(); }
 
   // default.sav, in English, gives the identity the log holds.
   void writeDefaultIdentity() {

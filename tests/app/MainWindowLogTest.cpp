@@ -32,7 +32,7 @@ class MainWindowLog : public testing::MainWindowTest {
  protected:
   std::vector<LogRecord> logged() {
     SqliteLog log(log_.location);
-    LogQueryResult result = log.query({});
+    LogQueryResult result = queryRecords(log, {});
     EXPECT_TRUE(result.ok) << result.message;
     return result.records;
   }

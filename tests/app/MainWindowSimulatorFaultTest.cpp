@@ -64,7 +64,7 @@ TEST_P(MainWindowSimulatorFault, ShowsTheSystemsMessageAndLeavesTheWindowUsable)
   EXPECT_EQ(watcher.seen()[0].owner, window_.get());
   EXPECT_TRUE(editingEnabled());
   // The log keeps the failed transfer with the same message.
-  const LogQueryResult logged = SqliteLog(log_.location).query({});
+  const LogQueryResult logged = queryRecords(*std::make_unique<SqliteLog>(log_.location), {});
   ASSERT_EQ(logged.records.size(), 1U) << logged.message;
   EXPECT_EQ(logged.records[0].outcome, GetParam().message);
 

@@ -2,6 +2,8 @@
 // kept whole and found by the filters, and identity pools made, shown and handed out, from one
 // log object and from several at once.
 
+#include "LogBackendTest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,67 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "SampleRecords.h"
-#include "support/LogBackends.h"
-#include "support/StateFolder.h"
-
 namespace pager {
 namespace {
-
-using testing::LogBackend;
-using testing::LogDatabase;
-
-constexpr const char* kStation = "bench-2 1-1";
-
-class LogBackendTest : public testing::StateFolder, public ::testing::WithParamInterface<LogBackend> {
- protected:
-  void SetUp() override {
-    StateFolder::SetUp();
-    std::string skipped;
-    database_ = GetParam().fresh(folder(), skipped);
-    if (!database_) GTEST_SKIP() << skipped;
-    log_ = database_->open();
-    ASSERT_EQ(log_->openProblem(), "");
-  }
-  void TearDown() override {
-    log_.reset();
-    database_.reset();
-    StateFolder::TearDown();
-  }
-
-  // A pool of ten: addresses 1000 to 1045 by 5, serial numbers 0000000100 to 0000000109.
-  static PoolRanges orderRanges(std::string name = "order-7") {
-    return {std::move(name), 1000, 1045, 5, "0000000100", "0000000109"};
-  }
-  void createOrder() {
-    const PoolResult created = log_->createPool(orderRanges());
-    ASSERT_TRUE(created.ok) << created.message;
-  }
-  // The index of the identity taken next from `pool`.
-  std::uint64_t take(const std::string& pool = "order-7") {
-    const TakeResult taken = log_->takeIdentity(pool, kStation);
-    EXPECT_EQ(taken.outcome, TakeResult::Outcome::taken) << taken.message;
-    return taken.identity.index;
-  }
-  // Records the WRITE of the identity `index` of `pool` (made of orderRanges), ended with `outcome`.
-  void finish(std::uint64_t index, const char* outcome, bool headerBegun = false,
-              const std::string& pool = "order-7") {
-    const PoolIdentity identity = poolIdentity(orderRanges(), index);
-    LogRecord record = sample("2026-05-0" + std::to_string(1 + index % 9) + "T10:00:00Z",
-                              identity.serialNumber, identity.address1, outcome);
-    record.pool = pool;
-    record.headerBegun = headerBegun;
-    ASSERT_EQ(log_->record(record), "");
-  }
-  PoolReport report(const std::string& pool = "order-7") {
-    PoolReport shown = log_->showPool(pool);
-    EXPECT_TRUE(shown.ok) << shown.message;
-    return shown;
-  }
-
-  std::unique_ptr<LogDatabase> database_;
-  std::unique_ptr<ProgrammingLog> log_;
-};
 
 TEST_P(LogBackendTest, ARecordComesBackWholeToAnotherLogObject) {
   LogRecord write = sample("2026-03-01T10:00:00Z", "0000000101", 1005);
@@ -87,9 +30,9 @@ TEST_P(LogBackendTest, ARecordComesBackWholeToAnotherLogObject) {
   read.source = "";
   ASSERT_EQ(log_->record(write), "");
   ASSERT_EQ(log_->record(read), "");
-  const LogQueryResult result = database_->open()->query({});
+  const LogQueryResult result = queryRecords(*database_->open(), {});
   ASSERT_TRUE(result.ok) << result.message;
-  EXPECT_EQ(result.records, (std::vector<LogRecord>{write, read}));
+  EXPECT_EQ(unnumbered(result.records), (std::vector<LogRecord>{write, read}));
 }
 
 TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
@@ -125,7 +68,7 @@ TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
   for (const Case& c : cases) {
     LogFilter filter;
     c.narrow(filter);
-    const LogQueryResult result = log.query(filter);
+    const LogQueryResult result = queryRecords(log, filter);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(serials(result), c.serials) << c.name;
   }
@@ -152,8 +95,9 @@ TEST_P(LogBackendTest, APoolIsMadeOnceAndOnlyOfGoodRanges) {
 }
 
 TEST_P(LogBackendTest, PoolsAreListedByName) {
+  std::uint32_t block = 0;
   for (const char* name : {"line-b", "line-a", "Line-c", "line-a.2"})
-    ASSERT_TRUE(log_->createPool(orderRanges(name)).ok) << name;
+    ASSERT_TRUE(log_->createPool(orderRanges(name, block++)).ok) << name;
   const PoolNames names = log_->listPools();
   ASSERT_TRUE(names.ok) << names.message;
   EXPECT_EQ(names.names, (std::vector<std::string>{"Line-c", "line-a", "line-a.2", "line-b"}));
@@ -200,14 +144,15 @@ TEST_P(LogBackendTest, AFinishedIdentityStaysAsItsFirstRecordLeftIt) {
       {"failed", "Write Error!!!", true, 0, 1},
       {"interrupted", "interrupted: the pager is half-written", true, 0, 1},
   };
+  std::uint32_t block = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pool);
-    ASSERT_TRUE(log_->createPool(orderRanges(c.pool)).ok);
+    ASSERT_TRUE(log_->createPool(orderRanges(c.pool, ++block)).ok);
     EXPECT_EQ(take(c.pool), 0U);
-    ASSERT_NO_FATAL_FAILURE(finish(0, c.outcome, c.headerBegun, c.pool));
+    ASSERT_NO_FATAL_FAILURE(finish(0, c.outcome, c.headerBegun, c.pool, block));
     EXPECT_EQ(take(c.pool), 1U);
     for (const char* later : {"Write OK!!!", "Write Error!!!"})
-      ASSERT_NO_FATAL_FAILURE(finish(0, later, false, c.pool));
+      ASSERT_NO_FATAL_FAILURE(finish(0, later, false, c.pool, block));
     EXPECT_EQ(take(c.pool), 2U);
     const PoolReport shown = report(c.pool);
     EXPECT_EQ(shown.written, c.written);
@@ -243,7 +188,7 @@ TEST_P(LogBackendTest, APoolNotMadeIsSaid) {
   LogRecord record = sample("2026-05-01T10:00:00Z", "0000000100", 1000, "Write OK!!!");
   record.pool = "order-8";
   EXPECT_EQ(log_->record(record), "");
-  EXPECT_EQ(log_->query({}).records.size(), 1U);
+  EXPECT_EQ(queryRecords(*log_, {}).records.size(), 1U);
   EXPECT_EQ(report().written, 0U);
 }
 
@@ -307,8 +252,7 @@ TEST_P(LogBackendTest, TakersAtOnceGetDistinctIdentitiesWithNoneSkipped) {
   EXPECT_EQ(report().taken, std::uint64_t{kTakers * kEach});
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LogBackendTest, ::testing::ValuesIn(testing::logBackends()),
-                         [](const ::testing::TestParamInfo<LogBackend>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Backends, LogBackendTest, ::testing::ValuesIn(testing::logBackends()), backendName);
 
 }  // namespace
 }  // namespace pager

@@ -115,9 +115,9 @@ TEST_F(PendingRecordsTest, ARecordTheLogsFolderCannotKeepWaitsInTheStateFolder) 
 
     ASSERT_TRUE(fault == Fault::readOnly ? disk.makeWritable() : disk.makeRoom());
     SqliteLog writable(log);
-    const LogQueryResult result = writable.query({});
+    const LogQueryResult result = queryRecords(writable, {});
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(result.records, expected);
+    EXPECT_EQ(unnumbered(result.records), expected);
     EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log)));
     EXPECT_FALSE(std::filesystem::exists(fallbackPendingLogPath(log)));
   }
@@ -165,7 +165,7 @@ TEST_F(PendingRecordsTest, SeveralOpeningAtOnceAddEachWaitingRecordOnce) {
   for (std::thread& thread : threads) thread.join();
 
   SqliteLog log(database());
-  std::vector<std::string> found = serials(log.query({}));
+  std::vector<std::string> found = serials(queryRecords(log, {}));
   std::ranges::sort(found);
   std::ranges::sort(expected);
   EXPECT_EQ(found, expected);

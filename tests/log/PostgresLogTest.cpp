@@ -95,7 +95,7 @@ TEST_F(StateFolder, AUriWithAPasswordIsRefusedAndNeverShown) {
     const std::string warning = log->record(sample("2026-05-01T10:00:00Z", "0000000001", 100));
     const std::filesystem::path pending = fallbackPendingLogPath(c.shown);
     EXPECT_NE(warning.find("kept in " + pending.string()), std::string::npos) << warning;
-    EXPECT_FALSE(log->query({}).ok);
+    EXPECT_FALSE(queryRecords(*log, {}).ok);
     EXPECT_EQ(log->takeIdentity("line-1", "bench-2 1-1").outcome, TakeResult::Outcome::failed);
     for (const std::string& text : {log->openProblem(), warning, pending.string(), fileText(pending)})
       EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
@@ -130,7 +130,7 @@ TEST_F(PostgresLogTest, ARecordMadeWhileTheServerIsDownJoinsItOnceWhenItIsBack) 
   for (const auto& log : openAtOnce(3)) EXPECT_EQ(log->openProblem(), "");
   EXPECT_FALSE(std::filesystem::exists(pending));
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
-  const LogQueryResult result = log->query({});
+  const LogQueryResult result = queryRecords(*log, {});
   ASSERT_TRUE(result.ok) << result.message;
   ASSERT_EQ(result.records.size(), 1U);
   EXPECT_EQ(result.records[0], written);
@@ -149,7 +149,7 @@ TEST_F(PostgresLogTest, ARecordAfterTheServerRestartedReachesIt) {
   cluster.stop();
   ASSERT_TRUE(cluster.start()) << cluster.problem();
   EXPECT_EQ(log->record(sample("2026-05-01T10:01:00Z", "0000000002", 102)), "");
-  EXPECT_EQ(serials(log->query({})), (std::vector<std::string>{"0000000001", "0000000002"}));
+  EXPECT_EQ(serials(queryRecords(*log, {})), (std::vector<std::string>{"0000000001", "0000000002"}));
 }
 
 // Every byte of a record comes back, those a text column would refuse among them: a file name
@@ -163,7 +163,7 @@ TEST_F(PostgresLogTest, BytesThatAreNoTextComeBackAsTheyWent) {
   ASSERT_EQ(log->record(record), "");
   LogFilter filter;
   filter.serialNumber = record.serialNumber;
-  const LogQueryResult result = log->query(filter);
+  const LogQueryResult result = queryRecords(*log, filter);
   ASSERT_TRUE(result.ok) << result.message;
   ASSERT_EQ(result.records.size(), 1U);
   EXPECT_EQ(result.records[0], record);
@@ -175,7 +175,7 @@ TEST_F(PostgresLogTest, StationsOpeningANewDatabaseAtOnceAllUseIt) {
     EXPECT_EQ(logs[i]->openProblem(), "");
     EXPECT_EQ(logs[i]->record(sample("2026-05-01T10:00:00Z", std::to_string(i), 100)), "");
   }
-  EXPECT_EQ(logs[0]->query({}).records.size(), logs.size());
+  EXPECT_EQ(queryRecords(*logs[0], {}).records.size(), logs.size());
 }
 
 TEST_F(PostgresLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {

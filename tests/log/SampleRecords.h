@@ -24,6 +24,12 @@ inline LogRecord sample(const std::string& time, const std::string& serial, std:
   return record;
 }
 
+// Records as they were handed to the log, before it numbered them.
+inline std::vector<LogRecord> unnumbered(std::vector<LogRecord> records) {
+  for (LogRecord& record : records) record.id = 0;
+  return records;
+}
+
 inline std::vector<std::string> serials(const LogQueryResult& result) {
   std::vector<std::string> found;
   for (const LogRecord& record : result.records) found.push_back(record.serialNumber);

@@ -10,6 +10,7 @@
 
 #include "SampleRecords.h"
 #include "log/SqliteLog.h"
+#include "log/SqlitePools.h"
 #include "support/EnvironmentVariable.h"
 #include "support/TempFolder.h"
 
@@ -47,10 +48,9 @@ TEST_F(SqliteLogTest, ARecordComesBackWholeAndTheFolderIsMade) {
     EXPECT_EQ(log.record(record), "");
   }
   SqliteLog again(nested);
-  const LogQueryResult result = again.query({});
+  const LogQueryResult result = queryRecords(again, {});
   ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 1U);
-  EXPECT_EQ(result.records[0], record);
+  EXPECT_EQ(unnumbered(result.records), std::vector{record});
 }
 
 // The records table as the first layout made it, without the columns added since.
@@ -113,7 +113,7 @@ TEST_F(SqliteLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
     LogRecord added = sample("2026-01-01T00:00:00Z", "0000000010", 556);
     added.backup = "backups/0000000010-20260101-000000.sav";
     EXPECT_EQ(log.record(added), "");
-    const LogQueryResult result = log.query({});
+    const LogQueryResult result = queryRecords(log, {});
     ASSERT_TRUE(result.ok) << result.message;
     ASSERT_EQ(result.records.size(), 2U);
     EXPECT_EQ(result.records[0].host, "old-host");
@@ -123,9 +123,64 @@ TEST_F(SqliteLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
     EXPECT_EQ(result.records[0].backup, "");
     EXPECT_EQ(result.records[0].pool, "");
     EXPECT_FALSE(result.records[0].headerBegun);
-    EXPECT_EQ(result.records[1], added);
-    EXPECT_EQ(schemaVersion(database()), 3);
+    EXPECT_EQ(unnumbered({result.records[1]}), std::vector{added});
+    EXPECT_EQ(schemaVersion(database()), 4);
   }
+}
+
+// The identities a log of version 3 holds come from its verified WRITEs, the latest of each value
+// winning, even where its records already gave one identity to two pagers.
+TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
+  const auto row = [](int id, const char* kind, const char* outcome, int address1, const char* serial) {
+    return "INSERT INTO records VALUES (" + std::to_string(id) + ", '2025-01-0" + std::to_string(id) +
+           "T00:00:00Z', 'old-host', 'old-user', '2-1', '" + kind + "', '" + outcome + "', " +
+           std::to_string(address1) + ", 0, 0, 0, 0, 0, 0, 0, '" + serial +
+           "', 'abc', 'old.sav', '', '', 0);";
+  };
+  runSql(database(),
+         std::string(kFirstRecordsTable) +
+             ", source TEXT NOT NULL DEFAULT '', backup TEXT NOT NULL DEFAULT '', pool TEXT NOT NULL "
+             "DEFAULT '', header_begun INTEGER NOT NULL DEFAULT 0);"
+             "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version "
+             "VALUES (3);" +
+             sqlite::kCreatePoolTables + ";" + row(1, "WRITE", "Write OK!!!", 555, "0000000009") +
+             row(2, "WRITE", "Write OK!!!", 555, "0000000010") +
+             row(3, "WRITE", "Write Error!!!", 556, "0000000011") +
+             row(4, "READ", "Read OK!!!", 557, "0000000012") +
+             row(5, "WRITE", "Write OK!!!", 558, "0000000009"));
+  SqliteLog log(database());
+  ASSERT_EQ(log.openProblem(), "");
+  EXPECT_EQ(schemaVersion(database()), 4);
+  const auto holderRecords = [&log](const Identity& identity) {
+    std::vector<std::int64_t> ids;
+    for (const IdentityHolder& holder : log.holdersOf(identity).holders) ids.push_back(holder.record->id);
+    return ids;
+  };
+  EXPECT_EQ(holderRecords({555, ""}), std::vector<std::int64_t>{2});
+  EXPECT_EQ(holderRecords({0, "0000000009"}), std::vector<std::int64_t>{5});
+  EXPECT_EQ(holderRecords({0, "0000000010"}), std::vector<std::int64_t>{2});
+  EXPECT_TRUE(holderRecords({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
+  EXPECT_TRUE(holderRecords({557, "0000000012"}).empty()) << "a READ holds nothing";
+  EXPECT_EQ(log.reserve({{555, "0000000099"}, "bench-2 1-1", "", {}, false}).outcome,
+            Reservation::Outcome::held);
+}
+
+// A WRITE whose log went away during it waits with its reservation in the pending file, and ends
+// that reservation when it joins the log.
+TEST_F(SqliteLogTest, ARecordThatWaitedEndsItsReservation) {
+  SqliteLog log(database());
+  const Reservation reservation = log.reserve({{1234000, "0000012000"}, "bench-2 1-1", "", {}, false});
+  ASSERT_EQ(reservation.outcome, Reservation::Outcome::reserved) << reservation.message;
+  LogRecord record = sample("2026-02-02T02:02:02Z", "0000012000", 1234000);
+  record.reservation = reservation.id;
+  std::ofstream(pendingLogPath(database())) << pendingLine(record) << '\n';
+  SqliteLog next(database());
+  ASSERT_EQ(next.openProblem(), "");
+  EXPECT_TRUE(next.openReservations().reservations.empty());
+  const HolderList holders = next.holdersOf({1234000, ""});
+  ASSERT_EQ(holders.holders.size(), 1U);
+  EXPECT_EQ(holders.holders[0].state, IdentityHolder::State::written);
+  EXPECT_EQ(holders.holders[0].record->reservation, reservation.id);
 }
 
 TEST_F(SqliteLogTest, ADatabaseOfANewerLayoutIsLeftAlone) {
@@ -151,10 +206,9 @@ TEST_F(SqliteLogTest, ARecordSetAsideJoinsTheDatabaseAtTheNextOpen) {
   ASSERT_TRUE(std::filesystem::exists(pendingLogPath(database())));
   std::filesystem::remove(database());
   SqliteLog log(database());
-  const LogQueryResult result = log.query({});
+  const LogQueryResult result = queryRecords(log, {});
   ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 1U);
-  EXPECT_EQ(result.records[0], record);
+  EXPECT_EQ(unnumbered(result.records), std::vector{record});
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(database())));
 }
 
@@ -179,7 +233,7 @@ TEST_F(SqliteLogTest, ARecordSetAsideFinishesItsIdentityWhenItJoinsOnce) {
       << written(1000, "Write OK!!!", false);
   SqliteLog log(database());
   ASSERT_EQ(log.openProblem(), "");
-  EXPECT_EQ(log.query({}).records.size(), 3U);
+  EXPECT_EQ(queryRecords(log, {}).records.size(), 3U);
   const PoolReport report = log.showPool("order-7");
   ASSERT_TRUE(report.ok) << report.message;
   EXPECT_EQ(report.written, 1U);
@@ -216,26 +270,32 @@ TEST(PendingLine, AnyBytesSurviveTheSideFile) {
 }
 
 // A record set aside by an earlier pagerprog still joins the log, with none of what it did not
-// hold: its line ends at the source, or at the backup.
+// hold: its line ends at the source, at the backup, or at whether its header page began.
 TEST(PendingLine, LinesOfEarlierLayoutsAreRecordsWithoutWhatTheyDidNotHold) {
   LogRecord record = sample("2026-01-01T00:00:00Z", "0000000001", 1);
   record.backup = "kept.sav";
   record.pool = "order-7";
   record.headerBegun = true;
+  record.reservation = 31;
+  record.duplicateAllowed = true;
   const std::string line = pendingLine(record);
   const auto cut = [&line](int fields) {
     std::size_t end = line.size();
     for (int i = 0; i < fields; ++i) end = line.rfind('\t', end - 1);
     return line.substr(0, end);
   };
-  LogRecord withBackup = record;
+  LogRecord withPool = record;
+  withPool.reservation = 0;
+  withPool.duplicateAllowed = false;
+  LogRecord withBackup = withPool;
   withBackup.pool.clear();
   withBackup.headerBegun = false;
   LogRecord toSource = withBackup;
   toSource.backup.clear();
-  EXPECT_EQ(parsePendingLine(cut(2)), withBackup);
-  EXPECT_EQ(parsePendingLine(cut(3)), toSource);
-  for (const std::string& broken : {cut(1), line + "\tone field too many", cut(0) + "x"})
+  EXPECT_EQ(parsePendingLine(cut(2)), withPool);
+  EXPECT_EQ(parsePendingLine(cut(4)), withBackup);
+  EXPECT_EQ(parsePendingLine(cut(5)), toSource);
+  for (const std::string& broken : {cut(1), cut(3), line + "\tone field too many", cut(0) + "x"})
     EXPECT_FALSE(parsePendingLine(broken)) << broken;
 }
 
@@ -276,7 +336,7 @@ TEST_F(SqliteLogTest, ThreadsAndConnectionsWritingAtOnceLoseNoRecord) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(first.query({}).records.size(), 4U * kPerThread);
+  EXPECT_EQ(queryRecords(first, {}).records.size(), 4U * kPerThread);
 }
 
 TEST(Sha256, OfTheEmptyInputAndOfABlock) {
