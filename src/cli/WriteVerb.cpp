@@ -106,13 +106,14 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   std::unique_ptr<ProgrammingLog> log;
   if (const int status = openLog(common, options, log); status != exitSuccess) return status;
   const auto count = static_cast<std::size_t>(options.count);
+  // The log before any programmer is opened; the rounds of a gang once its programmers are counted.
+  if (const int status =
+          reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
+      status != exitSuccess)
+    return status;
   ProgrammerSession session(common);
   Interruption interruption;
   if (!options.allProgrammers) {
-    if (const int status =
-            reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
-        status != exitSuccess)
-      return status;
     if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
       return session.finish(status);
     if (options.json) session.observer().informationTo(std::cerr);
@@ -126,9 +127,9 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   if (const int status = gang.open(session, common, start.image, options.json ? std::cerr : std::cout);
       status != exitSuccess)
     return session.finish(status);
-  if (const int status = reportRunCheck(
-          checkRun(log.get(), source, count, gang.programmers().size(), options.allowDuplicate), series,
-          log.get());
+  if (const int status =
+          reportRunCheck(checkRun(nullptr, source, count, gang.programmers().size(), options.allowDuplicate),
+                         series, log.get());
       status != exitSuccess)
     return session.finish(status);
   WriteConsole console(options, series, interruption, gang.console(), gang.ports());

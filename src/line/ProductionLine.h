@@ -76,11 +76,14 @@ class ProductionLine {
   LogRecord recordOf(const PagerOutcome& pager, std::string outcome, const ConfigImage& image,
                      bool headerBegun) const;
   std::string station(const std::string& port) const;
+  // Whether another station is writing a pager with a holder's identity now.
+  bool beingWritten(const std::vector<IdentityHolder>& holders) const;
 
   ProgrammingLog* log_;
   LineObserver& observer_;
   LineOptions options_;
-  std::mutex writingMutex_;  // recordAborted comes from another thread
+  std::vector<std::int64_t> roundReservations_;  // made by the round under way
+  std::mutex writingMutex_;                      // recordAborted comes from another thread
   std::vector<Writing> writing_;
 };
 

@@ -4,6 +4,8 @@
 // script. A trace records, in order, what the line asked of the log and sent to the pagers, and
 // the steps it announced, so that a test sees the order of a round's steps.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,11 +49,20 @@ class TracingLibrary final : public ForwardingLibrary {
   DeviceStatus write(DeviceHandle handle, const std::uint8_t* buffer, std::uint32_t size,
                      std::uint32_t& transferred) override {
     if (size > 0) trace_.add(buffer[0] == 'h' ? "read" : "write");
+    ++packets_;
     return ForwardingLibrary::write(handle, buffer, size, transferred);
   }
+  DeviceStatus read(DeviceHandle handle, std::uint8_t* buffer, std::uint32_t size,
+                    std::uint32_t& transferred) override {
+    ++packets_;
+    return ForwardingLibrary::read(handle, buffer, size, transferred);
+  }
+  // Packets sent and replies read so far, of every programmer, as faults count them.
+  std::uint32_t packets() const { return packets_.load(); }
 
  private:
   Trace& trace_;
+  std::atomic<std::uint32_t> packets_{0};
 };
 
 // A log whose reservations, takes and records are steps of the trace.
@@ -62,7 +73,6 @@ class TracingLog final : public ProgrammingLog {
     trace_.add("record");
     return inner_.record(record);
   }
-  LogQueryResult query(const LogFilter& filter) override { return inner_.query(filter); }
   LogStatus forEachRecord(const LogFilter& filter, const RecordVisitor& visit) override {
     return inner_.forEachRecord(filter, visit);
   }
@@ -105,6 +115,7 @@ class ScriptedFace final : public LineObserver {
   }
   void transfersStart(RoundStep step, const std::vector<std::optional<PagerTurn>>&) override {
     trace_.add(step == RoundStep::backup ? "backup starts" : "write starts");
+    if (step == RoundStep::write && writeStarts) writeStarts();
   }
   void transfersEnded(RoundStep) override {}
   void backedUp(std::size_t, const PagerTurn&, const BackupResult& backup) override {
@@ -116,6 +127,7 @@ class ScriptedFace final : public LineObserver {
     warnings.insert(warnings.end(), found.begin(), found.end());
   }
 
+  std::function<void()> writeStarts;  // called as the WRITEs of a round start, their identities reserved
   std::vector<DuplicateQuestion> questions;
   std::vector<BackupResult> backups;
   std::vector<PagerOutcome> outcomes;
@@ -162,6 +174,7 @@ class LineRig {
 
   const std::vector<LineProgrammer>& programmers() const { return line_; }
   SimulatedLibrary& simulated() { return simulated_; }
+  std::uint32_t packets() const { return library_.packets(); }
 
  private:
   struct Programmer {
