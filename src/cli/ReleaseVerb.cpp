@@ -24,6 +24,7 @@ namespace {
 
 struct ReleaseOptions {
   std::string identity;
+  std::optional<std::string> station;  // "HOST PORT", for two reservations of one identity
   bool written = false;
   bool notWritten = false;
 };
@@ -32,6 +33,7 @@ struct ReleaseOptions {
 struct IdentityQuery {
   std::optional<std::uint32_t> address1;
   std::optional<std::string> serialNumber;
+  std::optional<std::string> station;
 };
 
 // A serial number alone has all its ten digits; a shorter one (a pool's may be) goes with its
@@ -51,17 +53,18 @@ std::optional<IdentityQuery> readIdentity(const std::string& text) {
     const std::string serial = text.substr(slash + 1);
     const std::optional<std::uint32_t> address = readAddress(text.substr(0, slash));
     if (!address || !allDigits(serial) || serial.size() > kSerialDigits) return std::nullopt;
-    return IdentityQuery{address, serial};
+    return IdentityQuery{address, serial, std::nullopt};
   }
-  if (allDigits(text) && text.size() == kSerialDigits) return IdentityQuery{std::nullopt, text};
+  if (allDigits(text) && text.size() == kSerialDigits) return IdentityQuery{std::nullopt, text, std::nullopt};
   const std::optional<std::uint32_t> address = readAddress(text);
   if (!address) return std::nullopt;
-  return IdentityQuery{address, std::nullopt};
+  return IdentityQuery{address, std::nullopt, std::nullopt};
 }
 
 bool holds(const OpenReservation& reservation, const IdentityQuery& query) {
   return (!query.address1 || reservation.identity.address1 == *query.address1) &&
-         (!query.serialNumber || reservation.identity.serialNumber == *query.serialNumber);
+         (!query.serialNumber || reservation.identity.serialNumber == *query.serialNumber) &&
+         (!query.station || reservation.station == *query.station);
 }
 
 std::string described(const OpenReservation& reservation) {
@@ -88,17 +91,18 @@ std::optional<OpenReservation> chosenReservation(ProgrammingLog& log, const std:
   for (const OpenReservation& reservation : matching)
     listed += (listed.empty() ? "" : "; ") + described(reservation);
   reportFailure(std::to_string(matching.size()) + " open reservations hold " + identity +
-                ": give the one to end as ADDRESS/SERIAL: " + listed);
+                ": give the one to end as ADDRESS/SERIAL, and its --station when both are alike: " + listed);
   return std::nullopt;
 }
 
 int runRelease(const ReleaseOptions& options, const CommonOptions& common) {
-  const std::optional<IdentityQuery> query = readIdentity(options.identity);
+  std::optional<IdentityQuery> query = readIdentity(options.identity);
   if (!query) {
     return reportFailure("IDENTITY " + options.identity +
                          ": expected address 1 (1234567), a serial number of ten digits (0000012345) or "
                          "ADDRESS/SERIAL (1234567/12345)");
   }
+  query->station = options.station;
   if (options.written == options.notWritten)
     return reportFailure("say what the check of the pager found: --written or --not-written");
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(chosenLogLocation(common));
@@ -137,6 +141,11 @@ void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb
       release->add_flag("--written", options->written, "the pager holds the identity: it stays in use");
   release->add_flag("--not-written", options->notWritten, "the pager does not hold it: it is free again")
       ->excludes(written);
+  release
+      ->add_option("--station", options->station,
+                   "only the reservation of this station, as log shows it (\"HOST PORT\"): for two "
+                   "reservations of one identity")
+      ->type_name("STATION");
   release->excludes(app.get_option("--no-log"));
 }
 

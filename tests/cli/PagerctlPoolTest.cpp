@@ -156,6 +156,9 @@ TEST_P(PagerctlPool, RefusesWhatIsNoPool) {
       {"create p --address 1..2 --serial 1",
        "pagerctl: --serial 1: expected FROM..TO, such as 0000001000..0000001999\n"},
       {"create taken --address 20..30 --serial 20..30", ""},
+      // Two pools that share an address 1 or a serial number would hand it out twice.
+      {"create overlapping --address 5..20 --serial 100..200", ""},
+      {"create overlapping --address 100..200 --serial 5..20", ""},
       {"show missing", ""},
   };
   for (const Case& c : cases) {
@@ -352,8 +355,9 @@ TEST_P(PagerctlPool, ReleaseRefusesWhatNamesNoSingleReservation) {
   };
   const Case cases[] = {
       {"release 1000 --written",
-       "pagerctl: 2 open reservations hold 1000: give the one to end as ADDRESS/SERIAL: "
-       "1000/0000005000 (reserved by bench 1-1 since "},
+       "pagerctl: 2 open reservations hold 1000: give the one to end as ADDRESS/SERIAL, and its --station "
+       "when both are alike: 1000/0000005000 (reserved by bench 1-1 since "},
+      {"release 1000 --station 'bench 1-3' --written", "pagerctl: no open reservation holds 1000 "},
       {"release 0000005001 --written",
        "pagerctl: no open reservation holds 0000005001 in the programming log "},
       {"release 1001/0000005000 --not-written", "pagerctl: no open reservation holds 1001/0000005000 "},
@@ -373,7 +377,7 @@ TEST_P(PagerctlPool, ReleaseRefusesWhatNamesNoSingleReservation) {
     EXPECT_EQ(outputLines(run.err).size(), 1U) << run.err;
   }
   EXPECT_EQ(outputLines(pagerctl("log --format csv" + logOption()).err).size(), 2U) << "both still open";
-  EXPECT_EQ(pagerctl("release 1000/0000007000 --not-written" + logOption()).status, 0);
+  EXPECT_EQ(pagerctl("release 1000 --station 'bench 1-2' --not-written" + logOption()).status, 0);
   EXPECT_EQ(pagerctl("release 1000 --written" + logOption()).status, 0) << "the one left";
 }
 
