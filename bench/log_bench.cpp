@@ -127,18 +127,22 @@ Failure reserveAndRecord(ProgrammingLog& log, std::uint32_t count, std::uint32_t
 
 Failure holdersPerPager(ProgrammingLog& log, std::uint32_t count, std::uint64_t records) {
   std::vector<double> times;
+  std::uint32_t held = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    // Every other one is an identity a pager of the shop holds, spread over its years.
-    const Identity identity = i % 2 == 0 ? bench::freeIdentity(bench::kFreeIdentities - 1 - i)
-                                         : bench::shopIdentity((records / 2) * i / count);
+    // Every other one is the identity of a pager of the shop, spread over its years: held, unless
+    // that pager was spoiled before the log kept reservations.
+    const bool free = i % 2 == 0;
+    const Identity identity = free ? bench::freeIdentity(bench::kFreeIdentities - 1 - i)
+                                   : bench::shopIdentity((records / 2) * i / count);
     const auto start = Clock::now();
     const HolderList found = log.holdersOf(identity);
     times.push_back(millisecondsSince(start));
     if (!found.ok) return "holdersOf: " + found.message;
-    if (found.holders.empty() != (i % 2 == 0))
-      return "holdersOf " + identity.serialNumber + ": " + std::to_string(found.holders.size()) + " holders";
+    if (free && !found.holders.empty())
+      return "holdersOf " + identity.serialNumber + ": held, although no pager of the shop had it";
+    held += found.holders.empty() ? 0 : 1;
   }
-  printTimes("holdersOf, one pager", bench::percentiles(times), "");
+  printTimes("holdersOf, one pager (" + std::to_string(held) + " held)", bench::percentiles(times), "");
   return {};
 }
 
