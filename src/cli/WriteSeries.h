@@ -38,6 +38,7 @@ struct WriteOptions {
   std::size_t fromRow = 1;                  // the manifest's first row to write
   std::optional<std::string> backup;        // the folder that keeps each pager's image before it is written
   bool allowDuplicate = false;              // write identities the programming log has seen in another pager
+  bool dryRun = false;                      // print what each pager would get, touching none
   std::string pool;  // the identity pool each pager takes its address 1 and serial number from; empty: none
 };
 

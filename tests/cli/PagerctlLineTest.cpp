@@ -104,5 +104,37 @@ TEST_F(PagerctlLine, TwoStationsWritingOneSeriesAtOnceGiveItToOnePager) {
   EXPECT_TRUE(log->openReservations().reservations.empty());
 }
 
+// --dry-run prints each pager's identity and texts as the pager would hold them, and touches no
+// pager: no programmer is opened, no identity reserved, no log made.
+TEST_F(PagerctlLine, ADryRunShowsWhatEachPagerWouldGetAndTouchesNone) {
+  std::ofstream(folder() / "texts.csv")
+      << "address1,serialNumber,logoText\n300,0000000300,小谢\n301,0000000301,Сл\n";
+  const Outcome rows = pagerctl("write in.sav --manifest texts.csv --dry-run --simulator=pager.flash");
+  EXPECT_EQ(rows.status, 0) << rows.err;
+  EXPECT_EQ(rows.out,
+            "pager 1 of 2 (row 1, address 1 300, serial number 0000000300): logoText \"小谢\"\n"
+            "pager 2 of 2 (row 2, address 1 301, serial number 0000000301): logoText \"Сл\"\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
+  EXPECT_FALSE(std::filesystem::exists(testing::defaultDataHome(folder()) / "pagerprog" / "log.sqlite3"))
+      << "a dry run makes no log";
+
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog((folder() / "log.sqlite3").string());
+  ASSERT_TRUE(log->createPool(test::linePool()).ok);
+  const Outcome pool = pagerctl(std::string("write in.sav --pool ") + test::kLinePool +
+                                " --count 2 --dry-run --log-db log.sqlite3");
+  EXPECT_EQ(pool.status, 0) << pool.err;
+  EXPECT_EQ(pool.out.substr(0, pool.out.find(':')),
+            "pager 1 of 2 (pool line, address 1 100, serial number 0000000001)");
+  EXPECT_EQ(log->showPool(test::kLinePool).taken, 0U);
+}
+
+// A pool the log does not have is refused before any pager, with no command to go on.
+TEST_F(PagerctlLine, APoolTheLogDoesNotHaveIsRefusedBeforeAnyPager) {
+  const Outcome run = pagerctl("write in.sav --pool NOSUCH --count 3 --simulator=pager.flash");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pagerctl: no pool named NOSUCH\n");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "pager.flash"));
+}
+
 }  // namespace
 }  // namespace pager
