@@ -5,7 +5,8 @@
 //     on SQLite);
 //   - holdersOf() of one pager, half of them of identities the log holds;
 //   - a manifest of 100,000 rows read and checked before its first pager, as the line checks a run:
-//     every row's identity looked up in the log (goal: at most 10 s);
+//     every row's identity looked up in the log (goal: at most 10 s); in process, and by the whole
+//     `pagerctl write --manifest --dry-run`, which then prints every row;
 //   - the peak memory (and wall time) of `pagerctl log` printing the whole log as CSV, JSON and the
 //     table, beside the same over the log's first tenth (goal: the same for both: rows streamed, in
 //     constant memory).
@@ -250,8 +251,31 @@ Failure logMemory(const std::string& location, std::uint64_t records) {
 }
 
 // Every figure against the shop log at `location`.
+// The same manifest checked by the whole `pagerctl write --manifest big.csv --dry-run`, which then
+// prints every row as its pager would get it.
+Failure manifestDryRun(const std::string& location, std::uint32_t rows, const std::filesystem::path& folder) {
+  const std::string csv = (folder / "big.csv").string();
+  const std::string image = (folder / "image.sav").string();
+  {
+    std::ofstream out(csv, std::ios::binary);
+    out << bigManifest(rows);
+    if (!out) return csv + ": cannot be written";
+  }
+  if (!runChild(
+           {PAGERPROG_PAGERCTL, "build", PAGERPROG_SOURCE_DIR "/examples/english-pager.json", "-o", image})
+           .ok)
+    return "pagerctl build failed";
+  const ChildRun run =
+      runChild({PAGERPROG_PAGERCTL, "--log-db", location, "write", image, "--manifest", csv, "--dry-run"});
+  if (!run.ok) return "pagerctl write --manifest --dry-run failed";
+  std::printf("  %-40s %9.2f s  (%.1f MB; goal: <= 10 s)\n", "pagerctl write --manifest --dry-run",
+              run.seconds, static_cast<double>(run.peakKilobytes) / 1024);
+  std::fflush(stdout);
+  return {};
+}
+
 // A count of 0 leaves its figure out.
-Failure measure(const std::string& location, const Sizes& sizes) {
+Failure measure(const std::string& location, const Sizes& sizes, const std::filesystem::path& folder) {
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(location);
   if (!log->openProblem().empty()) return log->openProblem();
   if (sizes.reservations > 0) {
@@ -268,17 +292,20 @@ Failure measure(const std::string& location, const Sizes& sizes) {
   }
   if (sizes.manifestRows > 0) {
     if (Failure failure = manifestCheck(*log, sizes.manifestRows); !failure.empty()) return failure;
+    if (Failure failure = manifestDryRun(location, sizes.manifestRows, folder); !failure.empty())
+      return failure;
   }
   return logMemory(location, sizes.records);
 }
 
-Failure onBackend(const std::string& label, const std::string& location, const Sizes& sizes) {
+Failure onBackend(const std::string& label, const std::string& location, const Sizes& sizes,
+                  const std::filesystem::path& folder) {
   std::printf("%s, %llu records:\n", label.c_str(), static_cast<unsigned long long>(sizes.records));
   std::fflush(stdout);
   const auto start = Clock::now();
   if (Failure failure = bench::placeShopLog(location, sizes.records); !failure.empty()) return failure;
   std::printf("  %-40s %9.1f s\n", "the shop log ready", millisecondsSince(start) / 1000);
-  return measure(location, sizes);
+  return measure(location, sizes, folder);
 }
 
 int fail(const std::string& why) {
@@ -296,13 +323,13 @@ int runBenchmarks(const Sizes& sizes) {
   if (folder.path().empty()) return fail("no temporary folder");
   bench::ServerDatabases server;
   std::cout << server.description() << "\n";
-  if (Failure failure = onBackend("SQLite", (folder.path() / "log.sqlite3").string(), sizes);
+  if (Failure failure = onBackend("SQLite", (folder.path() / "log.sqlite3").string(), sizes, folder.path());
       !failure.empty())
     return fail("SQLite: " + failure);
   std::string why;
   const std::string uri = server.next(why);
   if (uri.empty()) return fail(why);
-  if (Failure failure = onBackend("PostgreSQL", uri, sizes); !failure.empty())
+  if (Failure failure = onBackend("PostgreSQL", uri, sizes, folder.path()); !failure.empty())
     return fail("PostgreSQL: " + failure);
   return 0;
 }

@@ -229,7 +229,6 @@ Failure checkOutcome(const Run& run) {
   filter.pool = run.pool;
   filter.kind = TransferKind::write;
   const LogStatus visited = log->forEachRecord(filter, [&](const LogRecord& record) {
-    if (record.pool != run.pool || record.kind != TransferKind::write) return true;
     ++writes;
     const std::optional<std::uint64_t> index = poolIndex(run.ranges, record.address[0]);
     if (!index || poolIdentity(run.ranges, *index).serialNumber != record.serialNumber)
