@@ -11,15 +11,18 @@
 // PAGERPROG_BENCH_PG=URI names the PostgreSQL database to use (its pools are named after this
 // process, so runs do not meet); without it a throwaway cluster of the machine's server package is
 // started, a database for each run.
+//
+// Usage: pool_bench [--shop-log N]
+//   --shop-log N  each log holds N records of a shop's history before its pool is made (see
+//                 ShopHistory.h): 1000000 for the line after a few years. The SQLite log is a copy
+//                 of the one cached in the build's bench/shop-logs, made at the first run; each
+//                 PostgreSQL database is filled, unless it holds that many records already.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -27,13 +30,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchFolder.h"
+#include "bench/CountOptions.h"
+#include "bench/Percentiles.h"
+#include "bench/ServerDatabases.h"
+#include "bench/ShopLog.h"
 #include "image/LocalTime.h"
 #include "link/ProgrammerLink.h"
 #include "link/WritePager.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "log/ProgrammingLog.h"
 #include "log/TransferRecord.h"
-#include "support/PostgresCluster.h"
 #include "support/QuietObserver.h"
 #include "support/RecordingPauses.h"
 
@@ -44,26 +51,44 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kIdentities = 2000;
 constexpr std::size_t kProgrammersPerStation = 4;
-constexpr std::uint32_t kFirstAddress = 1200000;
-constexpr std::uint32_t kFirstSerial = 4000000000;
+// The pools' ranges: clear of a shop log's identities and of those log_bench reserves, one slot of
+// kIdentities after the other, as many as fit below address 1 1,000,000. A database named by
+// PAGERPROG_BENCH_PG keeps the pools of earlier runs, which a new pool may not overlap: it takes the
+// first slot free.
+constexpr std::uint32_t kFirstAddress = 600000;
+constexpr std::uint64_t kFirstSerial = 4000000000;
+constexpr std::uint32_t kSlots = 400000 / kIdentities;
 
 struct Run {
   std::string label;
   std::string location;  // the log: a URI or an SQLite file
   std::string pool;
   int stations = 1;
+  PoolRanges ranges;  // the pool's, once made
 };
 
 // Why the run failed; empty when every check held.
 using Failure = std::string;
 
-PoolRanges benchPool(const std::string& name) {
+PoolRanges benchPool(const std::string& name, std::uint32_t slot) {
+  const std::uint32_t address = kFirstAddress + slot * kIdentities;
+  const std::uint64_t serial = kFirstSerial + std::uint64_t{slot} * kIdentities;
   return {name,
-          kFirstAddress,
-          kFirstAddress + kIdentities - 1,
+          address,
+          address + kIdentities - 1,
           1,
-          std::to_string(kFirstSerial),
-          std::to_string(kFirstSerial + kIdentities - 1)};
+          std::to_string(serial),
+          std::to_string(serial + kIdentities - 1)};
+}
+
+// The run's pool, in the first slot that no other pool of the log overlaps: empty, or why not.
+Failure createPool(ProgrammingLog& log, Run& run) {
+  PoolResult made;
+  for (std::uint32_t slot = 0; slot < kSlots && !made.ok; ++slot) {
+    run.ranges = benchPool(run.pool, slot);
+    made = log.createPool(run.ranges);
+  }
+  return made.ok ? Failure() : made.message;
 }
 
 // One programmer of a station: takes, writes and records until the pool is used up. The time of
@@ -196,106 +221,67 @@ Failure checkOutcome(const Run& run) {
     return "pool show: " + std::to_string(report.written) + " written, " + std::to_string(report.taken) +
            " taken, " + std::to_string(report.free) + " free, " + std::to_string(report.spoiled) +
            " spoiled of " + std::to_string(report.size);
-  const LogQueryResult found = queryRecords(*log, {});
-  if (!found.ok) return "the log's query: " + found.message;
   std::size_t writes = 0;
   std::set<std::uint32_t> addresses;
   std::set<std::string> serials;
-  for (const LogRecord& record : found.records) {
-    if (record.pool != run.pool || record.kind != TransferKind::write) continue;
+  Failure failure;
+  LogFilter filter;
+  filter.pool = run.pool;
+  filter.kind = TransferKind::write;
+  const LogStatus visited = log->forEachRecord(filter, [&](const LogRecord& record) {
     ++writes;
-    const PoolRanges ranges = benchPool(run.pool);
-    const std::optional<std::uint64_t> index = poolIndex(ranges, record.address[0]);
-    if (!index || poolIdentity(ranges, *index).serialNumber != record.serialNumber)
-      return "the log holds address 1 " + std::to_string(record.address[0]) + " with serial number " +
-             record.serialNumber + ", not an identity of the pool";
-    if (!addresses.insert(record.address[0]).second)
-      return "address 1 " + std::to_string(record.address[0]) + " is in two pagers";
-    if (!serials.insert(record.serialNumber).second)
-      return "serial number " + record.serialNumber + " is in two pagers";
-  }
+    const std::optional<std::uint64_t> index = poolIndex(run.ranges, record.address[0]);
+    if (!index || poolIdentity(run.ranges, *index).serialNumber != record.serialNumber)
+      failure = "the log holds address 1 " + std::to_string(record.address[0]) + " with serial number " +
+                record.serialNumber + ", not an identity of the pool";
+    else if (!addresses.insert(record.address[0]).second)
+      failure = "address 1 " + std::to_string(record.address[0]) + " is in two pagers";
+    else if (!serials.insert(record.serialNumber).second)
+      failure = "serial number " + record.serialNumber + " is in two pagers";
+    return failure.empty();
+  });
+  if (!visited.ok) return "the log's records: " + visited.message;
+  if (!failure.empty()) return failure;
   if (writes != kIdentities)
     return "the log holds " + std::to_string(writes) + " WRITE records, not " + std::to_string(kIdentities);
   return {};
 }
 
-struct Figures {
-  double medianUs = 0;
-  double p99Us = 0;
-  std::size_t takes = 0;
-};
-
-Figures figures(std::vector<double> takes) {
-  std::sort(takes.begin(), takes.end());
-  const auto percentile = [&](double p) { return takes[static_cast<std::size_t>(p * (takes.size() - 1))]; };
-  return {percentile(0.50), percentile(0.99), takes.size()};
-}
-
-// One run: the pool made, the stations at it, the outcome checked. The figures, or why not.
-Failure bench(const Run& run) {
+// One run: the log seeded with `shopRecords` records of a shop, the pool made, the stations at it,
+// the outcome checked. The figures, or why not.
+Failure bench(Run run, std::uint64_t shopRecords) {
   {
+    if (shopRecords > 0) {
+      if (Failure failure = bench::placeShopLog(run.location, shopRecords); !failure.empty()) return failure;
+    }
     const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(run.location);
     if (!log->openProblem().empty()) return log->openProblem();
-    if (const PoolResult made = log->createPool(benchPool(run.pool)); !made.ok) return made.message;
+    if (Failure failure = createPool(*log, run); !failure.empty()) return failure;
   }
   std::vector<double> takes;
   const auto start = Clock::now();
   if (Failure failure = runStations(run, takes); !failure.empty()) return failure;
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (Failure failure = checkOutcome(run); !failure.empty()) return failure;
-  const Figures result = figures(std::move(takes));
-  std::printf("%-34s %6zu takes  median %8.1f us  p99 %8.1f us  (%.1f s)\n", run.label.c_str(), result.takes,
-              result.medianUs, result.p99Us, seconds);
+  const bench::Percentiles result = bench::percentiles(std::move(takes));
+  std::printf("%-34s %6zu takes  median %8.1f us  p99 %8.1f us  (%.1f s)\n", run.label.c_str(), result.count,
+              result.median, result.p99, seconds);
   std::fflush(stdout);
   return {};
 }
-
-// Where the PostgreSQL runs go: PAGERPROG_BENCH_PG, or a new database of the throwaway cluster.
-class ServerDatabases {
- public:
-  ServerDatabases() {
-    if (const char* named = std::getenv("PAGERPROG_BENCH_PG"); named != nullptr && *named != '\0')
-      named_ = named;
-  }
-  bool throwaway() const { return named_.empty(); }
-  // The URI of a database for the next run; "" with `why` when there is none.
-  std::string next(std::string& why) {
-    if (!named_.empty()) return named_;
-    testing::PostgresCluster& cluster = testing::PostgresCluster::shared();
-    if (!cluster.installed()) {
-      why = "no PostgreSQL server installed: name one with PAGERPROG_BENCH_PG=URI";
-      return {};
-    }
-    std::string uri = cluster.createDatabase();
-    if (uri.empty()) why = cluster.problem();
-    return uri;
-  }
-
- private:
-  std::string named_;
-};
 
 int fail(const std::string& why) {
   std::cerr << "pool_bench: " << why << "\n";
   return 1;
 }
 
-int runBenchmarks() {
-  // Records that cannot be kept wait in the state folder: keep the bench's out of the user's.
-  std::string folder = (std::filesystem::temp_directory_path() / "pool-bench-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) return fail("no temporary folder");
-  ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
-  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  struct RemoveFolder {
-    std::string path;
-    ~RemoveFolder() { std::filesystem::remove_all(path); }
-  } removeFolder{folder};
-
-  ServerDatabases server;
-  std::cout << (server.throwaway()
-                    ? "PostgreSQL: a throwaway cluster of this machine's server (PAGERPROG_BENCH_PG "
-                      "unset)\n"
-                    : "PostgreSQL: the database of PAGERPROG_BENCH_PG\n");
+int runBenchmarks(std::uint64_t shopRecords) {
+  const bench::BenchFolder folder;
+  if (folder.path().empty()) return fail("no temporary folder");
+  bench::ServerDatabases server;
+  std::cout << server.description() << "\n";
+  if (shopRecords > 0)
+    std::cout << "each log holds " << shopRecords << " records of a shop's history first\n";
   std::cout << kIdentities << " identities per pool, " << kProgrammersPerStation
             << " simulated programmers per station, time per takeIdentity:\n";
   const std::string prefix = "bench-" + std::to_string(::getpid()) + "-";
@@ -303,14 +289,17 @@ int runBenchmarks() {
 
   const std::string many = server.next(why);
   if (many.empty()) return fail(why);
-  if (Failure failure = bench({"8 stations, PostgreSQL", many, prefix + "stations", 8}); !failure.empty())
+  if (Failure failure = bench({"8 stations, PostgreSQL", many, prefix + "stations", 8, {}}, shopRecords);
+      !failure.empty())
     return fail("8 stations on PostgreSQL: " + failure);
 
   const std::string one = server.next(why);
   if (one.empty()) return fail(why);
-  if (Failure failure = bench({"1 station, PostgreSQL", one, prefix + "postgres", 1}); !failure.empty())
+  if (Failure failure = bench({"1 station, PostgreSQL", one, prefix + "postgres", 1, {}}, shopRecords);
+      !failure.empty())
     return fail("1 station on PostgreSQL: " + failure);
-  if (Failure failure = bench({"1 station, SQLite", folder + "/log.sqlite3", prefix + "sqlite", 1});
+  const std::string file = (folder.path() / "log.sqlite3").string();
+  if (Failure failure = bench({"1 station, SQLite", file, prefix + "sqlite", 1, {}}, shopRecords);
       !failure.empty())
     return fail("1 station on SQLite: " + failure);
   return 0;
@@ -319,4 +308,11 @@ int runBenchmarks() {
 }  // namespace
 }  // namespace pager
 
-int main() { return pager::runBenchmarks(); }
+int main(int argc, char** argv) {
+  pager::bench::CountOptions options{{"shop-log", 0}};
+  if (!options.parse(argc, argv)) {
+    std::cerr << "usage: pool_bench " << options.usage() << "\n";
+    return 2;
+  }
+  return pager::runBenchmarks(options["shop-log"]);
+}
