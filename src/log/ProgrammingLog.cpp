@@ -105,6 +105,17 @@ LogRecord stampedRecord() {
   return record;
 }
 
+namespace {
+
+// A bound is a day that exists: 2026-02-30 would match no record's day and find nothing.
+int daysInMonth(int year, int month) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
 std::optional<std::string> logTimeBound(std::string_view text, bool last) {
   // Positions of the digits of "YYYY-MM-DDTHH:MM:SS" and the separators between them.
   const auto number = [&text](std::size_t at, std::size_t size, int low, int high) -> std::optional<int> {
@@ -116,7 +127,9 @@ std::optional<std::string> logTimeBound(std::string_view text, bool last) {
   };
   if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
   if (text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (!number(0, 4, 0, 9999) || !number(5, 2, 1, 12) || !number(8, 2, 1, 31)) return std::nullopt;
+  const std::optional<int> year = number(0, 4, 0, 9999);
+  const std::optional<int> month = number(5, 2, 1, 12);
+  if (!year || !month || !number(8, 2, 1, daysInMonth(*year, *month))) return std::nullopt;
   std::string bound(text.substr(0, 10));
   if (text.size() == 10) return bound + (last ? "T23:59:59Z" : "T00:00:00Z");
   if (text[10] != 'T' || text[13] != ':' || !number(11, 2, 0, 23) || !number(14, 2, 0, 59))
