@@ -286,10 +286,21 @@ void PagerctlLog::expectReadOnlyLogShownAndRefusedByRead(const std::string& log,
   std::filesystem::permissions(folder() / "out", std::filesystem::perms::all);
   const Outcome read = run("read -o out/out.sav --simulator");
   EXPECT_EQ(read.status, 2);
-  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + log + " cannot be written: ")) << read.err;
+  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + log + ": ")) << read.err;
+  EXPECT_TRUE(read.err.ends_with(" (--no-log reads without recording)\n")) << read.err;
   EXPECT_EQ(splitLines(read.err).size(), 1U) << read.err;
   EXPECT_EQ(read.out, "") << "no READ";
   EXPECT_TRUE(std::filesystem::is_empty(folder() / "out"));
+}
+
+// A READ whose record could reach no server would be missing from the line's log.
+TEST_F(PagerctlLog, ReadRefusesAServerLogOutOfReach) {
+  const std::string uri = "postgresql://line@127.0.0.1:1/line";  // port 1: nothing listens
+  const Outcome read = pagerctl("read -o out.sav --simulator=pager.flash --log-db " + uri);
+  EXPECT_EQ(read.status, 2);
+  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + uri + ": ")) << read.err;
+  EXPECT_EQ(read.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
 }
 
 // A read-only disk: nobody may write the log, root neither.

@@ -104,13 +104,11 @@ std::vector<Refusal> refusals() {
       {"LogIsADevice",
        {"read", "-o", "@r.sav", "--log-db", "/dev/null", "--simulator"},
        {},
-       "programming log /dev/null cannot be written: /dev/null: a device, not a log file (--no-log reads "
-       "without recording)"},
+       "programming log /dev/null: a device, not a log file (--no-log reads without recording)"},
       {"LogIsAFolder",
        {"read", "-o", "@r.sav", "--log-db", "@.", "--simulator"},
        {},
-       "programming log {folder}/. cannot be written: {folder}/.: a folder, not a log file (--no-log reads "
-       "without recording)"},
+       "programming log {folder}/.: a folder, not a log file (--no-log reads without recording)"},
       {"DocumentAndBaseBothOnStandardInput",
        {"build", "-", "--base", "-", "-o", "@out.sav"},
        inputFrom("@a.sav"),
