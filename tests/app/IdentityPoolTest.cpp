@@ -272,8 +272,14 @@ TEST_F(IdentityPoolTest, AnIdentityInAnotherPagerIsPassedOver) {
   ASSERT_EQ(SqliteLog(log_.location).record(earlier), "");
   startWithPool("order-17");
   ModalWatcher watcher;
-  ASSERT_NO_FATAL_FAILURE(write(watcher, 1));
+  ASSERT_NO_FATAL_FAILURE(write(watcher, 2));
   EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage));
+  // The technician hears of it: the pool's order has a hole, and another pager is in the way.
+  EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::Warning);
+  EXPECT_TRUE(watcher.seen()[1].text.startsWith(
+      "The identity pool passed over identities that other pagers hold, and gave the next one:\n"
+      "address 1 1000 of pool order-17 is used elsewhere: "))
+      << watcher.seen()[1].text.toStdString();
   EXPECT_EQ(pagerHolds().address.address[0], 1010U);
   EXPECT_EQ(pagerHolds().function.serialNumber, "0000000502");
   const PoolReport pool = report("order-17");

@@ -115,6 +115,33 @@ TEST_F(MainWindowLog, NoLogRecordsNothing) {
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.location)));
 }
 
+// Another station has reserved the identity and is writing it now: the log refuses it to this
+// one, which leaves the pager untouched and says who holds it.
+TEST_F(MainWindowLog, AnIdentityBeingWrittenAtAnotherStationIsRefused) {
+  writeDefaultImage(2);
+  start();
+  PagerSettings settings = window_->settings();
+  settings.address.address[0] = 1234567;
+  settings.function.serialNumber = "0000000042";
+  showSettings(settings);
+  const Reservation elsewhere =
+      SqliteLog(log_.location).reserve({{1234567, "0000000099"}, "bench-3 1-2", {}, std::nullopt, false});
+  ASSERT_EQ(elsewhere.outcome, Reservation::Outcome::reserved) << elsewhere.message;
+  const ConfigImage before = library_.flash().toImage();
+  ModalWatcher watcher;
+  ASSERT_NO_FATAL_FAILURE(transfer(kWriteButton, watcher, 1));
+  const QString& refusal = watcher.seen()[0].text;
+  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(
+      refusal.startsWith("Another WRITE holds this identity now: address 1 1234567 is being written "
+                         "into a pager at bench-3 1-2 since "))
+      << refusal.toStdString();
+  EXPECT_TRUE(refusal.endsWith(".\nNothing was written to the pager.")) << refusal.toStdString();
+  EXPECT_EQ(library_.flash().toImage(), before);
+  EXPECT_TRUE(logged().empty());
+  EXPECT_EQ(window_->settings().address.address[0], 1234567U);
+}
+
 // A log the window cannot write would leave the WRITE unguarded and unrecorded: the window asks
 // first, and No, the default, leaves the pager untouched.
 struct Unrecordable {
