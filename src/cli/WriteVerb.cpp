@@ -1,5 +1,6 @@
 // pagerctl write: the settings of an image file into pagers, one or a series.
 
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -16,9 +17,12 @@
 #include "cli/Verbs.h"
 #include "cli/WriteConsole.h"
 #include "cli/WriteSeries.h"
+#include "image/ImageCodec.h"
+#include "image/SettingValues.h"
 #include "image/SettingsFields.h"
 #include "line/ProductionLine.h"
 #include "line/RunCheck.h"
+#include "line/RunPreview.h"
 #include "log/ProgrammingLog.h"
 
 namespace pager::cli {
@@ -37,7 +41,14 @@ constexpr NumberSpec kAddressStepRange{1, addressNumber.max};
 // saying why on stderr (a log that cannot be written, a pool it does not have), the exit status.
 int openLog(const CommonOptions& common, const WriteOptions& options, std::unique_ptr<ProgrammingLog>& log) {
   if (common.noLog) return exitSuccess;
-  log = openProgrammingLog(chosenLogLocation(common), LogAccess::readWrite);
+  const std::string location = chosenLogLocation(common);
+  std::error_code error;
+  // A dry run only reads the log: what pagers hold, which identities a pool has free. A log not
+  // made yet holds no pager, and a dry run does not make one.
+  if (options.dryRun && options.pool.empty() && !isServerLog(location) &&
+      !std::filesystem::exists(location, error))
+    return exitSuccess;
+  log = openProgrammingLog(location, options.dryRun ? LogAccess::readOnly : LogAccess::readWrite);
   if (!log->openProblem().empty())
     return reportFailure("nothing written: programming log " + log->openProblem() +
                          " (--no-log writes without a log)");
@@ -74,6 +85,30 @@ int reportRunCheck(const RunCheck& check, const Series& series, const Programmin
                        "of another pager of their round" + std::string(kAllowHint));
 }
 
+// --dry-run: each pager of the run on a line of stdout, its identity and its texts as it would get
+// them; no programmer is opened and nothing is reserved. 0 when every pager could be written.
+int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, const CommonOptions& common) {
+  const std::optional<CodePage> codePage = chosenCodePage(common);
+  if (!codePage) return exitBadInput;
+  PagerSettings image;
+  decodeSettings(start.image, image);
+  const auto count = static_cast<std::size_t>(start.options.count);
+  const RunPreview preview = previewRun(log, *start.source, count, image, *codePage);
+  for (const PagerPreview& pager : preview.pagers) {
+    std::string line = series.pagerWithIdentity(pager.turn) + ":";
+    for (const auto& [name, text] : pager.texts) line += " " + name + " " + quotedText(text);
+    std::cout << line << '\n';
+  }
+  if (!preview.ok) return reportFailure("programming log " + log->name() + ": " + preview.message);
+  if (preview.pagers.size() == count) return exitSuccess;
+  const PagerTurn next = start.source->turnAt(preview.pagers.size(), {});
+  const std::string why =
+      start.source->fromPool()
+          ? "not written: pool " + start.source->poolName() + " has no free identity left"
+          : overflowOutcome(identityOverflow(start.source->upcoming(count).back().settings));
+  return reportFailure(series.pagerName(next.number) + " " + why);
+}
+
 // The run of the line on `programmers`, with `console` as its face: its exit status.
 int runLine(ProgrammingLog* log, WriteConsole& console, const WriteOptions& options, PagerSource& source,
             std::span<const LineProgrammer> programmers) {
@@ -106,13 +141,15 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   std::unique_ptr<ProgrammingLog> log;
   if (const int status = openLog(common, options, log); status != exitSuccess) return status;
   const auto count = static_cast<std::size_t>(options.count);
+  // The log before any programmer is opened; the rounds of a gang once its programmers are counted.
+  if (const int status =
+          reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
+      status != exitSuccess)
+    return status;
+  if (options.dryRun) return dryRun(log.get(), start, series, common);
   ProgrammerSession session(common);
   Interruption interruption;
   if (!options.allProgrammers) {
-    if (const int status =
-            reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
-        status != exitSuccess)
-      return status;
     if (const int status = session.openProgrammer(options.programmer); status != exitSuccess)
       return session.finish(status);
     if (options.json) session.observer().informationTo(std::cerr);
@@ -126,9 +163,9 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   if (const int status = gang.open(session, common, start.image, options.json ? std::cerr : std::cout);
       status != exitSuccess)
     return session.finish(status);
-  if (const int status = reportRunCheck(
-          checkRun(log.get(), source, count, gang.programmers().size(), options.allowDuplicate), series,
-          log.get());
+  if (const int status =
+          reportRunCheck(checkRun(nullptr, source, count, gang.programmers().size(), options.allowDuplicate),
+                         series, log.get());
       status != exitSuccess)
     return session.finish(status);
   WriteConsole console(options, series, interruption, gang.console(), gang.ports());
@@ -150,10 +187,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
       "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
       "written again, and the programming log records it so.\n"
-      "Duplicate identities: a pager is not written with an address 1 or serial number that the\n"
-      "programming log shows written into another pager (told apart by the serial number it holds;\n"
-      "one that holds none is asked about on a terminal, else refused). A run of several pagers is\n"
-      "refused before the first when the log shows any of its identities written already.\n"
+      "Duplicate identities: each pager's address 1 and serial number are reserved in the programming\n"
+      "log just before its WRITE, and its record ends the reservation. An identity that the log shows\n"
+      "in another pager is refused (the pager on the programmer is told apart by the serial number it\n"
+      "holds; one that holds none is asked about on a terminal, else refused), and one that another\n"
+      "station is writing is refused always. A run of several pagers is refused before the first when\n"
+      "the log shows any of its identities held. A log that cannot be written refuses the run before\n"
+      "any pager is touched, and one out of reach when a pager is to be reserved refuses that pager and\n"
+      "ends the run; --no-log writes without a log.\n"
       "Exit status: 0 all written, 1 a failed verification, 2 bad input, a duplicate identity, a\n"
       "series stopped (also by Ctrl-C) or standard output that failed, 3 a programmer or link\n"
       "failure, 130 (143 for SIGTERM) a WRITE aborted by a second interrupt.",
@@ -239,6 +280,10 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
   write->add_flag("--force", options->force,
                   "write an image that does not begin with \"SUN9\" (an erased or foreign image), which is "
                   "refused without it");
+  write->add_flag("--dry-run", options->dryRun,
+                  "print each pager's identity and texts as they would be written, one line each, the "
+                  "texts decoded back from the code page; no pager is touched and no identity reserved "
+                  "(a pool shows the free identities it would hand out next)");
   write->add_flag("--allow-duplicate", options->allowDuplicate,
                   "write identities that the programming log shows written into another pager, which are "
                   "refused without it");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "image/ImageCodec.h"
 #include "link/SerialReadBack.h"
@@ -16,11 +17,6 @@ namespace {
 // The record of a pager that holds a reservation and was never touched: it gives the identity back.
 constexpr std::string_view kNotReachedOutcome = "not written: stopped before the pager was touched";
 
-bool beingWritten(const std::vector<IdentityHolder>& holders) {
-  return std::ranges::any_of(
-      holders, [](const IdentityHolder& holder) { return holder.state == IdentityHolder::State::reserved; });
-}
-
 std::vector<TransferJob*> jobsOf(std::span<const LineProgrammer> programmers, std::size_t count) {
   std::vector<TransferJob*> jobs;
   for (std::size_t i = 0; i < count; ++i) jobs.push_back(programmers[i].job);
@@ -33,6 +29,17 @@ std::vector<std::optional<PagerTurn>> stillIn(const std::vector<PagerOutcome>& r
   for (const PagerOutcome& pager : round)
     turns.push_back(pager.refusal ? std::nullopt : std::optional<PagerTurn>(pager.turn));
   return turns;
+}
+
+// Runs `procedure` on every job at once, each on a thread of its own; a single job on the calling
+// thread, which a face may watch as it would any transfer of its own.
+void atOnce(const std::vector<TransferJob*>& jobs,
+            const std::function<TransferResult(std::size_t, TransferJob&)>& procedure) {
+  if (jobs.size() == 1) {
+    procedure(0, *jobs.front());
+    return;
+  }
+  runAtOnce(jobs, procedure);
 }
 
 PagerRefusal refusalOf(PagerRefusal::Reason reason, std::string message = {}) {
@@ -106,7 +113,7 @@ void ProductionLine::backUp(std::vector<PagerOutcome>& round, std::span<const Li
   if (!options_.backupFolder) return;
   std::vector<std::optional<BackupResult>> backups(round.size());
   observer_.transfersStart(RoundStep::backup, stillIn(round));
-  runAtOnce(jobsOf(programmers, round.size()), [&](std::size_t i, TransferJob& job) {
+  atOnce(jobsOf(programmers, round.size()), [&](std::size_t i, TransferJob& job) {
     backups[i] = backUpPager(job, *options_.backupFolder, std::chrono::system_clock::now());
     return TransferResult::ok;
   });
@@ -124,6 +131,7 @@ void ProductionLine::backUp(std::vector<PagerOutcome>& round, std::span<const Li
 
 void ProductionLine::reserve(std::vector<PagerOutcome>& round, std::span<const LineProgrammer> programmers) {
   if (log_ == nullptr) return;
+  roundReservations_.clear();
   std::vector<bool> held(round.size(), false);
   for (std::size_t i = 0; i < round.size(); ++i) held[i] = !round[i].refusal && reserveFirst(round[i]);
   if (std::ranges::find(held, true) == held.end()) return;
@@ -134,7 +142,7 @@ void ProductionLine::reserve(std::vector<PagerOutcome>& round, std::span<const L
     for (std::size_t i = 0; i < round.size(); ++i)
       if (held[i]) serials[i].serialNumber = round[i].backup->pagerSerial;
   } else {
-    runAtOnce(jobsOf(programmers, round.size()), [&](std::size_t i, TransferJob& job) {
+    atOnce(jobsOf(programmers, round.size()), [&](std::size_t i, TransferJob& job) {
       if (held[i]) serials[i] = readBackSerialNumber(job);
       return TransferResult::ok;
     });
@@ -163,11 +171,17 @@ bool ProductionLine::reserveFirst(PagerOutcome& pager) {
     applyIdentity(pager.turn.settings, {taken.identity.address1, taken.identity.serialNumber});
     pager.turn.awaitsIdentity = false;
     pager.reservation = taken.reservation;
+    roundReservations_.push_back(taken.reservation);
     return false;
   }
   const Reservation reservation = log_->reserve({pager.turn.identity(), where, {}, std::nullopt, false});
-  if (reservation.outcome == Reservation::Outcome::held && !beingWritten(reservation.holders)) return true;
-  settle(pager, reservation, false);
+  if (reservation.outcome != Reservation::Outcome::held || beingWritten(reservation.holders)) {
+    settle(pager, reservation, false);
+    return false;
+  }
+  // Asked to write it all the same, the pager need not be told apart: it is not read.
+  if (!options_.allowDuplicate) return true;
+  settle(pager, log_->reserve({pager.turn.identity(), where, {}, std::nullopt, true}), true);
   return false;
 }
 
@@ -179,7 +193,6 @@ void ProductionLine::reserveAgain(PagerOutcome& pager, std::optional<std::string
     return;
   }
   const bool allowed =
-      options_.allowDuplicate ||
       observer_.writeDuplicate({pager.programmer, pager.port, pager.turn, again.holders, pagerSerial});
   if (!allowed) {
     settle(pager, again, false);
@@ -194,6 +207,7 @@ void ProductionLine::settle(PagerOutcome& pager, const Reservation& reservation,
   switch (reservation.outcome) {
     case Reservation::Outcome::reserved:
       pager.reservation = reservation.id;
+      roundReservations_.push_back(reservation.id);
       pager.duplicateAllowed = allowed;
       return;
     case Reservation::Outcome::held:
@@ -228,7 +242,8 @@ void ProductionLine::write(std::vector<PagerOutcome>& round, std::span<const Lin
   }
   if (running.empty()) return;
   observer_.transfersStart(RoundStep::write, stillIn(round));
-  const std::vector<TransferResult> results = writeAtOnce(running);
+  const std::vector<TransferResult> results =
+      running.size() == 1 ? std::vector<TransferResult>{writePager(*running.front())} : writeAtOnce(running);
   observer_.transfersEnded(RoundStep::write);
   const std::lock_guard lock(writingMutex_);
   writing_.clear();
@@ -269,6 +284,15 @@ LogRecord ProductionLine::recordOf(const PagerOutcome& pager, std::string outcom
   record.reservation = pager.reservation;
   record.duplicateAllowed = pager.duplicateAllowed;
   return record;
+}
+
+bool ProductionLine::beingWritten(const std::vector<IdentityHolder>& holders) const {
+  // A pager of this very round that holds it is no other station's: the run's check has refused
+  // such a round unless the technician asked for it (--allow-duplicate).
+  return std::ranges::any_of(holders, [this](const IdentityHolder& holder) {
+    return holder.state == IdentityHolder::State::reserved &&
+           std::ranges::find(roundReservations_, holder.reservation) == roundReservations_.end();
+  });
 }
 
 std::string ProductionLine::station(const std::string& port) const {

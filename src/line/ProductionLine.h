@@ -1,5 +1,5 @@
 #pragma once
-// The production line: pagers written on one or more programmers at once, a round at a time, each
+// The production line: pagers written on one programmer or on a gang of them, a round at a time, each
 // pager in one fixed order: its backup, its identity, the reservation of that identity in the log,
 // its WRITE, and the record that ends the reservation. A pager refused before its WRITE is left
 // untouched and gives back an identity it took; one whose WRITE fails gives it back too, or keeps
@@ -76,11 +76,14 @@ class ProductionLine {
   LogRecord recordOf(const PagerOutcome& pager, std::string outcome, const ConfigImage& image,
                      bool headerBegun) const;
   std::string station(const std::string& port) const;
+  // Whether another station is writing a pager with a holder's identity now.
+  bool beingWritten(const std::vector<IdentityHolder>& holders) const;
 
   ProgrammingLog* log_;
   LineObserver& observer_;
   LineOptions options_;
-  std::mutex writingMutex_;  // recordAborted comes from another thread
+  std::vector<std::int64_t> roundReservations_;  // made by the round under way
+  std::mutex writingMutex_;                      // recordAborted comes from another thread
   std::vector<Writing> writing_;
 };
 

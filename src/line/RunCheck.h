@@ -24,8 +24,8 @@ struct RunProblem {
 };
 
 struct RunCheck {
-  bool ok = true;           // the log answered for every pager
-  std::string logProblem;   // why not
+  bool ok = true;          // the log answered for every pager
+  std::string logProblem;  // why not
   std::size_t pagers = 0;  // pagers of the run checked
   std::vector<RunProblem> problems;
 

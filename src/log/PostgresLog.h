@@ -21,13 +21,13 @@ class PostgresLog final : public ProgrammingLog {
   // its tables and adds the records waiting in the pending file; a failure is kept for record() to
   // report, which then sets records aside. A URI that holds a password is refused: the password
   // belongs in ~/.pgpass, PGPASSWORD or a service file, where no command line or message shows it.
+  // LogAccess::readOnly reads the database as it stands, and never writes anything.
   explicit PostgresLog(const std::string& uri, LogAccess access = LogAccess::readWrite);
   ~PostgresLog() override;
   PostgresLog(const PostgresLog&) = delete;
   PostgresLog& operator=(const PostgresLog&) = delete;
 
   std::string record(const LogRecord& record) override;
-  LogQueryResult query(const LogFilter& filter);
   const std::string& openProblem() const override { return openProblem_; }
   const std::string& name() const override { return name_; }
 
@@ -52,6 +52,7 @@ class PostgresLog final : public ProgrammingLog {
   std::string run(const Work& work);
 
   std::string uri_;
+  LogAccess access_;
   std::string name_;
   std::string refusal_;  // why the URI itself cannot be used; no connection is tried then
   PendingRecords pending_;

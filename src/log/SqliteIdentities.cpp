@@ -1,6 +1,7 @@
 #include "log/SqliteIdentities.h"
 
 #include "link/TransferObserver.h"
+#include "log/IdentityRows.h"
 #include "log/SqlitePools.h"
 #include "log/SqliteRecords.h"
 #include "log/SqliteSchema.h"
@@ -10,24 +11,8 @@ namespace pager::sqlite {
 
 namespace {
 
-constexpr std::string_view kReservedState = "reserved";
-
-// One part of an identity as the identities table keys it: "address1" or "serial", and its value.
-struct Part {
-  const char* kind;
-  std::string value;
-};
-
-// The parts `identity` has: an address 1 of 0 and an empty serial number are none.
-std::vector<Part> partsOf(const Identity& identity) {
-  std::vector<Part> parts;
-  if (identity.address1 != 0) parts.push_back({"address1", std::to_string(identity.address1)});
-  if (!identity.serialNumber.empty()) parts.push_back({"serial", identity.serialNumber});
-  return parts;
-}
-
 // Who holds `part`; nothing when it is free or the database failed (`problem` set).
-std::optional<IdentityHolder> holderOf(sqlite3* database, int version, const Part& part,
+std::optional<IdentityHolder> holderOf(sqlite3* database, int version, const IdentityPart& part,
                                        std::string& problem) {
   Statement select(database,
                    "SELECT i.state, i.address1, i.serial, i.reservation, i.record, r.station, r.time, r.pool "
@@ -46,9 +31,7 @@ std::optional<IdentityHolder> holderOf(sqlite3* database, int version, const Par
   }
   IdentityHolder holder;
   const std::string state = select.text(0);
-  holder.state = state == kReservedState                              ? IdentityHolder::State::reserved
-                 : state == identityStateName(IdentityState::spoiled) ? IdentityHolder::State::spoiled
-                                                                      : IdentityHolder::State::written;
+  holder.state = holderState(state);
   holder.identity = {static_cast<std::uint32_t>(select.number(1)), select.text(2)};
   if (holder.state == IdentityHolder::State::reserved) {
     holder.reservation = select.number(3);
@@ -62,20 +45,8 @@ std::optional<IdentityHolder> holderOf(sqlite3* database, int version, const Par
   return holder;
 }
 
-void addHolder(std::vector<IdentityHolder>& holders, IdentityHolder holder) {
-  for (const IdentityHolder& known : holders)
-    if (known == holder) return;
-  holders.push_back(std::move(holder));
-}
-
-// The pager on the programmer, already written with its identity: the reservation replaces it.
-bool isThePagerItself(const IdentityHolder& holder, const ReservationRequest& request) {
-  return holder.state == IdentityHolder::State::written && holder.record && request.pagerSerial &&
-         !request.pagerSerial->empty() && holder.record->serialNumber == *request.pagerSerial;
-}
-
 // Gives `part` to reservation `id`, whoever held it.
-std::string takeOver(sqlite3* database, const Part& part, const Identity& identity, std::int64_t id) {
+std::string takeOver(sqlite3* database, const IdentityPart& part, const Identity& identity, std::int64_t id) {
   Statement update(
       database,
       "UPDATE identities SET state = ?1, address1 = ?2, serial = ?3, reservation = ?4, record = NULL "
@@ -92,7 +63,7 @@ std::string takeOver(sqlite3* database, const Part& part, const Identity& identi
 
 // The parts of the pager itself that its new identity does not keep: it no longer holds them.
 std::string forgetOldParts(sqlite3* database, const IdentityHolder& pager) {
-  for (const Part& part : partsOf(pager.identity)) {
+  for (const IdentityPart& part : identityParts(pager.identity)) {
     Statement remove(database, "DELETE FROM identities WHERE part = ?1 AND value = ?2 AND record = ?3");
     if (!remove) return lastError(database);
     remove.bind(1, std::string_view(part.kind));
@@ -104,7 +75,7 @@ std::string forgetOldParts(sqlite3* database, const IdentityHolder& pager) {
 }
 
 // Inserts `part` for reservation `id`; false, without an error, when the primary key refuses it.
-bool insertPart(sqlite3* database, const Part& part, const Identity& identity, std::int64_t id,
+bool insertPart(sqlite3* database, const IdentityPart& part, const Identity& identity, std::int64_t id,
                 std::string& problem) {
   Statement insert(database,
                    "INSERT INTO identities (part, value, state, address1, serial, reservation) "
@@ -147,7 +118,7 @@ std::string claimParts(sqlite3* database, const ReservationRequest& request, std
                        std::vector<IdentityHolder>& held) {
   std::vector<IdentityHolder> replaced;
   std::string problem;
-  for (const Part& part : partsOf(request.identity)) {
+  for (const IdentityPart& part : identityParts(request.identity)) {
     if (insertPart(database, part, request.identity, id, problem)) continue;
     if (!problem.empty()) return problem;
     std::optional<IdentityHolder> holder = holderOf(database, kSchemaVersion, part, problem);
@@ -166,7 +137,7 @@ std::string claimParts(sqlite3* database, const ReservationRequest& request, std
 
 // A verified WRITE without a reservation: its pager holds its identity, whoever held it before.
 std::string markWritten(sqlite3* database, const LogRecord& record, std::int64_t recordId) {
-  for (const Part& part : partsOf({record.address[0], record.serialNumber})) {
+  for (const IdentityPart& part : identityParts({record.address[0], record.serialNumber})) {
     Statement upsert(database,
                      "INSERT INTO identities (part, value, state, address1, serial, record) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (part, value) DO UPDATE SET "
@@ -297,7 +268,7 @@ Reservation reserveIdentity(sqlite3* database, const ReservationRequest& request
 
 std::string findHolders(sqlite3* database, int version, const Identity& identity,
                         std::vector<IdentityHolder>& holders) {
-  for (const Part& part : partsOf(identity)) {
+  for (const IdentityPart& part : identityParts(identity)) {
     std::string problem;
     std::optional<IdentityHolder> holder = holderOf(database, version, part, problem);
     if (!problem.empty()) return problem;
@@ -347,21 +318,11 @@ std::string releaseReservation(sqlite3* database, std::int64_t id, bool written,
   if (!select) return lastError(database);
   select.bind(1, id);
   const int status = select.step();
-  if (status == SQLITE_DONE) return "no reservation " + std::to_string(id);
+  if (status == SQLITE_DONE) return noReservationMessage(id);
   if (status != SQLITE_ROW) return lastError(database);
-  if (select.number(3) == 0)
-    return "reservation " + std::to_string(id) + " is not open: record " + std::to_string(select.number(4)) +
-           " ended it";
-  LogRecord check = record;
-  check.kind = TransferKind::write;
-  check.address = {};
-  check.address[0] = static_cast<std::uint32_t>(select.number(0));
-  check.serialNumber = select.text(1);
-  check.pool = select.text(2);
-  check.outcome = written ? kReleasedWritten : kReleasedNotWritten;
-  check.headerBegun = false;
-  check.reservation = id;
-  check.duplicateAllowed = false;
+  if (select.number(3) == 0) return notOpenMessage(id, select.number(4));
+  const LogRecord check = releaseRecord(
+      record, id, {static_cast<std::uint32_t>(select.number(0)), select.text(1)}, select.text(2), written);
   return keepRecord(database, check, written ? identityStateName(IdentityState::written) : kReturnedState);
 }
 

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "PagerctlOnline.h"
-#include "link/sim/PagerFlash.h"
 #include "log/SqliteLog.h"
 #include "support/DuplicateCases.h"
 #include "support/ScratchMount.h"
@@ -50,23 +49,6 @@ class PagerctlDuplicate : public PagerctlOnline {
     record.address[0] = address;
     record.serialNumber = serial;
     addRecord(record, log);
-  }
-
-  // The simulated pager in `file`: erased, or holding `settings`.
-  void putPager(const std::filesystem::path& file, const std::optional<PagerSettings>& settings) const {
-    PagerFlash flash;
-    ASSERT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
-    if (!settings) return;
-    PagerSettings encoded = *settings;
-    ConfigImage image;
-    encodeImage(encoded, image, test::kTestLocalTime);
-    flash.loadImage(image);
-  }
-
-  static ConfigImage pagerImage(const std::filesystem::path& file) {
-    PagerFlash flash;
-    EXPECT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
-    return flash.toImage();
   }
 
   std::vector<nlohmann::json> records(const std::string& options = "--log-db log.sqlite3") {
@@ -343,22 +325,25 @@ TEST_F(PagerctlDuplicate, AWriteAbortedByASecondInterruptIsRecorded) {
   }
 }
 
-// A log on a read-only disk: a round of three programmers says once that it checked no duplicates
-// and once that it recorded nothing, and writes every pager.
-TEST_F(PagerctlDuplicate, ALogThatFailsWarnsOnceARound) {
+// A log on a read-only disk refuses a round of three programmers before any of them is opened,
+// naming the log; --no-log is the way to write them without it.
+TEST_F(PagerctlDuplicate, ALogThatCannotBeWrittenRefusesTheGangBeforeAnyPager) {
   testing::ScratchMount disk(64 * 1024);
   if (!disk) GTEST_SKIP() << disk.whyNot();
   ASSERT_TRUE(disk.makeReadOnly());
   const std::string log = (disk.folder() / "log.sqlite3").string();
-  const Outcome run = pagerctl(
+  const std::string gang =
       "write in.sav --inc-address --inc-serial --count 6 --all-programmers --simulator=mem "
-      "--simulator-count 3 -q --log-db " +
-          log,
-      "\n");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(countOf(run.err, "pagerctl: warning: programming log: duplicates were not checked ("), 1U)
-      << run.err;
-  EXPECT_EQ(countOf(run.err, "pagerctl: warning: programming log: not recorded ("), 2U) << run.err;
+      "--simulator-count 3 -q";
+  const Outcome run = pagerctl(gang + " --log-db " + log, "\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  ASSERT_EQ(countOf(run.err, "\n"), 1U) << run.err;
+  EXPECT_TRUE(run.err.starts_with("pagerctl: nothing written: programming log " + log + ": ")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(" (--no-log writes without a log)\n")) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder() / "mem")) << "no programmer opened";
+  const Outcome unlogged = pagerctl(gang + " --no-log", "\n");
+  EXPECT_EQ(unlogged.status, 0) << unlogged.err;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "PagerctlOnline.h"
 #include "log/SqliteLog.h"
-#include "support/EnvironmentVariable.h"
 #include "support/PostgresCluster.h"
 #include "support/ScratchMount.h"
 
@@ -173,10 +172,14 @@ TEST_F(PagerctlLog, RunsWritingAtOnceLoseNoRecord) {
     running.push_back(std::make_unique<testing::PagerctlProcess>(launch));
   };
   const std::string image = (folder() / "in.sav").string();
-  // Every run gives its blank pagers the same address 1.
+  // The gang gives its blank pagers one address 1, on purpose; the other runs an identity each, as
+  // a pager being written at another station holds its identity against every other.
   start("write " + image + " --all-programmers --count 4 --inc-serial -q --allow-duplicate --simulator=" +
         (folder() / "mem").string() + " --simulator-count 4");
-  for (int i = 0; i < kSingleRuns; ++i) start("write " + image + " --simulator -q --allow-duplicate");
+  for (int i = 0; i < kSingleRuns; ++i) {
+    start("write " + image + " --simulator -q --address " + std::to_string(200 + i) + " --serial 00000000" +
+          std::to_string(50 + i));
+  }
   for (const auto& process : running) {
     const Outcome run = process->finish();
     EXPECT_EQ(run.status, 0) << run.err;
@@ -186,72 +189,47 @@ TEST_F(PagerctlLog, RunsWritingAtOnceLoseNoRecord) {
   EXPECT_EQ(records(" --serial 0000000004").size(), 1U) << "the gang's last pager";
 }
 
-// A log held by another writer longer than the busy time-out: the WRITE goes on unchecked for
-// duplicates, the record waits beside the log and joins it at the next run.
-TEST_F(PagerctlLog, ARecordThatFindsTheLogLockedJoinsItAtTheNextRun) {
-  const Outcome first = pagerctl("write in.sav --simulator -q");
-  ASSERT_EQ(first.status, 0);
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(defaultLog().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const Outcome run = pagerctl("write in.sav --simulator -q");
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, first.out);
-  const std::vector<std::string> warnings = splitLines(run.err);
-  ASSERT_EQ(warnings.size(), 2U) << run.err;
-  EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: duplicates were not checked ("))
-      << run.err;
-  EXPECT_TRUE(warnings[1].starts_with("pagerctl: warning: programming log: not recorded")) << run.err;
-  EXPECT_EQ(splitLines(fileText(pendingLogPath(defaultLog()))).size(), 1U);
-
-  EXPECT_EQ(records().size(), 2U);
-  EXPECT_FALSE(std::filesystem::exists(pendingLogPath(defaultLog())));
-}
-
-// A log on a read-only or a full disk: the WRITE ends as it would without a log, the pager written,
-// with a warning that it checked no duplicates and one that says where the record waits instead;
-// the first run once the disk takes writes again adds it to the log.
-TEST_F(PagerctlLog, ALogThatCannotBeWrittenNeverFailsTheWrite) {
-  const std::string expectedOut = pagerctl("write in.sav --simulator -q --no-log").out;
+// A log held by another writer longer than the busy time-out, and a log on a read-only or a full
+// disk: no pager is written without the guard. The run is refused before the pager is touched,
+// naming the log and why, with --no-log the way on; nothing waits in a pending file, which keeps
+// only the records of WRITEs whose reservation was made.
+TEST_F(PagerctlLog, ALogThatCannotBeWrittenRefusesTheWriteBeforeThePager) {
+  const auto expectRefused = [this](const Outcome& run, const std::filesystem::path& log, const char* why,
+                                    const std::string& pager) {
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pagerctl: nothing written: programming log " + log.string() + ": " + why +
+                           " (--no-log writes without a log)\n");
+    EXPECT_FALSE(std::filesystem::exists(folder() / pager)) << "no programmer was opened";
+  };
+  {
+    SCOPED_TRACE("locked");
+    ASSERT_EQ(pagerctl("write in.sav --simulator -q").status, 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(defaultLog().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Outcome run = pagerctl("write in.sav -q --simulator=locked.flash");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    expectRefused(run, defaultLog(), "database is locked", "locked.flash");
+    EXPECT_FALSE(std::filesystem::exists(pendingLogPath(defaultLog())));
+  }
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "read-only");
     testing::ScratchMount disk(512 * 1024);
     if (!disk) GTEST_SKIP() << disk.whyNot();
     const std::filesystem::path log = disk.folder() / "log.sqlite3";
-    const std::filesystem::path waiting = [&log, this] {
-      const testing::EnvironmentVariable state("XDG_STATE_HOME",
-                                               testing::defaultStateHome(folder()).string());
-      return fallbackPendingLogPath(log);
-    }();
     ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
     const std::string pager = full ? "full.flash" : "read-only.flash";
     const Outcome run = pagerctl("write in.sav -q --simulator=" + pager + " --log-db " + log.string());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, expectedOut);
-    const std::vector<std::string> warnings = splitLines(run.err);
-    ASSERT_EQ(warnings.size(), 2U) << run.err;
-    EXPECT_TRUE(warnings[0].starts_with("pagerctl: warning: programming log: duplicates were not checked (" +
-                                        log.string()))
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("pagerctl: nothing written: programming log " + log.string() + ": "))
         << run.err;
-    EXPECT_TRUE(warnings[1].starts_with("pagerctl: warning: programming log: not recorded (" + log.string()))
-        << run.err;
-    EXPECT_TRUE(warnings[1].ends_with("; kept in " + waiting.string() + " until the log can be written"))
-        << run.err;
-    ASSERT_EQ(pagerctl("read -o back.sav -q --no-log --simulator=" + pager).status, 0)
-        << "the pager is written";
-    ConfigImage image;
-    PagerSettings settings;
-    ASSERT_TRUE(loadImageFile(folder() / "back.sav", image, settings).ok);
-    EXPECT_EQ(settings.function.serialNumber, "0000000001");
-
+    EXPECT_FALSE(std::filesystem::exists(folder() / pager)) << "no programmer was opened";
+    EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log)));
+    const Outcome unlogged = pagerctl("write in.sav -q --no-log --simulator=" + pager);
+    EXPECT_EQ(unlogged.status, 0) << unlogged.err;
     ASSERT_TRUE(full ? disk.makeRoom() : disk.makeWritable());
-    const std::vector<nlohmann::json> found = records(" --log-db " + log.string());
-    ASSERT_EQ(found.size(), 1U);
-    EXPECT_EQ(found[0]["outcome"], "Write OK!!!");
-    EXPECT_EQ(found[0]["serial"], "0000000001");
-    EXPECT_FALSE(std::filesystem::exists(waiting));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "PagerctlRun.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
+#include "link/sim/PagerFlash.h"
 #include "support/TempFolder.h"
 #include "support/TestTime.h"
 
@@ -71,6 +73,23 @@ class PagerctlOnline : public testing::TempFolder {
     if (!environment.empty()) launch.environment.push_back(environment);
     launch.pauses = pauses;
     return runPagerctl(launch);
+  }
+
+  // The simulated pager in `file`: erased, or holding `settings`.
+  static void putPager(const std::filesystem::path& file, const std::optional<PagerSettings>& settings) {
+    PagerFlash flash;
+    ASSERT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
+    if (!settings) return;
+    PagerSettings encoded = *settings;
+    ConfigImage image;
+    encodeImage(encoded, image, test::kTestLocalTime);
+    flash.loadImage(image);
+  }
+
+  static ConfigImage pagerImage(const std::filesystem::path& file) {
+    PagerFlash flash;
+    EXPECT_EQ(flash.useFile(file), PagerFlash::FileUse::kept);
+    return flash.toImage();
   }
 
   // An image file of a pager with address 1 and a serial number.

@@ -33,6 +33,9 @@ TEST_P(LogBackendTest, ARecordComesBackWholeToAnotherLogObject) {
   const LogQueryResult result = queryRecords(*database_->open(), {});
   ASSERT_TRUE(result.ok) << result.message;
   EXPECT_EQ(unnumbered(result.records), (std::vector<LogRecord>{write, read}));
+  ASSERT_EQ(result.records.size(), 2U);
+  EXPECT_GT(result.records[0].id, 0);
+  EXPECT_GT(result.records[1].id, result.records[0].id);
 }
 
 TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {

@@ -116,6 +116,7 @@ TEST_F(PostgresLogTest, ARecordMadeWhileTheServerIsDownJoinsItOnceWhenItIsBack) 
     written.address[0] = take.identity.address1;
     written.serialNumber = take.identity.serialNumber;
     written.pool = "line-1";
+    written.reservation = take.reservation;
   }
   cluster.stop();
   const std::filesystem::path pending = fallbackPendingLogPath(uri_);
@@ -130,14 +131,58 @@ TEST_F(PostgresLogTest, ARecordMadeWhileTheServerIsDownJoinsItOnceWhenItIsBack) 
   for (const auto& log : openAtOnce(3)) EXPECT_EQ(log->openProblem(), "");
   EXPECT_FALSE(std::filesystem::exists(pending));
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  EXPECT_TRUE(log->openReservations().reservations.empty()) << "the record that waited ended its reservation";
   const LogQueryResult result = queryRecords(*log, {});
   ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 1U);
-  EXPECT_EQ(result.records[0], written);
+  EXPECT_EQ(unnumbered(result.records), std::vector{written});
   const PoolReport pool = log->showPool("line-1");
   ASSERT_TRUE(pool.ok) << pool.message;
   EXPECT_EQ(pool.written, 1U);
   EXPECT_EQ(pool.taken, 0U);
+}
+
+// No identity is reserved while the server is out of reach: the face must not touch the pager.
+TEST_F(PostgresLogTest, AReservationWhileTheServerIsDownFails) {
+  PostgresCluster& cluster = PostgresCluster::shared();
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  ASSERT_EQ(log->openProblem(), "");
+  cluster.stop();
+  const Reservation reservation = log->reserve({{1234000, "0000012000"}, "bench-2 1-1", "", {}, false});
+  ASSERT_TRUE(cluster.start()) << cluster.problem();
+  EXPECT_EQ(reservation.outcome, Reservation::Outcome::failed);
+  EXPECT_TRUE(reservation.message.starts_with(log->name() + ": ")) << reservation.message;
+}
+
+// A database of the first layout gets the identities in use from its verified WRITEs, the latest
+// of each value winning where its records already gave one to two pagers.
+TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLayout) {
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+    for (const LogRecord& record : {sample("2025-01-01T00:00:00Z", "0000000009", 555),
+                                    sample("2025-01-02T00:00:00Z", "0000000010", 555),
+                                    sample("2025-01-03T00:00:00Z", "0000000011", 556, "Write Error!!!"),
+                                    sample("2025-01-04T00:00:00Z", "0000000009", 558)})
+      ASSERT_EQ(log->record(record), "");
+  }
+  // Back to the first layout, its records kept.
+  runSql(
+      "DROP TABLE identities; DROP TABLE reservations; DROP INDEX records_address1; "
+      "ALTER TABLE records DROP COLUMN reservation, DROP COLUMN duplicate_allowed; "
+      "ALTER TABLE pool_identities DROP CONSTRAINT pool_identities_state_check, ADD CONSTRAINT "
+      "pool_identities_state_check CHECK (state IN ('taken', 'written', 'spoiled', 'returned')); "
+      "UPDATE schema_version SET version = 1");
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+  ASSERT_EQ(log->openProblem(), "");
+  const auto holderSerials = [&log](const Identity& identity) {
+    std::vector<std::string> found;
+    for (const IdentityHolder& holder : log->holdersOf(identity).holders)
+      found.push_back(holder.identity.serialNumber);
+    return found;
+  };
+  EXPECT_EQ(holderSerials({555, ""}), std::vector<std::string>{"0000000010"});
+  EXPECT_EQ(holderSerials({0, "0000000009"}), std::vector<std::string>{"0000000009"});
+  EXPECT_EQ(log->holdersOf({0, "0000000009"}).holders[0].identity.address1, 558U);
+  EXPECT_TRUE(holderSerials({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
 }
 
 // A connection that the server dropped (a restart, or a firewall after a quiet night) is made
@@ -165,8 +210,7 @@ TEST_F(PostgresLogTest, BytesThatAreNoTextComeBackAsTheyWent) {
   filter.serialNumber = record.serialNumber;
   const LogQueryResult result = queryRecords(*log, filter);
   ASSERT_TRUE(result.ok) << result.message;
-  ASSERT_EQ(result.records.size(), 1U);
-  EXPECT_EQ(result.records[0], record);
+  EXPECT_EQ(unnumbered(result.records), std::vector{record});
 }
 
 TEST_F(PostgresLogTest, StationsOpeningANewDatabaseAtOnceAllUseIt) {

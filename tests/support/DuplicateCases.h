@@ -12,6 +12,7 @@
 
 #include "image/PagerSettings.h"
 #include "log/ProgrammingLog.h"
+#include "support/LineCases.h"
 
 namespace pager::test {
 
@@ -19,8 +20,8 @@ namespace pager::test {
 inline constexpr std::uint32_t kGuardedAddress = 100;
 inline constexpr const char* kGuardedSerial = "0000000001";
 // What the earlier record says of where and when, as a refusal names it.
-inline constexpr const char* kEarlierTime = "2026-05-01T09:00:00Z";
-inline constexpr const char* kEarlierSource = "old.sav";
+inline constexpr const char* kEarlierTime = kOtherTime;
+inline constexpr const char* kEarlierSource = kOtherSource;
 
 struct DuplicateCase {
   const char* name;
@@ -58,35 +59,15 @@ inline std::vector<DuplicateCase> duplicateCases() {
 
 // The earlier record of `c`, as another bench made it.
 inline LogRecord earlierRecord(const DuplicateCase& c) {
-  LogRecord record;
-  record.time = kEarlierTime;
-  record.host = "bench-2";
-  record.user = "tech";
-  record.port = "1-1";
-  record.kind = c.earlierKind;
-  record.outcome = c.earlierOutcome;
-  record.address[0] = c.earlierAddress;
-  record.serialNumber = c.earlierSerial;
-  record.imageSha256 = std::string(64, 'a');
-  record.source = kEarlierSource;
-  return record;
+  return otherStationRecord(c.earlierKind, c.earlierOutcome, {c.earlierAddress, c.earlierSerial});
 }
 
 // The settings of the pager on the programmer; nothing for a blank one.
 inline std::optional<PagerSettings> pagerSettings(const DuplicateCase& c) {
-  if (c.pagerSerial == nullptr) return std::nullopt;
-  PagerSettings settings;
-  settings.address.address[0] = 999;
-  settings.function.serialNumber = c.pagerSerial;
-  return settings;
+  return pagerHolding(c.pagerSerial);
 }
 
 // The settings the WRITE gives the pager.
-inline PagerSettings guardedSettings() {
-  PagerSettings settings;
-  settings.address.address[0] = kGuardedAddress;
-  settings.function.serialNumber = kGuardedSerial;
-  return settings;
-}
+inline PagerSettings guardedSettings() { return settingsWith({kGuardedAddress, kGuardedSerial}); }
 
 }  // namespace pager::test

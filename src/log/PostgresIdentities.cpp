@@ -1,0 +1,273 @@
+#include "log/PostgresIdentities.h"
+
+#include "log/IdentityRows.h"
+#include "log/PostgresPools.h"
+#include "log/PostgresRecords.h"
+#include "log/PostgresStatement.h"
+
+namespace pager::postgres {
+
+namespace {
+
+// Who holds `part`; nothing when it is free or the database failed (`problem` set).
+std::optional<IdentityHolder> holderOf(PGconn* connection, const IdentityPart& part, std::string& problem) {
+  const Result found =
+      Params()
+          .text(part.kind)
+          .bytes(part.value)
+          .execute(connection,
+                   "SELECT i.state, i.address1, i.serial, i.reservation, i.record, r.station, r.time, r.pool "
+                   "FROM identities i LEFT JOIN reservations r ON r.id = i.reservation "
+                   "WHERE i.part = $1 AND i.value = $2");
+  if (!succeeded(found)) {
+    problem = problemOf(connection, found);
+    return std::nullopt;
+  }
+  if (PQntuples(found.get()) == 0) return std::nullopt;
+  IdentityHolder holder;
+  const std::string state = bytesAt(found, 0, 0);
+  holder.state = holderState(state);
+  holder.identity = {static_cast<std::uint32_t>(numberAt(found, 0, 1)), bytesAt(found, 0, 2)};
+  if (holder.state == IdentityHolder::State::reserved) {
+    holder.reservation = static_cast<std::int64_t>(numberAt(found, 0, 3));
+    holder.station = bytesAt(found, 0, 5);
+    holder.time = bytesAt(found, 0, 6);
+    holder.pool = bytesAt(found, 0, 7);
+  } else {
+    holder.record = findRecord(connection, static_cast<std::int64_t>(numberAt(found, 0, 4)), problem);
+    if (!problem.empty()) return std::nullopt;
+  }
+  return holder;
+}
+
+// The parts of the pager itself that its new identity does not keep: it no longer holds them.
+std::string forgetOldParts(PGconn* connection, const IdentityHolder& pager) {
+  for (const IdentityPart& part : identityParts(pager.identity)) {
+    if (std::string problem =
+            run(connection, Params().text(part.kind).bytes(part.value).number(pager.record->id),
+                "DELETE FROM identities WHERE part = $1 AND value = $2 AND record = $3");
+        !problem.empty())
+      return problem;
+  }
+  return {};
+}
+
+// The reservation's parts, each inserted, or taken from the pager itself or, when a duplicate is
+// allowed, from whoever holds it. Empty, or the database's error; `held` names who keeps one.
+std::string claimParts(PGconn* connection, const ReservationRequest& request, std::int64_t id,
+                       std::vector<IdentityHolder>& held) {
+  std::vector<IdentityHolder> replaced;
+  std::string problem;
+  for (const IdentityPart& part : identityParts(request.identity)) {
+    // The primary key refuses a second row: a station inserting the same part at once waits for
+    // this transaction, then finds it taken.
+    const Result inserted =
+        Params()
+            .text(part.kind)
+            .bytes(part.value)
+            .text(kReservedState)
+            .number(request.identity.address1)
+            .bytes(request.identity.serialNumber)
+            .number(id)
+            .execute(connection,
+                     "INSERT INTO identities (part, value, state, address1, serial, reservation) "
+                     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (part, value) DO NOTHING");
+    if (!succeeded(inserted)) return problemOf(connection, inserted);
+    if (std::string_view(PQcmdTuples(inserted.get())) == "1") continue;
+    std::optional<IdentityHolder> holder = holderOf(connection, part, problem);
+    if (!holder)
+      return problem.empty() ? "the holder of " + part.value + " went amid the reservation" : problem;
+    if (!isThePagerItself(*holder, request) && !request.allowDuplicate) {
+      addHolder(held, std::move(*holder));
+      continue;
+    }
+    problem =
+        run(connection,
+            Params()
+                .text(kReservedState)
+                .number(request.identity.address1)
+                .bytes(request.identity.serialNumber)
+                .number(id)
+                .text(part.kind)
+                .bytes(part.value),
+            "UPDATE identities SET state = $1, address1 = $2, serial = $3, reservation = $4, record = NULL "
+            "WHERE part = $5 AND value = $6");
+    if (!problem.empty()) return problem;
+    if (isThePagerItself(*holder, request)) replaced.push_back(std::move(*holder));
+  }
+  for (const IdentityHolder& pager : replaced)
+    if (problem = forgetOldParts(connection, pager); !problem.empty()) return problem;
+  return {};
+}
+
+// A verified WRITE without a reservation: its pager holds its identity, whoever held it before.
+std::string markWritten(PGconn* connection, const LogRecord& record, std::int64_t recordId) {
+  for (const IdentityPart& part : identityParts({record.address[0], record.serialNumber})) {
+    if (std::string problem = run(connection,
+                                  Params()
+                                      .text(part.kind)
+                                      .bytes(part.value)
+                                      .text(identityStateName(IdentityState::written))
+                                      .number(record.address[0])
+                                      .bytes(record.serialNumber)
+                                      .number(recordId),
+                                  "INSERT INTO identities (part, value, state, address1, serial, record) "
+                                  "VALUES ($1, $2, $3, $4, $5, "
+                                  "$6) ON CONFLICT (part, value) DO UPDATE SET state = excluded.state, "
+                                  "address1 = excluded.address1, "
+                                  "serial = excluded.serial, reservation = NULL, record = excluded.record");
+        !problem.empty())
+      return problem;
+  }
+  return {};
+}
+
+// The open reservation of `record`: its own, or for a record that names none but a pool (made by a
+// face that kept no reservation), the one its pool's take made of its address 1. 0 for none.
+std::int64_t openReservationOf(PGconn* connection, const LogRecord& record, std::string& problem) {
+  Result found(nullptr, PQclear);
+  if (record.reservation != 0) {
+    found = Params()
+                .number(record.reservation)
+                .execute(connection, "SELECT id FROM reservations WHERE id = $1 AND open");
+  } else if (!record.pool.empty() && record.address[0] != 0 && storableText(record.pool)) {
+    found = Params()
+                .bytes(std::to_string(record.address[0]))
+                .text(record.pool)
+                .execute(connection,
+                         "SELECT r.id FROM identities i JOIN reservations r ON r.id = i.reservation "
+                         "WHERE i.part = 'address1' AND i.value = $1 AND r.open AND r.pool = $2");
+  } else {
+    return 0;
+  }
+  if (!succeeded(found)) {
+    problem = problemOf(connection, found);
+    return 0;
+  }
+  return PQntuples(found.get()) > 0 ? static_cast<std::int64_t>(numberAt(found, 0, 0)) : 0;
+}
+
+// Ends open reservation `id` with record `recordId`: its identity rows become `state`, or go
+// when it is free again.
+std::string endReservation(PGconn* connection, std::int64_t id, std::int64_t recordId,
+                           std::string_view state) {
+  const std::string problem =
+      state != kReturnedState
+          ? run(connection, Params().text(state).number(recordId).number(id),
+                "UPDATE identities SET state = $1, record = $2, reservation = NULL WHERE reservation = $3")
+          : run(connection, Params().number(id), "DELETE FROM identities WHERE reservation = $1");
+  if (!problem.empty()) return problem;
+  return run(connection, Params().number(recordId).number(id),
+             "UPDATE reservations SET open = FALSE, ended_by = $1 WHERE id = $2");
+}
+
+}  // namespace
+
+Reservation reserveIdentity(PGconn* connection, const ReservationRequest& request, const std::string& now) {
+  Reservation reservation;
+  // A savepoint of its own: a refused reservation leaves nothing in the caller's transaction,
+  // which may go on to try another identity.
+  if (std::string problem = run(connection, Params(), "SAVEPOINT reserve"); !problem.empty()) {
+    reservation.message = problem;
+    return reservation;
+  }
+  const Result inserted = Params()
+                              .number(request.identity.address1)
+                              .bytes(request.identity.serialNumber)
+                              .text(request.station)
+                              .text(now)
+                              .text(request.pool)
+                              .flag(request.allowDuplicate)
+                              .execute(connection,
+                                       "INSERT INTO reservations (address1, serial, station, time, pool, "
+                                       "allow_duplicate) VALUES ($1, $2, $3, $4, $5, $6) RETURNING id");
+  std::string problem;
+  if (succeeded(inserted)) {
+    reservation.id = static_cast<std::int64_t>(numberAt(inserted, 0, 0));
+    problem = claimParts(connection, request, reservation.id, reservation.holders);
+  } else {
+    problem = problemOf(connection, inserted);
+  }
+  if (problem.empty() && reservation.holders.empty()) {
+    reservation.outcome = Reservation::Outcome::reserved;
+    reservation.message = run(connection, Params(), "RELEASE SAVEPOINT reserve");
+    if (!reservation.message.empty()) reservation.outcome = Reservation::Outcome::failed;
+    return reservation;
+  }
+  const std::string undone = run(connection, Params(), "ROLLBACK TO SAVEPOINT reserve");
+  reservation.id = 0;
+  reservation.outcome =
+      problem.empty() && undone.empty() ? Reservation::Outcome::held : Reservation::Outcome::failed;
+  reservation.message = problem.empty() ? undone : problem;
+  return reservation;
+}
+
+std::string findHolders(PGconn* connection, const Identity& identity, std::vector<IdentityHolder>& holders) {
+  for (const IdentityPart& part : identityParts(identity)) {
+    std::string problem;
+    std::optional<IdentityHolder> holder = holderOf(connection, part, problem);
+    if (!problem.empty()) return problem;
+    if (holder) addHolder(holders, std::move(*holder));
+  }
+  return {};
+}
+
+std::string findOpenReservations(PGconn* connection, const std::optional<std::string>& pool,
+                                 std::vector<OpenReservation>& reservations) {
+  Params params;
+  if (pool) params.text(*pool);
+  const Result rows =
+      params.execute(connection, std::string("SELECT id, address1, serial, station, time, pool "
+                                             "FROM reservations WHERE open") +
+                                     (pool ? " AND pool = $1" : "") + " ORDER BY id");
+  if (!succeeded(rows)) return problemOf(connection, rows);
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    reservations.push_back({static_cast<std::int64_t>(numberAt(rows, row, 0)),
+                            {static_cast<std::uint32_t>(numberAt(rows, row, 1)), bytesAt(rows, row, 2)},
+                            bytesAt(rows, row, 3),
+                            bytesAt(rows, row, 4),
+                            bytesAt(rows, row, 5)});
+  }
+  return {};
+}
+
+std::string keepRecord(PGconn* connection, const LogRecord& record, std::string_view state) {
+  std::int64_t id = 0;
+  if (std::string problem = insertRecord(connection, record, id); !problem.empty()) return problem;
+  if (record.kind != TransferKind::write) return {};
+  std::string problem;
+  const std::int64_t reservation = openReservationOf(connection, record, problem);
+  if (!problem.empty()) return problem;
+  if (reservation != 0) {
+    problem = endReservation(connection, reservation, id, state);
+  } else if (state == identityStateName(IdentityState::written)) {
+    // A record that ends no open reservation: a pending record of an older pagerprog, one whose
+    // reservation the technician has released meanwhile, or one seeded by hand.
+    problem = markWritten(connection, record, id);
+  }
+  if (!problem.empty()) return problem;
+  return finishIdentity(connection, record.pool, record.address[0], state, record.time);
+}
+
+std::string releaseReservation(PGconn* connection, std::int64_t id, bool written, const LogRecord& record) {
+  const Result found = Params().number(id).execute(
+      connection, "SELECT address1, serial, pool, open, ended_by FROM reservations WHERE id = $1 FOR UPDATE");
+  if (!succeeded(found)) return problemOf(connection, found);
+  if (PQntuples(found.get()) == 0) return "no reservation " + std::to_string(id);
+  if (numberAt(found, 0, 3) == 0)
+    return "reservation " + std::to_string(id) + " is not open: record " +
+           std::to_string(numberAt(found, 0, 4)) + " ended it";
+  LogRecord check = record;
+  check.kind = TransferKind::write;
+  check.address = {};
+  check.address[0] = static_cast<std::uint32_t>(numberAt(found, 0, 0));
+  check.serialNumber = bytesAt(found, 0, 1);
+  check.pool = bytesAt(found, 0, 2);
+  check.outcome = written ? kReleasedWritten : kReleasedNotWritten;
+  check.headerBegun = false;
+  check.reservation = id;
+  check.duplicateAllowed = false;
+  return keepRecord(connection, check, written ? identityStateName(IdentityState::written) : kReturnedState);
+}
+
+}  // namespace pager::postgres

@@ -1,0 +1,36 @@
+#pragma once
+// The identities in use in the PostgreSQL log: a row for each address 1 and each serial number that
+// a pager holds or is being written with, whose primary key lets no second pager have it, and the
+// reservations that hold them from before a WRITE until its record. Every call here runs within a
+// transaction of the caller's.
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/ProgrammingLog.h"
+
+namespace pager::postgres {
+
+// Reserves `request.identity`, stamped `now`: reserved with its id, held with its holders (and
+// nothing of it kept), or failed with the database's error.
+Reservation reserveIdentity(PGconn* connection, const ReservationRequest& request, const std::string& now);
+// Who holds address 1 or the serial number of `identity`: empty, or the database's error.
+std::string findHolders(PGconn* connection, const Identity& identity, std::vector<IdentityHolder>& holders);
+// The reservations no record has ended, oldest first; only those of `pool` when it is given.
+std::string findOpenReservations(PGconn* connection, const std::optional<std::string>& pool,
+                                 std::vector<OpenReservation>& reservations);
+
+// Inserts `record` and settles what it ends: its open reservation, whose identity becomes
+// `state` (written, spoiled, or kReturnedState: free again), or, without one, a verified WRITE's
+// identity, which becomes written whoever held it; and its pool's identity. Empty, or the error.
+std::string keepRecord(PGconn* connection, const LogRecord& record, std::string_view state);
+// Ends the open reservation `id` with a record of the technician's check, made of `record`.
+// Empty, or why not: the database's error, or a reservation that is not open.
+std::string releaseReservation(PGconn* connection, std::int64_t id, bool written, const LogRecord& record);
+
+}  // namespace pager::postgres
