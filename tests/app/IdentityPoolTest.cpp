@@ -67,26 +67,6 @@ class IdentityPoolTest : public testing::MainWindowTest {
     choosePool(pool);
   }
 
-  // Through the window's menu and the dialog's "Use this pool", or "No pool" for "".
-  void choosePool(const std::string& pool) {
-    ModalWatcher watcher([&pool](QWidget* modal) {
-      auto* dialog = dynamic_cast<IdentityPoolDialog*>(modal);
-      if (!dialog) return testing::closeModal(modal);
-      const QList<QListWidgetItem*> items =
-          poolList(*dialog)->findItems(QString::fromStdString(pool), Qt::MatchExactly);
-      if (!items.isEmpty()) poolList(*dialog)->setCurrentItem(items.front());
-      dialog->findChild<QPushButton*>(pool.empty() ? "noPool" : "use")->click();
-    });
-    menuItem("identityPool")->trigger();
-    ASSERT_EQ(watcher.count(), 1U);
-  }
-
-  QAction* menuItem(const char* name) {
-    for (QAction* item : window_->actions())
-      if (item->objectName() == name) return item;
-    return nullptr;
-  }
-
   // WRITE, ended with `messages` boxes shown in all.
   void write(const ModalWatcher& watcher, std::size_t messages) {
     ASSERT_TRUE(waitUntil([this] { return button(kWriteButton)->isEnabled(); }));

@@ -80,7 +80,9 @@ class IdentityInTheLog : public testing::MainWindowTest {
     library_.flash().loadImage(image);
   }
 
-  std::size_t logged() { return queryRecords(*std::make_unique<SqliteLog>(log_.location), {}).records.size(); }
+  std::size_t logged() {
+    return queryRecords(*std::make_unique<SqliteLog>(log_.location), {}).records.size();
+  }
 
   // default.sav, in English, gives the identity the log holds.
   void writeDefaultIdentity() {

@@ -1,9 +1,12 @@
 #include "MainWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 
+#include "app/IdentityPoolDialog.h"
 #include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
@@ -67,6 +70,25 @@ void MainWindowTest::writeDefaultImage(std::uint8_t language) {
   PagerSettings settings;
   settings.function.language = language;
   writeDefaultImage(settings);
+}
+
+QAction* MainWindowTest::menuItem(const char* name) const {
+  for (QAction* item : window_->actions())
+    if (item->objectName() == name) return item;
+  return nullptr;
+}
+
+void MainWindowTest::choosePool(const std::string& pool) {
+  ModalWatcher watcher([&pool](QWidget* modal) {
+    auto* dialog = dynamic_cast<IdentityPoolDialog*>(modal);
+    if (!dialog) return closeModal(modal);
+    auto* pools = dialog->findChild<QListWidget*>("pools");
+    const QList<QListWidgetItem*> items = pools->findItems(QString::fromStdString(pool), Qt::MatchExactly);
+    if (!items.isEmpty()) pools->setCurrentItem(items.front());
+    dialog->findChild<QPushButton*>(pool.empty() ? "noPool" : "use")->click();
+  });
+  menuItem("identityPool")->trigger();
+  ASSERT_EQ(watcher.count(), 1U);
 }
 
 void MainWindowTest::showSettings(const PagerSettings& settings) {

@@ -66,6 +66,10 @@ class MainWindowTest : public StartFolder {
   void writeDefaultImage(std::uint8_t language);
 
   QPushButton* button(MainControl id) const { return mainButton(*window_, id); }
+  // An item of the window's menu, by its object name; nullptr when there is none.
+  QAction* menuItem(const char* name) const;
+  // Through the window's menu and the dialog's "Use this pool", or "No pool" for "".
+  void choosePool(const std::string& pool);
   // Settings as the technician would have typed them: into the pages, through their controls.
   void showSettings(const PagerSettings& settings);
 
