@@ -7,7 +7,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <cctype>
 
 #include "MainWindowFixture.h"
 #include "image/ImageCodec.h"
@@ -44,11 +43,7 @@ TEST_P(MainWindowLineCases, WritesOrRefusesAsTheTableSays) {
     SqliteLog log(log_.location);
     ASSERT_EQ(test::prepareLineLog(c, log), "");
   }
-  if (std::optional<PagerSettings> held = test::linePagerSettings(c)) {
-    ConfigImage image;
-    encodeImage(*held, image, test::kTestLocalTime);
-    library_.flash().loadImage(image);
-  }
+  putPager(test::linePagerSettings(c));
   const ConfigImage before = library_.flash().toImage();
   PagerSettings settings = test::lineSettings();
   settings.function.language = 2;
@@ -58,51 +53,33 @@ TEST_P(MainWindowLineCases, WritesOrRefusesAsTheTableSays) {
     ASSERT_NO_FATAL_FAILURE(choosePool(test::kLinePool));
   }
 
-  std::size_t questions = 0;
-  ModalWatcher watcher([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->button(QMessageBox::Yes)) {
-      ++questions;
-      box->button(c.answer == test::Answer::yes ? QMessageBox::Yes : QMessageBox::No)->click();
-      return;
-    }
-    testing::closeModal(modal);
-  });
-  button(kWriteButton)->click();
-  ASSERT_TRUE(testing::transferEnded(*window_, watcher, boxesOf(c)));
-
-  EXPECT_EQ(questions, c.asked ? 1U : 0U);
+  const testing::WriteAnswered wrote = writeAnswering(c.answer == test::Answer::yes, boxesOf(c));
+  EXPECT_EQ(wrote.questions, c.asked ? 1U : 0U);
+  PagerSettings held;
+  decodeSettings(library_.flash().toImage(), held);
   if (c.written) {
-    EXPECT_EQ(watcher.seen()[c.asked ? 1 : 0].text, QString::fromUtf8(kWriteOkMessage));
-    PagerSettings held;
-    decodeSettings(library_.flash().toImage(), held);
+    EXPECT_EQ(wrote.seen[c.asked ? 1 : 0].text, QString::fromUtf8(kWriteOkMessage));
     EXPECT_EQ(identityOf(held), c.identity);
   } else {
     EXPECT_EQ(library_.flash().toImage(), before) << "a pager refused is left untouched";
   }
+  // What the log holds after: the other station's reservation alone still open, and this pager's
+  // record as written.
   SqliteLog log(log_.location);
-  const ReservationList open = log.openReservations();
-  ASSERT_TRUE(open.ok) << open.message;
-  EXPECT_EQ(open.reservations.size(), c.openAfter) << "the pager's own reservation ends with its record";
-  const LogQueryResult records = queryRecords(log, {});
-  ASSERT_TRUE(records.ok) << records.message;
-  ASSERT_EQ(records.records.size(), c.recordsAfter);
-  if (!c.written) return;
-  const LogRecord& record = records.records.back();
-  EXPECT_EQ(record.outcome, "Write OK!!!");
-  EXPECT_EQ(record.address[0], c.identity.address1);
-  EXPECT_EQ(record.serialNumber, c.identity.serialNumber);
-  EXPECT_EQ(record.duplicateAllowed, c.duplicateAllowed);
-  EXPECT_EQ(record.pool, c.source == test::LineSource::pool ? test::kLinePool : "");
+  EXPECT_EQ(log.openReservations().reservations.size(), c.openAfter);
+  const std::vector<LogRecord> records = queryRecords(log, {}).records;
+  ASSERT_EQ(records.size(), c.recordsAfter);
+  if (c.written) {
+    const LogRecord& record = records.back();
+    const std::string pool = c.source == test::LineSource::pool ? test::kLinePool : "";
+    EXPECT_EQ(std::tie(record.outcome, record.duplicateAllowed, record.pool),
+              std::tie(kWriteOkMessage, c.duplicateAllowed, pool));
+    EXPECT_EQ((Identity{record.address[0], record.serialNumber}), c.identity);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LineCases, MainWindowLineCases, ::testing::ValuesIn(windowCases()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char ch : std::string(info.param.name))
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           return name;
-                         });
+                         [](const auto& info) { return testing::testName(info.param.name); });
 
 }  // namespace
 }  // namespace pager
