@@ -96,12 +96,12 @@ TEST_F(IdentityPoolTest, TheDialogListsThePoolsAndShowsTheOneChosen) {
   EXPECT_EQ(pools->currentItem()->text(), "order-17") << "the pool in use is the one chosen";
   EXPECT_EQ(stateOf(dialog),
             "Address 1: 1000 to 1040, step 10\nSerial numbers: 0000000501 to 0000000599\n"
-            "Identities: 5\nWritten: 0\nSpoiled: 0\nTaken, not finished: 2\nFree: 3");
+            "Identities: 5\nWritten: 0\nSpoiled: 0\nTaken, not finished: 2\nUsed elsewhere: 0\nFree: 3");
   EXPECT_EQ(dialog.findChild<QLabel*>("chosen")->text(),
             "Each WRITE takes its address 1 and serial number from pool order-17.");
   pools->setCurrentRow(1);
-  EXPECT_TRUE(
-      stateOf(dialog).endsWith("Identities: 1\nWritten: 0\nSpoiled: 0\nTaken, not finished: 0\nFree: 1"))
+  EXPECT_TRUE(stateOf(dialog).endsWith(
+      "Identities: 1\nWritten: 0\nSpoiled: 0\nTaken, not finished: 0\nUsed elsewhere: 0\nFree: 1"))
       << stateOf(dialog).toStdString();
 }
 
