@@ -18,6 +18,7 @@
 #include "link/TransferObserver.h"
 #include "log/SqliteLog.h"
 #include "pages/TemplatePage.h"
+#include "support/ScratchMount.h"
 
 namespace pager {
 namespace {
@@ -220,6 +221,24 @@ INSTANTIATE_TEST_SUITE_P(Logs, MainWindowUnrecordable,
                                                           std::ofstream(database) << std::string(4096, 'x');
                                                         }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A log on a read-only file system is asked about as any log that cannot be written, and No
+// leaves the pager untouched: the guard is never off without the technician's word.
+TEST_F(MainWindowLog, AReadOnlyLogIsAskedAboutBeforeTheWrite) {
+  testing::ScratchMount disk(4 * 1024 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  log_.location = (disk.folder() / "log.sqlite3").string();
+  SqliteLog{log_.location};
+  ASSERT_TRUE(disk.makeReadOnly());
+  start();
+  const ConfigImage before = library_.flash().toImage();
+  const testing::WriteAnswered wrote = writeAnswering(false, 1);
+  EXPECT_EQ(wrote.questions, 1U);
+  EXPECT_TRUE(wrote.seen[0].text.startsWith(
+      QStringLiteral("编程记录%1无法写入：\n").arg(QString::fromStdString(log_.location))))
+      << wrote.seen[0].text.toStdString();
+  EXPECT_EQ(library_.flash().toImage(), before);
+}
 
 }  // namespace
 }  // namespace pager
