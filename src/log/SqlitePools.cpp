@@ -140,13 +140,14 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // The lowest identity given back, else the next never taken; nothing when the pool is used up.
 std::optional<std::uint64_t> nextFree(sqlite3* database, const StoredPool& pool, std::string& problem) {
-  Statement returned(database, "SELECT MIN(idx) FROM pool_identities WHERE pool = ?1 AND state = ?2");
+  // The state spelled out, not bound: the index of identities given back holds only theirs.
+  Statement returned(database, "SELECT MIN(idx) FROM pool_identities WHERE pool = ?1 AND state = '" +
+                                   std::string(kReturnedState) + "'");
   if (!returned) {
     problem = lastError(database);
     return std::nullopt;
   }
   returned.bind(1, pool.ranges.name);
-  returned.bind(2, kReturnedState);
   if (returned.step() != SQLITE_ROW) {
     problem = lastError(database);
     return std::nullopt;

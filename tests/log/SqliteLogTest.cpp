@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -148,6 +150,13 @@ TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
              row(3, "WRITE", "Write Error!!!", 556, "0000000011") +
              row(4, "READ", "Read OK!!!", 557, "0000000012") +
              row(5, "WRITE", "Write OK!!!", 558, "0000000009"));
+  {
+    SqliteLog asItStands(database(), LogAccess::readOnly);
+    ASSERT_EQ(asItStands.openProblem(), "");
+    EXPECT_EQ(queryRecords(asItStands, {}).records.size(), 5U);
+    EXPECT_TRUE(asItStands.openReservations().ok);
+    EXPECT_EQ(schemaVersion(database()), 3) << "opened to read, nothing is migrated";
+  }
   SqliteLog log(database());
   ASSERT_EQ(log.openProblem(), "");
   EXPECT_EQ(schemaVersion(database()), 4);
@@ -337,6 +346,44 @@ TEST_F(SqliteLogTest, ThreadsAndConnectionsWritingAtOnceLoseNoRecord) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(queryRecords(first, {}).records.size(), 4U * kPerThread);
+}
+
+// Processes reserving one identity at once: the file's locks between processes, not only those
+// between the connections of one process, let exactly one of them have it.
+TEST_F(SqliteLogTest, ProcessesAtOnceReserveAnIdentityOnce) {
+  { SqliteLog made(database()); }
+  constexpr int kProcesses = 6;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      SqliteLog log(database());
+      char ignored = 0;
+      // Every child waits here until the parent closes its end of the pipe: they reserve at once.
+      while (::read(start[0], &ignored, 1) > 0) {
+      }
+      const Reservation reservation =
+          log.reserve({{1234000, "0000012000"}, "bench-" + std::to_string(p), "", {}, false});
+      ::_exit(static_cast<int>(reservation.outcome));
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  int outcomes[3] = {};
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_LT(WEXITSTATUS(status), 3);
+    ++outcomes[WEXITSTATUS(status)];
+  }
+  EXPECT_EQ(outcomes[static_cast<int>(Reservation::Outcome::reserved)], 1);
+  EXPECT_EQ(outcomes[static_cast<int>(Reservation::Outcome::held)], kProcesses - 1);
 }
 
 TEST(Sha256, OfTheEmptyInputAndOfABlock) {
