@@ -100,13 +100,21 @@ int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, 
     std::cout << line << '\n';
   }
   if (!preview.ok) return reportFailure("programming log " + log->name() + ": " + preview.message);
-  if (preview.pagers.size() == count) return exitSuccess;
-  const PagerTurn next = start.source->turnAt(preview.pagers.size(), {});
-  const std::string why =
-      start.source->fromPool()
-          ? "not written: pool " + start.source->poolName() + " has no free identity left"
-          : overflowOutcome(identityOverflow(start.source->upcoming(count).back().settings));
-  return reportFailure(series.pagerName(next.number) + " " + why);
+  if (preview.pagers.size() < count) {
+    const int number = start.source->peek().number + static_cast<int>(preview.pagers.size());
+    if (start.source->fromPool())
+      return reportFailure(series.pagerName(number) + " not written: pool " + start.source->poolName() +
+                           " has no free identity left");
+    // The identity after the last one shown, which no pager takes.
+    PagerSettings after = start.source->peek().settings;
+    if (!preview.pagers.empty()) {
+      after = preview.pagers.back().turn.settings;
+      advanceIdentity(after, start.options.addressStep);
+    }
+    return reportFailure(series.pagerName(number) + " " + overflowOutcome(identityOverflow(after)));
+  }
+  // What the run itself would refuse before its first pager.
+  return reportRunCheck(checkRun(log, *start.source, count, 1, start.options.allowDuplicate), series, log);
 }
 
 // The run of the line on `programmers`, with `console` as its face: its exit status.
@@ -140,13 +148,13 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   const Series series(options, common, start.imageSerial);
   std::unique_ptr<ProgrammingLog> log;
   if (const int status = openLog(common, options, log); status != exitSuccess) return status;
+  if (options.dryRun) return dryRun(log.get(), start, series, common);
   const auto count = static_cast<std::size_t>(options.count);
   // The log before any programmer is opened; the rounds of a gang once its programmers are counted.
   if (const int status =
           reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
       status != exitSuccess)
     return status;
-  if (options.dryRun) return dryRun(log.get(), start, series, common);
   ProgrammerSession session(common);
   Interruption interruption;
   if (!options.allProgrammers) {
