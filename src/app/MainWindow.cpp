@@ -339,7 +339,10 @@ bool MainWindow::transferBusy() const { return transfers_ && transfers_->transfe
 void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
   // A READ that passed its check and a verified WRITE leave the settings in a pager.
   if (result == TransferResult::ok) markSaved();
-  if (result == TransferResult::ok && kind == TransferKind::read) source_.clear();
+  if (result == TransferResult::ok && kind == TransferKind::read) {
+    source_.clear();
+    keepIdentityBeforePool();
+  }
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
@@ -482,6 +485,10 @@ void MainWindow::chooseIdentityPool() {
   transfers_->choosePool(pool);
 }
 
+void MainWindow::keepIdentityBeforePool() {
+  if (identityBeforePool_) identityBeforePool_ = identityOf(settings_);
+}
+
 void MainWindow::giveBackIdentity(const Identity& identity) {
   // What else was typed into the two pages stays.
   const std::array shown{pages_[kAddressPage], pages_[kFunctionPage]};
@@ -530,6 +537,7 @@ void MainWindow::loadImageFile() {
   image_ = image;
   settings_ = std::move(settings);
   source_ = path.toStdString();
+  keepIdentityBeforePool();
   refreshAllPages();
   markSaved();
 }

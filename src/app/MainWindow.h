@@ -148,6 +148,9 @@ class MainWindow : public QDialog {
   void refuseWrite(IdentityOverflow overflow);
   // Into the settings and the pages that show address 1 and the serial number.
   void giveBackIdentity(const Identity& identity);
+  // A file or a pager gave the pages new settings while a pool is chosen: leaving the pools gives
+  // back their identity, not the one from before.
+  void keepIdentityBeforePool();
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
   // settings check's problems, listed in one box, the page of the first shown and its field
   // given the focus.

@@ -242,6 +242,29 @@ TEST_F(IdentityPoolTest, LeavingThePoolsGivesThePagesBackTheirIdentity) {
   }
 }
 
+// A READ while a pool is chosen gives the pages a pager's settings: leaving the pools then gives
+// back that pager's identity, not the one the pages had before the READ.
+TEST_F(IdentityPoolTest, LeavingThePoolsAfterAReadGivesBackThePagersIdentity) {
+  PagerSettings pager;
+  pager.function.language = 2;
+  applyIdentity(pager, {8000, "0000000080"});
+  putPager(pager);
+  startWithPool("order-17");
+  {
+    ModalWatcher watcher;
+    button(kReadButton)->click();
+    ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+    ASSERT_EQ(watcher.seen()[0].text, QString::fromUtf8(kReadOkMessage));
+  }
+  {
+    ModalWatcher watcher;
+    ASSERT_NO_FATAL_FAILURE(write(watcher, 1));
+  }
+  ASSERT_EQ(window_->settings().address.address[0], 1000U);
+  ASSERT_NO_FATAL_FAILURE(choosePool(""));
+  EXPECT_EQ(identityOf(window_->settings()), (Identity{8000, "0000000080"}));
+}
+
 // The pool's first identity is in a pager already (written without the pool): the pool passes it
 // over as used elsewhere, and the WRITE takes the next one, with no duplicate to ask about.
 TEST_F(IdentityPoolTest, AnIdentityInAnotherPagerIsPassedOver) {
