@@ -93,22 +93,24 @@ int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, 
   PagerSettings image;
   decodeSettings(start.image, image);
   const auto count = static_cast<std::size_t>(start.options.count);
-  const RunPreview preview = previewRun(log, *start.source, count, image, *codePage);
-  for (const PagerPreview& pager : preview.pagers) {
-    std::string line = series.pagerWithIdentity(pager.turn) + ":";
-    for (const auto& [name, text] : pager.texts) line += " " + name + " " + quotedText(text);
-    std::cout << line << '\n';
-  }
+  PagerSettings last;  // of the last pager shown
+  const RunPreview preview =
+      previewRun(log, *start.source, count, image, *codePage, [&](const PagerPreview& pager) {
+        std::string line = series.pagerWithIdentity(pager.turn) + ":";
+        for (const auto& [name, text] : pager.texts) line += " " + name + " " + quotedText(text);
+        std::cout << line << '\n';
+        last = pager.turn.settings;
+      });
   if (!preview.ok) return reportFailure("programming log " + log->name() + ": " + preview.message);
-  if (preview.pagers.size() < count) {
-    const int number = start.source->peek().number + static_cast<int>(preview.pagers.size());
+  if (preview.pagers < count) {
+    const int number = start.source->peek().number + static_cast<int>(preview.pagers);
     if (start.source->fromPool())
       return reportFailure(series.pagerName(number) + " not written: pool " + start.source->poolName() +
                            " has no free identity left");
     // The identity after the last one shown, which no pager takes.
     PagerSettings after = start.source->peek().settings;
-    if (!preview.pagers.empty()) {
-      after = preview.pagers.back().turn.settings;
+    if (preview.pagers > 0) {
+      after = last;
       advanceIdentity(after, start.options.addressStep);
     }
     return reportFailure(series.pagerName(number) + " " + overflowOutcome(identityOverflow(after)));
