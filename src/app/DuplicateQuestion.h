@@ -4,14 +4,11 @@
 // the earlier pager's facts, then "Write it anyway?".
 
 #include <QString>
-#include <cstdint>
-#include <string>
 
-#include "log/DuplicateGuard.h"
+#include "line/LineObserver.h"
 
 namespace pager {
 
-QString duplicateQuestion(const DuplicateFinding& finding, std::uint32_t address1,
-                          const std::string& serialNumber, bool chinese);
+QString duplicateQuestion(const DuplicateQuestion& question, bool chinese);
 
 }  // namespace pager

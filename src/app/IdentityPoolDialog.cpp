@@ -108,6 +108,7 @@ void IdentityPoolDialog::showPool() {
                       .arg(report.written)
                       .arg(report.spoiled)
                       .arg(report.taken)
+                      .arg(report.usedElsewhere)
                       .arg(report.free));
 }
 

@@ -32,6 +32,7 @@
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
+#include "line/HolderText.h"
 #include "link/ProgrammerLink.h"
 #include "link/SerialNumber.h"
 #include "link/TransferRunner.h"
@@ -312,10 +313,13 @@ void MainWindow::startTransfers() {
                   windowText("backupNotSaved", chineseCaptions_).arg(QString::fromStdString(backup.message)),
                   MessageIcon::error);
           },
-      .logFailed = [this](const std::vector<std::string>& warnings) { showLogWarning(warnings); },
+      .logFailed =
+          [this](const std::vector<std::string>& warnings) { showLogWarning("logWarning", warnings); },
+      .poolPassedOver =
+          [this](const std::vector<std::string>& warnings) { showLogWarning("poolPassedOver", warnings); },
       .writeDuplicate =
-          [this](const DuplicateFinding& finding, std::uint32_t address1, const std::string& serialNumber) {
-            return confirmRisk(duplicateQuestion(finding, address1, serialNumber, chineseCaptions_));
+          [this](const DuplicateQuestion& question) {
+            return confirmRisk(duplicateQuestion(question, chineseCaptions_));
           },
       .goOnWithoutLog =
           [this](const std::string& log, const std::string& problem) {
@@ -324,6 +328,7 @@ void MainWindow::startTransfers() {
           },
       .poolRefused = [this](const std::string& pool,
                             const TakeResult& refusal) { showPoolRefusal(pool, refusal); },
+      .identityRefused = [this](const PagerOutcome& refused) { showIdentityRefusal(refused); },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
                                                     localTime_, workDirectory_, log_);
@@ -334,7 +339,10 @@ bool MainWindow::transferBusy() const { return transfers_ && transfers_->transfe
 void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
   // A READ that passed its check and a verified WRITE leave the settings in a pager.
   if (result == TransferResult::ok) markSaved();
-  if (result == TransferResult::ok && kind == TransferKind::read) source_.clear();
+  if (result == TransferResult::ok && kind == TransferKind::read) {
+    source_.clear();
+    keepIdentityBeforePool();
+  }
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
@@ -342,13 +350,13 @@ void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
   }
 }
 
-// The transfer's outcome stands: only the log's part in it failed.
-void MainWindow::showLogWarning(const std::vector<std::string>& warnings) {
+// The transfer's outcome stands: the log's part in it failed, or its pool passed identities over.
+void MainWindow::showLogWarning(std::string_view text, const std::vector<std::string>& warnings) {
   QStringList lines;
   for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
   QMessageBox box(QMessageBox::Warning, windowCaption(),
-                  windowText("logWarning", chineseCaptions_).arg(lines.join(QLatin1Char('\n'))),
-                  QMessageBox::Ok, this);
+                  windowText(text, chineseCaptions_).arg(lines.join(QLatin1Char('\n'))), QMessageBox::Ok,
+                  this);
   box.exec();
 }
 
@@ -367,6 +375,21 @@ void MainWindow::showPoolRefusal(const std::string& pool, const TakeResult& refu
     case TakeResult::Outcome::failed:
       why = windowText("poolOutOfReach", chineseCaptions_).arg(name, QString::fromStdString(refusal.message));
       break;
+  }
+  showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
+}
+
+// The pager is not touched: the log would not, or could not, reserve its identity.
+void MainWindow::showIdentityRefusal(const PagerOutcome& refused) {
+  QString why;
+  if (refused.refusal->reason == PagerRefusal::Reason::beingWritten) {
+    QStringList holders;
+    for (const IdentityHolder& holder : refused.refusal->holders)
+      holders << QString::fromStdString(holderDescription(holder, refused.turn.identity(), true));
+    why = windowText("identityBeingWritten", chineseCaptions_).arg(holders.join(QStringLiteral("; ")));
+  } else {
+    why = windowText("identityNotReserved", chineseCaptions_)
+              .arg(QString::fromStdString(refused.refusal->message));
   }
   showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
 }
@@ -462,6 +485,10 @@ void MainWindow::chooseIdentityPool() {
   transfers_->choosePool(pool);
 }
 
+void MainWindow::keepIdentityBeforePool() {
+  if (identityBeforePool_) identityBeforePool_ = identityOf(settings_);
+}
+
 void MainWindow::giveBackIdentity(const Identity& identity) {
   // What else was typed into the two pages stays.
   const std::array shown{pages_[kAddressPage], pages_[kFunctionPage]};
@@ -510,6 +537,7 @@ void MainWindow::loadImageFile() {
   image_ = image;
   settings_ = std::move(settings);
   source_ = path.toStdString();
+  keepIdentityBeforePool();
   refreshAllPages();
   markSaved();
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/LogChoice.h"
 #include "files/ImageFile.h"
@@ -36,6 +37,7 @@ enum class MessageIcon;
 enum class TransferKind;
 enum class TransferResult;
 struct IdentityOverflow;
+struct PagerOutcome;
 struct TakeResult;
 
 inline constexpr const char* kWindowTitle = "TL5530 ID PROGRAM  (Ver 1.71 )";
@@ -138,12 +140,17 @@ class MainWindow : public QDialog {
   void startTransfers();
   // What the window does once a transfer has given the controls back.
   void transferEnded(TransferKind kind, TransferResult result);
-  void showLogWarning(const std::vector<std::string>& warnings);
+  // A warning box of the window's text `text`, the warnings in its %1.
+  void showLogWarning(std::string_view text, const std::vector<std::string>& warnings);
   void showPoolRefusal(const std::string& pool, const TakeResult& refusal);
+  void showIdentityRefusal(const PagerOutcome& refused);
   void showFileFailure(const FileResult& result);
   void refuseWrite(IdentityOverflow overflow);
   // Into the settings and the pages that show address 1 and the serial number.
   void giveBackIdentity(const Identity& identity);
+  // A file or a pager gave the pages new settings while a pool is chosen: leaving the pools gives
+  // back their identity, not the one from before.
+  void keepIdentityBeforePool();
   // Whether the settings the pages hand over may not be saved (`writing` false) or written: the
   // settings check's problems, listed in one box, the page of the first shown and its field
   // given the focus.

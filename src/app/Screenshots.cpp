@@ -85,7 +85,7 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
   return widget.grab().save(folder.filePath(name));
 }
 
-// A question the window asks, as it asks it: No (or Cancel) the default.
+// A question the window asks, as it asks it: No (or Cancel) the default; or a box it shows.
 bool saveQuestion(QWidget& window, const QDir& folder, const QString& name, QMessageBox::Icon icon,
                   const QString& title, const QString& text, QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, text, buttons, &window);
@@ -94,7 +94,8 @@ bool saveQuestion(QWidget& window, const QDir& folder, const QString& name, QMes
   return save(box, folder, name);
 }
 
-// The questions before a WRITE without the log, and before a reservation is released.
+// The questions before a WRITE without the log and before a reservation is released, and the
+// refusal of an identity another station is writing.
 bool saveLogQuestions(MainWindow& window, const QDir& folder, const char* language) {
   const bool chinese = window.chineseCaptions();
   const QString log = QStringLiteral("/srv/line-2/log.sqlite3");
@@ -111,7 +112,16 @@ bool saveLogQuestions(MainWindow& window, const QDir& folder, const char* langua
                                         .arg(QStringLiteral("0000000104"), QStringLiteral("bench-3 1-2"),
                                              QStringLiteral("2026-12-18T04:21:30Z")),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  return unwritable && release;
+  // The refusal of an identity another station is writing: the window says it as the line words it.
+  const QString holder = QStringLiteral(
+      "address 1 1234570 and serial number 0000000104 are being written into a pager at bench-3 1-2 since "
+      "2026-12-18T04:21:30Z");
+  const bool beingWritten = saveQuestion(window, folder, QStringLiteral("%1-being-written.png").arg(language),
+                                         QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
+                                         windowText("identityBeingWritten", chinese).arg(holder) +
+                                             QLatin1Char('\n') + windowText("nothingWritten", chinese),
+                                         QMessageBox::Ok);
+  return unwritable && release && beingWritten;
 }
 
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "files/ImageFile.h"
+#include "line/ProductionLine.h"
 #include "link/ProgrammerLink.h"
-#include "link/SerialReadBack.h"
 #include "link/TransferRunner.h"
 #include "log/TransferRecord.h"
 #include "pages/PageRoster.h"
@@ -16,15 +16,16 @@ namespace pager {
 
 namespace {
 
-// The record of a WRITE that took its identity from a pool and then stopped before the pager: its
-// backup failed, or the technician refused a duplicate.
-constexpr std::string_view kNotReachedOutcome = "not written: stopped before the pager was touched";
-
-// The serial number the pager on the programmer holds: what its backup found when it was backed
-// up just now, else read back from it.
-SerialReadBack pagerSerialNumber(TransferJob& job, const std::optional<BackupResult>& backup) {
-  if (backup) return {false, backup->pagerSerial};
-  return readBackSerialNumber(job);
+// How a pager the line left untouched ends for the window: as a link failure when the programmer
+// failed before the WRITE, else as a WRITE that did not pass.
+TransferResult refusalResult(const PagerRefusal& refusal) {
+  switch (refusal.reason) {
+    case PagerRefusal::Reason::backupLinkFailed:
+    case PagerRefusal::Reason::serialNotRead:
+      return TransferResult::linkFailed;
+    default:
+      return TransferResult::checkFailed;
+  }
 }
 
 }  // namespace
@@ -39,11 +40,11 @@ TransferController::TransferController(DeviceLibrary& library, TransferWindow wi
       settings_(settings),
       logChoice_(std::move(log)),
       link_(std::make_unique<ProgrammerLink>(library, *this)) {
-  // The worker's last acts: record the transfer, then hand the controls back, on the window's
-  // thread. Once the controller is going away the call is dropped.
+  // The worker's last acts: record a READ (the line records a WRITE), then hand the controls back,
+  // on the window's thread. Once the controller is going away the call is dropped.
   runner_ = std::make_unique<TransferRunner>(
       TransferJob{*link_, image, settings, *this, pauses, localTime, std::move(readDumpFolder)}, [this] {
-        record();
+        recordRead();
         post([this] { end(); });
       });
 }
@@ -90,14 +91,8 @@ void TransferController::startWrite(std::string source, std::optional<std::files
   const std::optional<bool> recorded = recording(TransferKind::write);
   if (!recorded) return;
   begin(TransferKind::write, std::move(source), *recorded);
-  TransferRunner::BeforeWrite guard;
-  if (transfer_.recording)
-    guard = [this](TransferJob& job, const std::optional<BackupResult>& backup) {
-      return guardIdentity(job, backup);
-    };
-  TransferRunner::BeforeStart take;
-  if (!transfer_.pool.empty()) take = [this](TransferJob& job) { return takeIdentity(job); };
-  runner_->startWrite(std::move(backupFolder), std::move(guard), std::move(take));
+  runner_->start(
+      [this, folder = std::move(backupFolder)](TransferJob& job) { return writeRound(job, folder); });
 }
 
 std::optional<bool> TransferController::recording(TransferKind kind) {
@@ -121,8 +116,10 @@ void TransferController::begin(TransferKind kind, std::string source, bool recor
   busy_ = true;
   // Without a log there is no pool to take from.
   const std::string pool = kind == TransferKind::write && recording ? pool_ : std::string();
-  transfer_ = {kind, settings_, port_, std::move(source), kind == TransferKind::read, pool, false, recording};
+  transfer_ = {kind, port_, std::move(source), pool, recording};
   logWarnings_.clear();
+  poolWarnings_.clear();
+  backup_.reset();
   // Disabling the focused control takes the focus away from it.
   focusBefore_ = window_.window->focusWidget();
   hold(true);
@@ -134,71 +131,38 @@ void TransferController::end() {
     focusBefore_->setFocus(Qt::OtherFocusReason);
   focusBefore_ = nullptr;
   busy_ = false;
-  if (runner_->lastBackup() && window_.backedUp) window_.backedUp(*runner_->lastBackup());
+  if (backup_ && window_.backedUp) window_.backedUp(*backup_);
+  if (!poolWarnings_.empty() && window_.poolPassedOver) window_.poolPassedOver(poolWarnings_);
   std::erase(logWarnings_, std::string());
   if (!logWarnings_.empty() && window_.logFailed) window_.logFailed(logWarnings_);
   window_.ended(transfer_.kind, runner_->lastResult());
 }
 
-std::optional<TransferResult> TransferController::guardIdentity(TransferJob& job,
-                                                                const std::optional<BackupResult>& backup) {
-  const std::uint32_t address1 = transfer_.identity.address.address[0];
-  const std::string& serialNumber = transfer_.identity.function.serialNumber;
-  // The pager is read only when the log holds its identity: it is then told apart by its serial
-  // number.
-  DuplicateFinding finding = findDuplicate(log(), address1, serialNumber, std::nullopt);
-  if (finding.duplicate()) {
-    const SerialReadBack pager = pagerSerialNumber(job, backup);
-    if (pager.linkFailed) return TransferResult::linkFailed;
-    finding = findDuplicate(log(), address1, serialNumber, pager.serialNumber);
-  }
-  // As in pagerctl, a log that cannot answer is a warning, and no duplicate.
-  if (finding.verdict == DuplicateFinding::Verdict::logUnreadable)
-    logWarnings_.push_back("duplicates were not checked (" + finding.problem + ")");
-  bool write = !finding.duplicate();
-  // Once the controller is going away nobody answers, and the pager stays as it is.
-  if (!write) wait([&] { write = window_.writeDuplicate(finding, address1, serialNumber); });
-  if (!write) return TransferResult::checkFailed;
-  transfer_.reachedPager = true;
-  return std::nullopt;
+TransferResult TransferController::writeRound(TransferJob& job,
+                                              const std::optional<std::filesystem::path>& backupFolder) {
+  LineOptions options;
+  options.backupFolder = backupFolder;
+  ProductionLine line(transfer_.recording ? log_.get() : nullptr, *this, std::move(options));
+  PagerTurn turn;
+  turn.settings = job.settings;
+  turn.pool = transfer_.pool;
+  // A pool's pager gets its identity as the line reserves it.
+  turn.awaitsIdentity = !transfer_.pool.empty();
+  turn.source = transfer_.source;
+  const LineProgrammer programmer{&job, transfer_.port};
+  const std::vector<PagerOutcome> round = line.writeRound({std::move(turn)}, {&programmer, 1});
+  const PagerOutcome& pager = round.front();
+  return pager.refusal ? refusalResult(*pager.refusal) : pager.result;
 }
 
-std::optional<TransferResult> TransferController::takeIdentity(TransferJob& job) {
-  // The pool shows who took an identity that was never finished: this host and programmer.
-  const std::string station = stampedRecord().host + (transfer_.port.empty() ? "" : " " + transfer_.port);
-  const TakeResult taken = log().takeIdentity(transfer_.pool, station);
-  if (taken.outcome != TakeResult::Outcome::taken) {
-    wait([&] { window_.poolRefused(transfer_.pool, taken); });
-    return TransferResult::checkFailed;
-  }
-  transfer_.identityTaken = true;
-  job.settings.address.address[0] = taken.identity.address1;
-  job.settings.function.serialNumber = taken.identity.serialNumber;
-  job.advancesIdentity = false;
-  transfer_.identity = job.settings;
-  // The pages show the identity the pager gets, and keep it once it is written.
-  refreshAddressPage();
-  refreshFunctionPage();
-  return std::nullopt;
-}
-
-ProgrammingLog& TransferController::log() { return *log_; }
-
-void TransferController::record() {
-  // An identity taken from a pool is recorded even for a pager never reached: the record gives it
-  // back.
-  if (!transfer_.recording || !(transfer_.reachedPager || transfer_.identityTaken)) return;
+void TransferController::recordRead() {
+  if (transfer_.kind != TransferKind::read || !transfer_.recording) return;
   const TransferResult result = runner_->lastResult();
   // A READ that failed decoded nothing: the settings are still the window's, no pager's.
-  const PagerSettings identity = transfer_.kind == TransferKind::write ? transfer_.identity
-                                 : result == TransferResult::ok        ? settings_
-                                                                       : PagerSettings{};
-  const std::string outcome =
-      transfer_.reachedPager ? transferOutcome(transfer_.kind, result) : std::string(kNotReachedOutcome);
-  logWarnings_.push_back(log().record(
-      transferRecord(transfer_.kind, outcome, transfer_.port, identity, image_, transfer_.source,
-                     runner_->lastBackup() ? loggedBackup(*runner_->lastBackup()) : std::string(),
-                     transfer_.identityTaken ? transfer_.pool : std::string(), runner_->lastHeaderBegun())));
+  const PagerSettings identity = result == TransferResult::ok ? settings_ : PagerSettings{};
+  logWarnings_.push_back(
+      log_->record(transferRecord(TransferKind::read, transferOutcome(TransferKind::read, result),
+                                  transfer_.port, identity, image_, {}, {}, {}, false)));
 }
 
 void TransferController::hold(bool held) {
@@ -255,6 +219,57 @@ void TransferController::refreshAddressPage() {
 
 void TransferController::refreshFunctionPage() {
   wait([this] { window_.refreshPage(kFunctionPage); });
+}
+
+// The window writes one pager a time: the line asks of no other round.
+bool TransferController::nextRound(const std::vector<PagerTurn>&, bool) { return true; }
+
+bool TransferController::writeDuplicate(const DuplicateQuestion& question) {
+  // Once the controller is going away nobody answers, and the pager stays as it is.
+  bool write = false;
+  wait([&] { write = window_.writeDuplicate(question); });
+  return write;
+}
+
+void TransferController::transfersStart(RoundStep step, const std::vector<std::optional<PagerTurn>>& pagers) {
+  // The pages show the identity the pager gets from its pool, and keep it once it is written.
+  if (step != RoundStep::write || pagers.empty() || !pagers.front() || pagers.front()->pool.empty()) return;
+  refreshAddressPage();
+  refreshFunctionPage();
+}
+
+void TransferController::transfersEnded(RoundStep) {}
+
+void TransferController::backedUp(std::size_t, const PagerTurn&, const BackupResult& backup) {
+  backup_ = backup;
+}
+
+void TransferController::pagerEnded(const PagerOutcome& outcome) {
+  poolWarnings_ = outcome.poolWarnings;
+  if (!outcome.refusal) return;
+  switch (outcome.refusal->reason) {
+    case PagerRefusal::Reason::poolGaveNone:
+      wait([&] { window_.poolRefused(transfer_.pool, outcome.refusal->take); });
+      break;
+    case PagerRefusal::Reason::beingWritten:
+    case PagerRefusal::Reason::reservationFailed:
+      wait([&] { window_.identityRefused(outcome); });
+      break;
+    // The technician said No, the backup says why (end), or the programmer failed and said so.
+    case PagerRefusal::Reason::held:
+    case PagerRefusal::Reason::backupNotSaved:
+    case PagerRefusal::Reason::backupLinkFailed:
+    case PagerRefusal::Reason::serialNotRead:
+      break;
+  }
+}
+
+bool TransferController::roundEnded(const std::vector<PagerOutcome>&, const std::optional<PagerTurn>&) {
+  return true;
+}
+
+void TransferController::logWarnings(const std::vector<std::string>& warnings) {
+  logWarnings_.insert(logWarnings_.end(), warnings.begin(), warnings.end());
 }
 
 }  // namespace pager

@@ -2,11 +2,12 @@
 // Runs the window's READ and WRITE: opens the programmer, starts a transfer on the link's worker
 // thread, holds the window's controls while it runs and gives them back, keyboard focus
 // included, once it has ended. What the worker reports is carried over to the window's thread:
-// progress is posted; messages and page refreshes wait until the window has done them, so the
-// worker goes on only after the user has dismissed a message and the pages show the settings.
-// The worker also keeps the programming log: it takes a WRITE's identity from the identity pool
-// chosen, looks for that identity in the log, and records every transfer once it has ended, off
-// the window's thread.
+// progress is posted; messages, questions and page refreshes wait until the window has done them,
+// so the worker goes on only after the user has answered and the pages show the settings.
+// A WRITE is a round of the production line on the one programmer, which backs the pager up,
+// reserves its identity (from the pool chosen, or the pages' own) in the programming log and
+// records it, in the order every face keeps; the controller is its observer. A READ is recorded
+// here, off the window's thread.
 
 #include <QPointer>
 #include <QString>
@@ -18,10 +19,10 @@
 
 #include "app/LogChoice.h"
 #include "app/WindowQueue.h"
+#include "line/LineObserver.h"
 #include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 #include "link/TransferObserver.h"
-#include "log/DuplicateGuard.h"
 #include "log/ProgrammingLog.h"
 
 class QProgressBar;
@@ -43,15 +44,15 @@ struct TransferWindow {
   std::function<void(int tab)> refreshPage;                 // a page by its tab, or every page for -1
   std::function<void(TransferKind, TransferResult)> ended;  // the controls are back
   std::function<void(const BackupResult&)> backedUp;        // a WRITE's backup, before `ended`
-  // What the programming log could not do for the transfer (look for its identity, record it), one
-  // warning each, before `ended`.
+  // What the programming log could not do for the transfer (record it), one warning each, before
+  // `ended`.
   std::function<void(const std::vector<std::string>& warnings)> logFailed;
-  // Whether a WRITE goes on although the log finds its identity (`finding`, of address 1 `address1`
-  // and `serialNumber`) in another pager, or in a pager this one cannot be told from; asked before
-  // the pager is touched.
-  std::function<bool(const DuplicateFinding& finding, std::uint32_t address1,
-                     const std::string& serialNumber)>
-      writeDuplicate;
+  // The identities a WRITE's pool passed over as used elsewhere before the one it gave, one line
+  // each, before `ended`.
+  std::function<void(const std::vector<std::string>& warnings)> poolPassedOver;
+  // Whether a WRITE goes on although the log finds its identity in another pager, or in a pager
+  // this one cannot be told from; asked before the pager is touched.
+  std::function<bool(const DuplicateQuestion& question)> writeDuplicate;
   // Whether a READ or WRITE goes on without the programming log, which cannot be written
   // (`problem`): unrecorded and, for a WRITE, with its identity unchecked. Asked before the pager is
   // touched; a WRITE whose identity comes from a pool is refused instead (poolRefused).
@@ -59,9 +60,12 @@ struct TransferWindow {
   // The pool `pool` gave a WRITE no identity (`refusal`: used up, missing, out of reach); the pager
   // is left untouched.
   std::function<void(const std::string& pool, const TakeResult& refusal)> poolRefused;
+  // The log refused a WRITE's identity (another station is writing it now), or could not reserve
+  // it; the pager is left untouched.
+  std::function<void(const PagerOutcome& refused)> identityRefused;
 };
 
-class TransferController final : public TransferObserver {
+class TransferController final : public TransferObserver, public LineObserver {
  public:
   // Transfers of `image` and `settings`, which belong to the worker while it runs, each recorded
   // in the programming log `log` chooses.
@@ -78,9 +82,10 @@ class TransferController final : public TransferObserver {
   // Ignored while a transfer runs.
   void startRead();
   // `source` is the image file the settings came from, for the log. With a `backupFolder`, the
-  // pager is READ and kept there first. While the log records, it is searched for the identity
-  // first; when it holds it, the pager's serial number (read back, or found by its backup) tells
-  // the same pager from another, and a duplicate is written only once the window agrees.
+  // pager is READ and kept there first. While the log records, the identity is reserved there
+  // first; when another pager holds it, the pager's serial number (read back, or found by its
+  // backup) tells the same pager from another, and a duplicate is written only once the window
+  // agrees.
   void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt);
 
   // The identity pool each WRITE from now on takes address 1 and the serial number from, in
@@ -102,6 +107,16 @@ class TransferController final : public TransferObserver {
   void refreshAddressPage() override;
   void refreshFunctionPage() override;
 
+  // LineObserver, on the worker thread.
+  bool nextRound(const std::vector<PagerTurn>& pagers, bool first) override;
+  bool writeDuplicate(const DuplicateQuestion& question) override;
+  void transfersStart(RoundStep step, const std::vector<std::optional<PagerTurn>>& pagers) override;
+  void transfersEnded(RoundStep step) override;
+  void backedUp(std::size_t programmer, const PagerTurn& turn, const BackupResult& backup) override;
+  void pagerEnded(const PagerOutcome& outcome) override;
+  bool roundEnded(const std::vector<PagerOutcome>& round, const std::optional<PagerTurn>& next) override;
+  void logWarnings(const std::vector<std::string>& warnings) override;
+
  private:
   void setTransferButtons(bool enabled);
   void hold(bool held);
@@ -111,15 +126,10 @@ class TransferController final : public TransferObserver {
   std::optional<bool> recording(TransferKind kind);
   void begin(TransferKind kind, std::string source, bool recording);
   void end();
-  // On the worker, before a WRITE: nothing when it may go on, else how the transfer ends.
-  std::optional<TransferResult> guardIdentity(TransferJob& job, const std::optional<BackupResult>& backup);
-  // On the worker, as a WRITE begins: the pool's next identity into the settings, or how the
-  // transfer ends when the pool gives none.
-  std::optional<TransferResult> takeIdentity(TransferJob& job);
-  ProgrammingLog& log();
-  // On the worker, once the transfer has ended: its record in the log, unless nobody wants one or
-  // the pager was never written.
-  void record();
+  // On the worker: the WRITE as a round of the line, and how it ended for the window.
+  TransferResult writeRound(TransferJob& job, const std::optional<std::filesystem::path>& backupFolder);
+  // On the worker, once a READ has ended: its record in the log, unless nobody wants one.
+  void recordRead();
   // Runs `action` on the window's thread; waits for it to be done when asked to.
   void deliver(std::function<void()> action, bool waitForIt);
   void post(std::function<void()> action) { deliver(std::move(action), false); }
@@ -128,13 +138,10 @@ class TransferController final : public TransferObserver {
   // What the log says of the transfer under way; set before the worker starts, which reads it.
   struct Transfer {
     TransferKind kind = TransferKind::read;
-    PagerSettings identity;  // a WRITE's, as it starts: a verified WRITE advances the settings
     std::string port;
     std::string source;
-    bool reachedPager = false;   // a WRITE's: neither its backup, its guard nor the technician stopped it
-    std::string pool;            // a WRITE's identity pool, "" for none
-    bool identityTaken = false;  // from `pool`: the record finishes it, however the WRITE ended
-    bool recording = false;      // into the log, which guards a WRITE's identity too
+    std::string pool;        // a WRITE's identity pool, "" for none
+    bool recording = false;  // into the log, which guards a WRITE's identity too
   };
 
   DeviceLibrary& library_;
@@ -145,9 +152,11 @@ class TransferController final : public TransferObserver {
   std::string pool_;
   std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened again as each transfer starts
   Transfer transfer_;
-  std::vector<std::string> logWarnings_;  // the worker's until the window's end() takes them
-  std::string port_;                      // of the programmer open, "" when the library cannot tell
-  WindowQueue queue_;                     // outlives the worker, which runner_ joins
+  std::vector<std::string> logWarnings_;   // the worker's until the window's end() takes them
+  std::vector<std::string> poolWarnings_;  // the same
+  std::optional<BackupResult> backup_;     // a WRITE's, the worker's until end() takes it
+  std::string port_;                       // of the programmer open, "" when the library cannot tell
+  WindowQueue queue_;                      // outlives the worker, which runner_ joins
   std::atomic<bool> detached_{false};
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> runner_;

@@ -40,6 +40,10 @@ class TransferRunner {
   bool startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt,
                   BeforeWrite beforeWrite = {}, BeforeStart beforeStart = {});
 
+  // Runs `procedure` on the worker as the transfer, with the job's defaults (headerBegun,
+  // advancesIdentity) restored first; false when a transfer is running already.
+  bool start(std::function<TransferResult(TransferJob&)> procedure);
+
   // Set by startRead/startWrite before the worker starts, cleared by the worker as it ends.
   bool transferBusy() const { return transferBusy_.load(); }
   // Blocks until the running transfer, if any, has ended.
@@ -53,8 +57,6 @@ class TransferRunner {
   bool lastHeaderBegun() const { return job_.headerBegun; }
 
  private:
-  bool start(std::function<TransferResult(TransferJob&)> procedure);
-
   TransferJob job_;
   std::function<void()> ended_;
   std::atomic<bool> transferBusy_{false};

@@ -67,26 +67,6 @@ class IdentityPoolTest : public testing::MainWindowTest {
     choosePool(pool);
   }
 
-  // Through the window's menu and the dialog's "Use this pool", or "No pool" for "".
-  void choosePool(const std::string& pool) {
-    ModalWatcher watcher([&pool](QWidget* modal) {
-      auto* dialog = dynamic_cast<IdentityPoolDialog*>(modal);
-      if (!dialog) return testing::closeModal(modal);
-      const QList<QListWidgetItem*> items =
-          poolList(*dialog)->findItems(QString::fromStdString(pool), Qt::MatchExactly);
-      if (!items.isEmpty()) poolList(*dialog)->setCurrentItem(items.front());
-      dialog->findChild<QPushButton*>(pool.empty() ? "noPool" : "use")->click();
-    });
-    menuItem("identityPool")->trigger();
-    ASSERT_EQ(watcher.count(), 1U);
-  }
-
-  QAction* menuItem(const char* name) {
-    for (QAction* item : window_->actions())
-      if (item->objectName() == name) return item;
-    return nullptr;
-  }
-
   // WRITE, ended with `messages` boxes shown in all.
   void write(const ModalWatcher& watcher, std::size_t messages) {
     ASSERT_TRUE(waitUntil([this] { return button(kWriteButton)->isEnabled(); }));
@@ -116,12 +96,12 @@ TEST_F(IdentityPoolTest, TheDialogListsThePoolsAndShowsTheOneChosen) {
   EXPECT_EQ(pools->currentItem()->text(), "order-17") << "the pool in use is the one chosen";
   EXPECT_EQ(stateOf(dialog),
             "Address 1: 1000 to 1040, step 10\nSerial numbers: 0000000501 to 0000000599\n"
-            "Identities: 5\nWritten: 0\nSpoiled: 0\nTaken, not finished: 2\nFree: 3");
+            "Identities: 5\nWritten: 0\nSpoiled: 0\nTaken, not finished: 2\nUsed elsewhere: 0\nFree: 3");
   EXPECT_EQ(dialog.findChild<QLabel*>("chosen")->text(),
             "Each WRITE takes its address 1 and serial number from pool order-17.");
   pools->setCurrentRow(1);
-  EXPECT_TRUE(
-      stateOf(dialog).endsWith("Identities: 1\nWritten: 0\nSpoiled: 0\nTaken, not finished: 0\nFree: 1"))
+  EXPECT_TRUE(stateOf(dialog).endsWith(
+      "Identities: 1\nWritten: 0\nSpoiled: 0\nTaken, not finished: 0\nUsed elsewhere: 0\nFree: 1"))
       << stateOf(dialog).toStdString();
 }
 
@@ -262,6 +242,29 @@ TEST_F(IdentityPoolTest, LeavingThePoolsGivesThePagesBackTheirIdentity) {
   }
 }
 
+// A READ while a pool is chosen gives the pages a pager's settings: leaving the pools then gives
+// back that pager's identity, not the one the pages had before the READ.
+TEST_F(IdentityPoolTest, LeavingThePoolsAfterAReadGivesBackThePagersIdentity) {
+  PagerSettings pager;
+  pager.function.language = 2;
+  applyIdentity(pager, {8000, "0000000080"});
+  putPager(pager);
+  startWithPool("order-17");
+  {
+    ModalWatcher watcher;
+    button(kReadButton)->click();
+    ASSERT_TRUE(transferEnded(*window_, watcher, 1));
+    ASSERT_EQ(watcher.seen()[0].text, QString::fromUtf8(kReadOkMessage));
+  }
+  {
+    ModalWatcher watcher;
+    ASSERT_NO_FATAL_FAILURE(write(watcher, 1));
+  }
+  ASSERT_EQ(window_->settings().address.address[0], 1000U);
+  ASSERT_NO_FATAL_FAILURE(choosePool(""));
+  EXPECT_EQ(identityOf(window_->settings()), (Identity{8000, "0000000080"}));
+}
+
 // The pool's first identity is in a pager already (written without the pool): the pool passes it
 // over as used elsewhere, and the WRITE takes the next one, with no duplicate to ask about.
 TEST_F(IdentityPoolTest, AnIdentityInAnotherPagerIsPassedOver) {
@@ -272,8 +275,14 @@ TEST_F(IdentityPoolTest, AnIdentityInAnotherPagerIsPassedOver) {
   ASSERT_EQ(SqliteLog(log_.location).record(earlier), "");
   startWithPool("order-17");
   ModalWatcher watcher;
-  ASSERT_NO_FATAL_FAILURE(write(watcher, 1));
+  ASSERT_NO_FATAL_FAILURE(write(watcher, 2));
   EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8(kWriteOkMessage));
+  // The technician hears of it: the pool's order has a hole, and another pager is in the way.
+  EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::Warning);
+  EXPECT_TRUE(watcher.seen()[1].text.startsWith(
+      "The identity pool passed over identities that other pagers hold, and gave the next one:\n"
+      "address 1 1000 of pool order-17 is used elsewhere: "))
+      << watcher.seen()[1].text.toStdString();
   EXPECT_EQ(pagerHolds().address.address[0], 1010U);
   EXPECT_EQ(pagerHolds().function.serialNumber, "0000000502");
   const PoolReport pool = report("order-17");

@@ -79,6 +79,7 @@ TEST_F(LogRecordModelTest, AViewScrolledToItsBottomFetchesTheNextPage) {
   view.show();
   QApplication::processEvents();
   const int before = model.rowCount();
+  ASSERT_LT(before, kRecords) << "the view is small enough to leave rows to fetch";
   view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
   QApplication::processEvents();
   EXPECT_GT(model.rowCount(), before);

@@ -80,7 +80,9 @@ class IdentityInTheLog : public testing::MainWindowTest {
     library_.flash().loadImage(image);
   }
 
-  std::size_t logged() { return queryRecords(*std::make_unique<SqliteLog>(log_.location), {}).records.size(); }
+  std::size_t logged() {
+    return queryRecords(*std::make_unique<SqliteLog>(log_.location), {}).records.size();
+  }
 
   // default.sav, in English, gives the identity the log holds.
   void writeDefaultIdentity() {
@@ -153,47 +155,26 @@ class WindowDuplicateTable : public testing::MainWindowTest,
 TEST_P(WindowDuplicateTable, WritesWherePagerctlWrites) {
   const test::DuplicateCase& c = GetParam();
   ASSERT_EQ(SqliteLog(log_.location).record(test::earlierRecord(c)), "");
-  if (std::optional<PagerSettings> held = test::pagerSettings(c)) {
-    ConfigImage image;
-    encodeImage(*held, image, test::kTestLocalTime);
-    library_.flash().loadImage(image);
-  }
+  putPager(test::pagerSettings(c));
   const ConfigImage before = library_.flash().toImage();
   PagerSettings settings = test::guardedSettings();
   settings.function.language = 2;
   writeDefaultImage(settings);
   start();
 
-  std::size_t questions = 0;
-  ModalWatcher watcher([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->button(QMessageBox::Yes)) {
-      ++questions;
-      box->button(c.forced ? QMessageBox::Yes : QMessageBox::No)->click();
-      return;
-    }
-    testing::closeModal(modal);
-  });
-  button(kWriteButton)->click();
   // Every forced case is one the window asks about, and Yes to it is followed by "Write OK!!!".
-  ASSERT_TRUE(transferEnded(*window_, watcher, c.forced ? 2 : 1));
+  const testing::WriteAnswered wrote = writeAnswering(c.forced, c.forced ? 2 : 1);
   if (c.written) {
-    EXPECT_EQ(watcher.seen().back().text, QString::fromUtf8(kWriteOkMessage));
+    EXPECT_EQ(wrote.seen.back().text, QString::fromUtf8(kWriteOkMessage));
     EXPECT_EQ(library_.flash().toImage(), window_->image());
   } else {
-    EXPECT_EQ(questions, 1U);
+    EXPECT_EQ(wrote.questions, 1U);
     EXPECT_EQ(library_.flash().toImage(), before);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(PagerctlCases, WindowDuplicateTable, ::testing::ValuesIn(test::duplicateCases()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           std::ranges::replace_if(
-                               name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+                         [](const auto& info) { return testing::testName(info.param.name); });
 
 // The serial number could not be read back: nothing was written, and nothing is recorded.
 TEST_F(IdentityInTheLog, AReadBackThatFailsLeavesThePagerAsItWas) {

@@ -1,9 +1,15 @@
 #include "MainWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
 
+#include "app/IdentityPoolDialog.h"
 #include "app/PageTabs.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
@@ -67,6 +73,55 @@ void MainWindowTest::writeDefaultImage(std::uint8_t language) {
   PagerSettings settings;
   settings.function.language = language;
   writeDefaultImage(settings);
+}
+
+std::string testName(std::string name) {
+  std::ranges::replace_if(
+      name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+void MainWindowTest::putPager(const std::optional<PagerSettings>& held) {
+  if (!held) return;
+  PagerSettings settings = *held;
+  ConfigImage image;
+  encodeImage(settings, image, test::kTestLocalTime);
+  library_.flash().loadImage(image);
+}
+
+WriteAnswered MainWindowTest::writeAnswering(bool yes, std::size_t boxes) {
+  std::size_t questions = 0;
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box && box->button(QMessageBox::Yes)) {
+      ++questions;
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      return;
+    }
+    closeModal(modal);
+  });
+  button(kWriteButton)->click();
+  EXPECT_TRUE(transferEnded(*window_, watcher, boxes));
+  return {questions, watcher.seen()};
+}
+
+QAction* MainWindowTest::menuItem(const char* name) const {
+  for (QAction* item : window_->actions())
+    if (item->objectName() == name) return item;
+  return nullptr;
+}
+
+void MainWindowTest::choosePool(const std::string& pool) {
+  ModalWatcher watcher([&pool](QWidget* modal) {
+    auto* dialog = dynamic_cast<IdentityPoolDialog*>(modal);
+    if (!dialog) return closeModal(modal);
+    auto* pools = dialog->findChild<QListWidget*>("pools");
+    const QList<QListWidgetItem*> items = pools->findItems(QString::fromStdString(pool), Qt::MatchExactly);
+    if (!items.isEmpty()) pools->setCurrentItem(items.front());
+    dialog->findChild<QPushButton*>(pool.empty() ? "noPool" : "use")->click();
+  });
+  menuItem("identityPool")->trigger();
+  ASSERT_EQ(watcher.count(), 1U);
 }
 
 void MainWindowTest::showSettings(const PagerSettings& settings) {

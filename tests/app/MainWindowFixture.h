@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/MainWindow.h"
@@ -46,6 +48,15 @@ void endWindow(MainWindow& window, Ending ending);
 // posted before it ended has been carried out when this returns.
 bool transferEnded(const MainWindow& window, const ModalWatcher& watcher, std::size_t messages);
 
+// A case's name as a test's name: its letters and digits, each other character an underscore.
+std::string testName(std::string name);
+
+// What a WRITE showed, and how often it asked about a duplicate.
+struct WriteAnswered {
+  std::size_t questions = 0;
+  std::vector<SeenModal> seen;
+};
+
 class MainWindowTest : public StartFolder {
  protected:
   void TearDown() override { window_.reset(); }
@@ -66,6 +77,15 @@ class MainWindowTest : public StartFolder {
   void writeDefaultImage(std::uint8_t language);
 
   QPushButton* button(MainControl id) const { return mainButton(*window_, id); }
+  // An item of the window's menu, by its object name; nullptr when there is none.
+  QAction* menuItem(const char* name) const;
+  // Through the window's menu and the dialog's "Use this pool", or "No pool" for "".
+  void choosePool(const std::string& pool);
+  // The pager on the programmer: configured with `held`, or blank without.
+  void putPager(const std::optional<PagerSettings>& held);
+  // WRITE pressed, its question of a duplicate answered Yes when `yes` and No else, every other box
+  // confirmed, until the transfer has ended with `boxes` shown.
+  WriteAnswered writeAnswering(bool yes, std::size_t boxes);
   // Settings as the technician would have typed them: into the pages, through their controls.
   void showSettings(const PagerSettings& settings);
 

@@ -18,6 +18,7 @@
 #include "link/TransferObserver.h"
 #include "log/SqliteLog.h"
 #include "pages/TemplatePage.h"
+#include "support/ScratchMount.h"
 
 namespace pager {
 namespace {
@@ -115,6 +116,33 @@ TEST_F(MainWindowLog, NoLogRecordsNothing) {
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.location)));
 }
 
+// Another station has reserved the identity and is writing it now: the log refuses it to this
+// one, which leaves the pager untouched and says who holds it.
+TEST_F(MainWindowLog, AnIdentityBeingWrittenAtAnotherStationIsRefused) {
+  writeDefaultImage(2);
+  start();
+  PagerSettings settings = window_->settings();
+  settings.address.address[0] = 1234567;
+  settings.function.serialNumber = "0000000042";
+  showSettings(settings);
+  const Reservation elsewhere =
+      SqliteLog(log_.location).reserve({{1234567, "0000000099"}, "bench-3 1-2", {}, std::nullopt, false});
+  ASSERT_EQ(elsewhere.outcome, Reservation::Outcome::reserved) << elsewhere.message;
+  const ConfigImage before = library_.flash().toImage();
+  ModalWatcher watcher;
+  ASSERT_NO_FATAL_FAILURE(transfer(kWriteButton, watcher, 1));
+  const QString& refusal = watcher.seen()[0].text;
+  EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(
+      refusal.startsWith("Another WRITE holds this identity now: address 1 1234567 is being written "
+                         "into a pager at bench-3 1-2 since "))
+      << refusal.toStdString();
+  EXPECT_TRUE(refusal.endsWith(".\nNothing was written to the pager.")) << refusal.toStdString();
+  EXPECT_EQ(library_.flash().toImage(), before);
+  EXPECT_TRUE(logged().empty());
+  EXPECT_EQ(window_->settings().address.address[0], 1234567U);
+}
+
 // A log the window cannot write would leave the WRITE unguarded and unrecorded: the window asks
 // first, and No, the default, leaves the pager untouched.
 struct Unrecordable {
@@ -193,6 +221,24 @@ INSTANTIATE_TEST_SUITE_P(Logs, MainWindowUnrecordable,
                                                           std::ofstream(database) << std::string(4096, 'x');
                                                         }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A log on a read-only file system is asked about as any log that cannot be written, and No
+// leaves the pager untouched: the guard is never off without the technician's word.
+TEST_F(MainWindowLog, AReadOnlyLogIsAskedAboutBeforeTheWrite) {
+  testing::ScratchMount disk(4 * 1024 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  log_.location = (disk.folder() / "log.sqlite3").string();
+  SqliteLog{log_.location};
+  ASSERT_TRUE(disk.makeReadOnly());
+  start();
+  const ConfigImage before = library_.flash().toImage();
+  const testing::WriteAnswered wrote = writeAnswering(false, 1);
+  EXPECT_EQ(wrote.questions, 1U);
+  EXPECT_TRUE(wrote.seen[0].text.startsWith(
+      QStringLiteral("编程记录%1无法写入：\n").arg(QString::fromStdString(log_.location))))
+      << wrote.seen[0].text.toStdString();
+  EXPECT_EQ(library_.flash().toImage(), before);
+}
 
 }  // namespace
 }  // namespace pager

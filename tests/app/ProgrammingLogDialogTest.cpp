@@ -19,6 +19,7 @@
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
 #include "app/IdentityPoolDialog.h"
+#include "app/LogRecordModel.h"
 #include "app/OpenReservationsBox.h"
 #include "app/ProgrammingLogDialog.h"
 #include "log/LogCsv.h"
@@ -228,6 +229,26 @@ TEST_F(ProgrammingLogDialogTest, ExportWritesTheRecordsShownAsPagerctlLogsCsv) {
   const std::string csv = logCsv({kSecond, kFourth});
   EXPECT_EQ(testing::fileBytes(path("failed.csv")), QByteArray::fromStdString(csv));
   EXPECT_EQ(status(*dialog), "2 records exported to " + path("failed.csv"));
+}
+
+// The table holds the first page; the export holds every record the filters keep.
+TEST_F(ProgrammingLogDialogTest, ExportWritesRecordsNotFetchedYetToo) {
+  constexpr std::size_t kMore = LogRecordModel::kPageRecords + 100;
+  {
+    SqliteLog log(database());
+    for (std::size_t i = 0; i < kMore; ++i) ASSERT_EQ(log.record(kSecond), "");
+  }
+  const auto dialog = open();
+  EXPECT_EQ(dialog->records().size(), LogRecordModel::kPageRecords);
+  EXPECT_EQ(status(*dialog), QStringLiteral("%1 records").arg(kMore + 4));
+  FileDialogAnswer answer = choosing(path("all"));
+  ModalWatcher watcher(answerFileDialog(answer));
+  exportButton(*dialog)->click();
+  ASSERT_EQ(watcher.count(), 1U);
+  const QByteArray csv = testing::fileBytes(path("all.csv"));
+  EXPECT_EQ(csv.count("\r\n"), static_cast<qsizetype>(kMore + 4 + 1)) << "the header and every record";
+  EXPECT_TRUE(csv.startsWith(QByteArray::fromStdString(logCsv({kFirst})))) << "oldest first";
+  EXPECT_EQ(status(*dialog), QStringLiteral("%1 records exported to ").arg(kMore + 4) + path("all.csv"));
 }
 
 TEST_F(ProgrammingLogDialogTest, AnExportThatCannotBeWrittenIsSaid) {
