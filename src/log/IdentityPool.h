@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "image/Identity.h"
+
 namespace pager {
 
 struct PoolRanges {
@@ -27,10 +29,9 @@ std::vector<std::string> poolRangeProblems(const PoolRanges& ranges);
 // How many identities: the smaller of the address count and the serial count.
 std::uint64_t poolSize(const PoolRanges& ranges);
 
-struct PoolIdentity {
+// An identity of a pool, with its place there.
+struct PoolIdentity : Identity {
   std::uint64_t index = 0;  // 0-based
-  std::uint32_t address1 = 0;
-  std::string serialNumber;
 
   bool operator==(const PoolIdentity&) const = default;
 };

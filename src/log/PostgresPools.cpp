@@ -165,7 +165,7 @@ std::string showPool(PGconn* connection, int version, const std::string& name, P
   for (const OpenReservation& reservation : open) {
     PoolEntry entry;
     const std::optional<std::uint64_t> index = poolIndex(report.ranges, reservation.identity.address1);
-    entry.identity = {index.value_or(0), reservation.identity.address1, reservation.identity.serialNumber};
+    entry.identity = {reservation.identity, index.value_or(0)};
     entry.station = reservation.station;
     entry.time = reservation.time;
     entry.reservation = reservation.id;

@@ -85,7 +85,7 @@ std::string unfinishedOf(sqlite3* database, const StoredPool& pool, std::vector<
   for (const OpenReservation& reservation : open) {
     PoolEntry entry;
     const std::optional<std::uint64_t> index = poolIndex(pool.ranges, reservation.identity.address1);
-    entry.identity = {index.value_or(0), reservation.identity.address1, reservation.identity.serialNumber};
+    entry.identity = {reservation.identity, index.value_or(0)};
     entry.state = IdentityState::taken;
     entry.station = reservation.station;
     entry.time = reservation.time;

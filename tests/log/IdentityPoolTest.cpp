@@ -81,7 +81,7 @@ TEST(PoolIdentity, AnIndexIsAnAddressAndASerialOfTheFirstsWidth) {
   };
   for (const Case& c : cases) {
     const PoolIdentity identity = poolIdentity(c.ranges, c.index);
-    EXPECT_EQ(identity, (PoolIdentity{c.index, c.address1, c.serialNumber})) << c.address1;
+    EXPECT_EQ(identity, (PoolIdentity{{c.address1, c.serialNumber}, c.index})) << c.address1;
     EXPECT_EQ(poolIndex(c.ranges, c.address1), c.index) << c.address1;
   }
 }

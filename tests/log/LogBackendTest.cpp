@@ -113,7 +113,7 @@ TEST_P(LogBackendTest, IdentitiesAreTakenInOrder) {
     ASSERT_EQ(taken.outcome, TakeResult::Outcome::taken) << taken.message;
     EXPECT_EQ(taken.identity, poolIdentity(orderRanges(), index));
   }
-  EXPECT_EQ(poolIdentity(orderRanges(), 2), (PoolIdentity{2, 1010, "0000000102"}));
+  EXPECT_EQ(poolIdentity(orderRanges(), 2), (PoolIdentity{{1010, "0000000102"}, 2}));
 }
 
 // A WRITE that failed before its header page began left the pager without the identity: the next
