@@ -1,6 +1,7 @@
 // The transfer tests, run once per backend (see TransferRig.h).
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -24,9 +25,12 @@ void TransferTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   std::replace(name.begin(), name.end(), '/', '_');
-  folder = std::filesystem::path(::testing::TempDir()) / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  // Other builds on the machine run these same tests at the same time, in the same temporary
+  // directory: a folder named after the test alone would be theirs too, and their READ's
+  // ReadData.TXT would turn up in this one's folder (or this one's vanish with their clean-up).
+  std::string pattern = (std::filesystem::path(::testing::TempDir()) / (name + "-XXXXXX")).string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
+  folder = pattern;
   attach({programmerDevice()});
 }
 
