@@ -4,12 +4,9 @@
 // behind: the destructor waits for a running transfer.
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <thread>
 
-#include "link/PagerBackup.h"
 #include "link/TransferJob.h"
 
 namespace pager {
@@ -24,21 +21,9 @@ class TransferRunner {
   TransferRunner(const TransferRunner&) = delete;
   TransferRunner& operator=(const TransferRunner&) = delete;
 
-  // Asked on the worker just before the pager is written, after its backup when there is one
-  // (given): nothing lets the WRITE go on; a result ends the transfer with it, the pager untouched.
-  using BeforeWrite =
-      std::function<std::optional<TransferResult>(TransferJob&, const std::optional<BackupResult>& backup)>;
-
-  // Asked on the worker as a WRITE begins, before its backup: nothing lets it go on; a result ends
-  // the transfer with it, the pager untouched.
-  using BeforeStart = std::function<std::optional<TransferResult>(TransferJob&)>;
-
   // False when a transfer is running already; then nothing happens.
   bool startRead();
-  // With a `backupFolder`, the pager is READ and kept there first (backUpPager); a backup that fails
-  // leaves the pager untouched, the result then being linkFailed or checkFailed.
-  bool startWrite(std::optional<std::filesystem::path> backupFolder = std::nullopt,
-                  BeforeWrite beforeWrite = {}, BeforeStart beforeStart = {});
+  bool startWrite();
 
   // Runs `procedure` on the worker as the transfer, with the job's defaults (headerBegun,
   // advancesIdentity) restored first; false when a transfer is running already.
@@ -50,8 +35,6 @@ class TransferRunner {
   void wait();
   // How the last transfer ended; meaningful once transferBusy() is false.
   TransferResult lastResult() const { return lastResult_.load(); }
-  // The backup of the last WRITE that asked for one; read it once transferBusy() is false.
-  const std::optional<BackupResult>& lastBackup() const { return lastBackup_; }
   // Whether the last WRITE began the header page (TransferJob::headerBegun); read it once
   // transferBusy() is false.
   bool lastHeaderBegun() const { return job_.headerBegun; }
@@ -61,7 +44,6 @@ class TransferRunner {
   std::function<void()> ended_;
   std::atomic<bool> transferBusy_{false};
   std::atomic<TransferResult> lastResult_{TransferResult::ok};
-  std::optional<BackupResult> lastBackup_;  // the worker's until it clears transferBusy_
   std::thread worker_;
 };
 

@@ -180,18 +180,12 @@ void TransferFaultTest::strike(bool writing, const FaultSpot& spot, LinkFault fa
 
   {
     TransferRunner runner(job());
-    const TransferJob* written = nullptr;
-    const auto beforeWrite = [&written](TransferJob& running, const std::optional<BackupResult>&) {
-      written = &running;
-      return std::optional<TransferResult>();
-    };
-    ASSERT_TRUE(writing ? runner.startWrite(std::nullopt, beforeWrite) : runner.startRead());
+    ASSERT_TRUE(writing ? runner.startWrite() : runner.startRead());
     runner.wait();
     EXPECT_FALSE(runner.transferBusy());
     EXPECT_EQ(runner.lastResult(), TransferResult::linkFailed);
     if (writing) {
-      ASSERT_NE(written, nullptr);
-      EXPECT_EQ(written->headerBegun, spot.packet >= kHeaderPage)
+      EXPECT_EQ(runner.lastHeaderBegun(), spot.packet >= kHeaderPage)
           << "the header page begins with its 'w', the pager's identity with it";
     }
   }
