@@ -12,10 +12,10 @@
 //     constant memory).
 //
 // The SQLite log is a copy of the one cached in the build's bench/shop-logs, made at the first run
-// (a minute or so); the PostgreSQL log is filled at each run (five minutes), in a throwaway cluster of the
-// machine's server package, or in the database PAGERPROG_BENCH_PG=URI names, filled at its first run
-// only. Each figure names its goal where it has one. Measure a build with optimisation (the default
-// RelWithDebInfo or Release) on a machine otherwise at rest.
+// (a minute or so); the PostgreSQL log is filled at each run (five minutes), in a throwaway
+// cluster of the machine's server package, or in the database PAGERPROG_BENCH_PG=URI names, filled
+// at its first run only. Each figure names its goal where it has one. Measure a build with
+// optimisation (the default RelWithDebInfo or Release) on a machine otherwise at rest.
 //
 // Usage: log_bench [--records N] [--reservations N] [--holders N] [--manifest-rows N]
 //   (defaults 1000000, 2000, 2000, 100000; small counts make a quick try of the whole, a count of 0
