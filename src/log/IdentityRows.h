@@ -20,6 +20,12 @@ struct IdentityPart {
   std::string value;  // the address in decimal, or the serial number
 };
 
+// The open reservation a WRITE's record ends, and the pool its identity came from; id 0 for none.
+struct EndedReservation {
+  std::int64_t id = 0;
+  std::string pool;
+};
+
 // The parts `identity` has: an address 1 of 0 and an empty serial number are none.
 std::vector<IdentityPart> identityParts(const Identity& identity);
 IdentityHolder::State holderState(std::string_view stateName);

@@ -52,6 +52,26 @@ std::string forgetOldParts(PGconn* connection, const IdentityHolder& pager) {
   return {};
 }
 
+// Inserts `part` for reservation `id`, setting `inserted`, unless another row holds it. Empty, or
+// the error.
+std::string insertPart(PGconn* connection, const IdentityPart& part, const Identity& identity,
+                       std::int64_t id, bool& inserted) {
+  const Result done =
+      Params()
+          .text(part.kind)
+          .bytes(part.value)
+          .text(kReservedState)
+          .number(identity.address1)
+          .bytes(identity.serialNumber)
+          .number(id)
+          .execute(connection,
+                   "INSERT INTO identities (part, value, state, address1, serial, reservation) "
+                   "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (part, value) DO NOTHING");
+  if (!succeeded(done)) return problemOf(connection, done);
+  inserted = std::string_view(PQcmdTuples(done.get())) == "1";
+  return {};
+}
+
 // The reservation's parts, each inserted, or taken from the pager itself or, when a duplicate is
 // allowed, from whoever holds it. Empty, or the database's error; `held` names who keeps one.
 std::string claimParts(PGconn* connection, const ReservationRequest& request, std::int64_t id,
@@ -59,39 +79,36 @@ std::string claimParts(PGconn* connection, const ReservationRequest& request, st
   std::vector<IdentityHolder> replaced;
   std::string problem;
   for (const IdentityPart& part : identityParts(request.identity)) {
+    std::optional<IdentityHolder> holder;
     // The primary key refuses a second row: a station inserting the same part at once waits for
-    // this transaction, then finds it taken.
-    const Result inserted =
+    // this transaction, then finds it taken. A holder that let it go between the insert and the
+    // look at who holds it leaves it free for the next insert.
+    bool inserted = false;
+    for (int attempt = 0; attempt < 3 && !inserted && !holder; ++attempt) {
+      if (problem = insertPart(connection, part, request.identity, id, inserted); !problem.empty())
+        return problem;
+      if (!inserted) holder = holderOf(connection, part, problem);
+      if (!problem.empty()) return problem;
+    }
+    if (inserted) continue;
+    if (!holder) return "address 1 or serial number " + part.value + " changed hands too often to reserve";
+    if (!isThePagerItself(*holder, request) && !request.allowDuplicate) {
+      addHolder(held, std::move(*holder));
+      continue;
+    }
+    // Taken whether or not its holder lets it go meanwhile.
+    problem = run(
+        connection,
         Params()
             .text(part.kind)
             .bytes(part.value)
             .text(kReservedState)
             .number(request.identity.address1)
             .bytes(request.identity.serialNumber)
-            .number(id)
-            .execute(connection,
-                     "INSERT INTO identities (part, value, state, address1, serial, reservation) "
-                     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (part, value) DO NOTHING");
-    if (!succeeded(inserted)) return problemOf(connection, inserted);
-    if (std::string_view(PQcmdTuples(inserted.get())) == "1") continue;
-    std::optional<IdentityHolder> holder = holderOf(connection, part, problem);
-    if (!holder)
-      return problem.empty() ? "the holder of " + part.value + " went amid the reservation" : problem;
-    if (!isThePagerItself(*holder, request) && !request.allowDuplicate) {
-      addHolder(held, std::move(*holder));
-      continue;
-    }
-    problem =
-        run(connection,
-            Params()
-                .text(kReservedState)
-                .number(request.identity.address1)
-                .bytes(request.identity.serialNumber)
-                .number(id)
-                .text(part.kind)
-                .bytes(part.value),
-            "UPDATE identities SET state = $1, address1 = $2, serial = $3, reservation = $4, record = NULL "
-            "WHERE part = $5 AND value = $6");
+            .number(id),
+        "INSERT INTO identities (part, value, state, address1, serial, reservation) VALUES ($1, $2, $3, $4, "
+        "$5, $6) ON CONFLICT (part, value) DO UPDATE SET state = excluded.state, address1 = "
+        "excluded.address1, serial = excluded.serial, reservation = excluded.reservation, record = NULL");
     if (!problem.empty()) return problem;
     if (isThePagerItself(*holder, request)) replaced.push_back(std::move(*holder));
   }
@@ -123,28 +140,29 @@ std::string markWritten(PGconn* connection, const LogRecord& record, std::int64_
 }
 
 // The open reservation of `record`: its own, or for a record that names none but a pool (made by a
-// face that kept no reservation), the one its pool's take made of its address 1. 0 for none.
-std::int64_t openReservationOf(PGconn* connection, const LogRecord& record, std::string& problem) {
+// face that kept no reservation), the one its pool's take made of its address 1.
+EndedReservation openReservationOf(PGconn* connection, const LogRecord& record, std::string& problem) {
   Result found(nullptr, PQclear);
   if (record.reservation != 0) {
     found = Params()
                 .number(record.reservation)
-                .execute(connection, "SELECT id FROM reservations WHERE id = $1 AND open");
+                .execute(connection, "SELECT id, pool FROM reservations WHERE id = $1 AND open");
   } else if (!record.pool.empty() && record.address[0] != 0 && storableText(record.pool)) {
     found = Params()
                 .bytes(std::to_string(record.address[0]))
                 .text(record.pool)
                 .execute(connection,
-                         "SELECT r.id FROM identities i JOIN reservations r ON r.id = i.reservation "
+                         "SELECT r.id, r.pool FROM identities i JOIN reservations r ON r.id = i.reservation "
                          "WHERE i.part = 'address1' AND i.value = $1 AND r.open AND r.pool = $2");
   } else {
-    return 0;
+    return {};
   }
   if (!succeeded(found)) {
     problem = problemOf(connection, found);
-    return 0;
+    return {};
   }
-  return PQntuples(found.get()) > 0 ? static_cast<std::int64_t>(numberAt(found, 0, 0)) : 0;
+  if (PQntuples(found.get()) == 0) return {};
+  return {static_cast<std::int64_t>(numberAt(found, 0, 0)), bytesAt(found, 0, 1)};
 }
 
 // Ends open reservation `id` with record `recordId`: its identity rows become `state`, or go
@@ -236,17 +254,19 @@ std::string keepRecord(PGconn* connection, const LogRecord& record, std::string_
   if (std::string problem = insertRecord(connection, record, id); !problem.empty()) return problem;
   if (record.kind != TransferKind::write) return {};
   std::string problem;
-  const std::int64_t reservation = openReservationOf(connection, record, problem);
+  const EndedReservation ended = openReservationOf(connection, record, problem);
   if (!problem.empty()) return problem;
-  if (reservation != 0) {
-    problem = endReservation(connection, reservation, id, state);
+  if (ended.id != 0) {
+    problem = endReservation(connection, ended.id, id, state);
   } else if (state == identityStateName(IdentityState::written)) {
     // A record that ends no open reservation: a pending record of an older pagerprog, one whose
     // reservation the technician has released meanwhile, or one seeded by hand.
     problem = markWritten(connection, record, id);
   }
   if (!problem.empty()) return problem;
-  return finishIdentity(connection, record.pool, record.address[0], state, record.time);
+  // The pool the reservation took its identity from, should the record not name it.
+  return finishIdentity(connection, ended.pool.empty() ? record.pool : ended.pool, record.address[0], state,
+                        record.time);
 }
 
 std::string releaseReservation(PGconn* connection, std::int64_t id, bool written, const LogRecord& record) {

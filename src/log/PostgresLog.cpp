@@ -30,6 +30,7 @@ using postgres::migrate;
 using postgres::oneLine;
 using postgres::Params;
 using postgres::problemOf;
+using postgres::readVersion;
 using postgres::releaseReservation;
 using postgres::reserveIdentity;
 using postgres::Result;
@@ -174,8 +175,10 @@ bool PostgresLog::connect() {
   } else if (access_ == LogAccess::readOnly) {
     // Read as it stands: nothing made, migrated or added, and the server refuses any write.
     problem = postgres::run(connection, Params(), "SET default_transaction_read_only = on");
+    if (problem.empty()) problem = readVersion(connection, version_);
   } else {
     problem = transaction(connection, migrate).problem;
+    version_ = postgres::kSchemaVersion;
   }
   if (problem.empty()) {
     problem = pending_.addTo([connection](const std::vector<LogRecord>& records) {
@@ -237,7 +240,7 @@ LogStatus PostgresLog::forEachRecord(const LogFilter& filter, const RecordVisito
   const std::string problem = run([&](PGconn* connection) {
     // Tried again on a fresh connection, the query would show its first records twice.
     if (visited > 0) return std::string("the connection was lost amid the records");
-    return eachRecord(connection, filter, visit, visited);
+    return eachRecord(connection, version_, filter, visit, visited);
   });
   return {problem.empty(), problem};
 }
@@ -272,7 +275,7 @@ PoolReport PostgresLog::showPool(const std::string& name) {
   const std::lock_guard lock(mutex_);
   PoolReport report;
   if (const std::string problem =
-          run([&](PGconn* connection) { return postgres::showPool(connection, name, report); });
+          run([&](PGconn* connection) { return postgres::showPool(connection, version_, name, report); });
       !problem.empty()) {
     report = PoolReport();
     report.message = problem;
@@ -333,7 +336,10 @@ ReservationList PostgresLog::openReservations() {
   ReservationList list;
   const std::string problem = run([&](PGconn* connection) {
     list.reservations.clear();
-    return findOpenReservations(connection, std::nullopt, list.reservations);
+    // A layout before reservations has none.
+    return version_ >= postgres::kSchemaVersion
+               ? findOpenReservations(connection, std::nullopt, list.reservations)
+               : std::string();
   });
   if (!problem.empty()) return {false, problem, {}};
   list.ok = true;

@@ -58,6 +58,7 @@ class PostgresLog final : public ProgrammingLog {
   PendingRecords pending_;
   std::mutex mutex_;
   pg_conn* connection_ = nullptr;
+  int version_ = 0;  // the database's schema version
   std::string openProblem_;
   std::chrono::steady_clock::time_point lastAttempt_;
 };

@@ -112,7 +112,7 @@ std::string createPool(PGconn* connection, const PoolRanges& ranges, PoolResult&
   return {};
 }
 
-std::string showPool(PGconn* connection, const std::string& name, PoolReport& report) {
+std::string showPool(PGconn* connection, int version, const std::string& name, PoolReport& report) {
   report = PoolReport();
   // One view of the pool, however many stations take from it meanwhile.
   if (std::string problem = run(connection, Params(), "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
@@ -151,11 +151,17 @@ std::string showPool(PGconn* connection, const std::string& name, PoolReport& re
       report.spoiledEntries.push_back(std::move(entry));
     } else {
       ++report.taken;
+      // A layout before reservations knows the identities taken only by their state.
+      if (version < 2)
+        report.unfinished.push_back({poolIdentity(report.ranges, numberAt(entries, row, 0)),
+                                     IdentityState::taken, bytesAt(entries, row, 2), bytesAt(entries, row, 3),
+                                     0});
     }
   }
   // The identities taken and not finished are the pool's open reservations.
   std::vector<OpenReservation> open;
-  if (problem = findOpenReservations(connection, name, open); !problem.empty()) return problem;
+  if (version >= 2) problem = findOpenReservations(connection, name, open);
+  if (!problem.empty()) return problem;
   for (const OpenReservation& reservation : open) {
     PoolEntry entry;
     const std::optional<std::uint64_t> index = poolIndex(report.ranges, reservation.identity.address1);

@@ -16,7 +16,8 @@ namespace pager::postgres {
 
 // Each returns the database's error, empty when there was none; what the pool says is in the result.
 std::string createPool(PGconn* connection, const PoolRanges& ranges, PoolResult& result);
-std::string showPool(PGconn* connection, const std::string& pool, PoolReport& report);
+// `version`: the database's schema version, which a log opened to read only may have older.
+std::string showPool(PGconn* connection, int version, const std::string& pool, PoolReport& report);
 std::string takeIdentity(PGconn* connection, const std::string& pool, const std::string& station,
                          TakeResult& take);
 

@@ -1,5 +1,6 @@
 #include "log/PostgresRecords.h"
 
+#include "log/PostgresSchema.h"
 #include "log/PostgresStatement.h"
 
 namespace pager::postgres {
@@ -11,10 +12,19 @@ constexpr const char* kColumns =
     "address6, address7, address8, serial, sha256, source, backup, pool, header_begun, reservation, "
     "duplicate_allowed";
 
+// What a record is read from, its number first, in a database of `version`: the columns the first
+// layout lacked read as their defaults.
+std::string selectedColumns(int version) {
+  return std::string(
+             "id, time, host, \"user\", port, kind, outcome, address1, address2, address3, address4, "
+             "address5, address6, address7, address8, serial, sha256, source, backup, pool, header_begun, ") +
+         (version >= 2 ? "reservation, duplicate_allowed" : "0::BIGINT, FALSE");
+}
+
 // Rows fetched at once from a cursor: memory stays small however large the log.
 constexpr int kBatch = 500;
 
-// A record from a row of "id, " and kColumns.
+// A record from a row of selectedColumns.
 LogRecord recordAt(const Result& result, int row) {
   LogRecord record;
   record.id = static_cast<std::int64_t>(numberAt(result, row, 0));
@@ -115,7 +125,7 @@ std::string insertRecord(PGconn* connection, const LogRecord& record, std::int64
 
 std::optional<LogRecord> findRecord(PGconn* connection, std::int64_t id, std::string& problem) {
   const Result found = Params().number(id).execute(
-      connection, std::string("SELECT id, ") + kColumns + " FROM records WHERE id = $1");
+      connection, "SELECT " + selectedColumns(kSchemaVersion) + " FROM records WHERE id = $1");
   if (!succeeded(found)) {
     problem = problemOf(connection, found);
     return std::nullopt;
@@ -124,10 +134,10 @@ std::optional<LogRecord> findRecord(PGconn* connection, std::int64_t id, std::st
   return recordAt(found, 0);
 }
 
-std::string eachRecord(PGconn* connection, const LogFilter& filter, const RecordVisitor& visit,
+std::string eachRecord(PGconn* connection, int version, const LogFilter& filter, const RecordVisitor& visit,
                        std::uint64_t& visited) {
   Params params;
-  const std::string sql = std::string("DECLARE records_read NO SCROLL CURSOR FOR SELECT id, ") + kColumns +
+  const std::string sql = "DECLARE records_read NO SCROLL CURSOR FOR SELECT " + selectedColumns(version) +
                           " FROM records WHERE TRUE" + conditions(filter, true, params);
   if (std::string problem = run(connection, params, sql); !problem.empty()) return problem;
   for (;;) {

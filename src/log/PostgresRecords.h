@@ -18,8 +18,9 @@ std::string insertRecord(PGconn* connection, const LogRecord& record, std::int64
 std::optional<LogRecord> findRecord(PGconn* connection, std::int64_t id, std::string& problem);
 
 // Within a transaction: visits the records `filter` keeps through a cursor, a batch at a time,
-// counting them in `visited`. Empty, or the error.
-std::string eachRecord(PGconn* connection, const LogFilter& filter, const RecordVisitor& visit,
+// counting them in `visited`, in a database of schema `version` (a log opened to read only may be
+// older than this pagerprog). Empty, or the error.
+std::string eachRecord(PGconn* connection, int version, const LogFilter& filter, const RecordVisitor& visit,
                        std::uint64_t& visited);
 // How many records the filter keeps, its page ignored. Empty, or the error.
 std::string countRecords(PGconn* connection, const LogFilter& filter, std::uint64_t& count);

@@ -71,6 +71,21 @@ static_assert(std::size(kMigrationSteps) == kSchemaVersion);
 
 }  // namespace
 
+std::string readVersion(PGconn* connection, int& version) {
+  version = 0;
+  const Result exists = execute(connection, "SELECT to_regclass('schema_version') IS NOT NULL");
+  if (!succeeded(exists)) return problemOf(connection, exists);
+  if (numberAt(exists, 0, 0) == 0) return {};
+  const Result read = execute(connection, "SELECT version FROM schema_version");
+  if (!succeeded(read)) return problemOf(connection, read);
+  if (PQntuples(read.get()) > 0) version = static_cast<int>(numberAt(read, 0, 0));
+  return version > kSchemaVersion ? newerSchemaMessage(version) : std::string();
+}
+
+std::string newerSchemaMessage(int version) {
+  return "made by a newer pagerprog (schema version " + std::to_string(version) + ")";
+}
+
 std::string migrate(PGconn* connection) {
   if (const Result lock =
           Params().number(kSchemaLockKey).execute(connection, "SELECT pg_advisory_xact_lock($1)");
@@ -88,8 +103,7 @@ std::string migrate(PGconn* connection) {
   if (!succeeded(read)) return problemOf(connection, read);
   const std::int64_t version =
       PQntuples(read.get()) > 0 ? static_cast<std::int64_t>(numberAt(read, 0, 0)) : 0;
-  if (version > kSchemaVersion)
-    return "made by a newer pagerprog (schema version " + std::to_string(version) + ")";
+  if (version > kSchemaVersion) return newerSchemaMessage(version);
   for (std::int64_t step = version; step < kSchemaVersion; ++step) {
     // Several statements at once, which only the simple query protocol takes; none has a parameter.
     const Result done(PQexec(connection, kMigrationSteps[step]), PQclear);

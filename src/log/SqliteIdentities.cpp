@@ -155,39 +155,29 @@ std::string markWritten(sqlite3* database, const LogRecord& record, std::int64_t
   return {};
 }
 
-// Whether reservation `id` is open.
-std::optional<bool> isOpen(sqlite3* database, std::int64_t id, std::string& problem) {
-  Statement select(database, "SELECT open FROM reservations WHERE id = ?1");
-  if (!select) {
-    problem = lastError(database);
-    return std::nullopt;
-  }
-  select.bind(1, id);
-  const int status = select.step();
-  if (status == SQLITE_ROW) return select.number(0) != 0;
-  if (status != SQLITE_DONE) problem = lastError(database);
-  return std::nullopt;
-}
-
 // The open reservation of `record`: its own, or for a record that names none but a pool (made by a
-// face that kept no reservation), the one its pool's take made of its address 1. 0 for none.
-std::int64_t openReservationOf(sqlite3* database, const LogRecord& record, std::string& problem) {
-  if (record.reservation != 0)
-    return isOpen(database, record.reservation, problem).value_or(false) ? record.reservation : 0;
-  if (record.pool.empty() || record.address[0] == 0) return 0;
+// face that kept no reservation), the one its pool's take made of its address 1.
+EndedReservation openReservationOf(sqlite3* database, const LogRecord& record, std::string& problem) {
+  const bool own = record.reservation != 0;
+  if (!own && (record.pool.empty() || record.address[0] == 0)) return {};
   Statement select(database,
-                   "SELECT r.id FROM identities i JOIN reservations r ON r.id = i.reservation "
-                   "WHERE i.part = 'address1' AND i.value = ?1 AND r.open = 1 AND r.pool = ?2");
+                   own ? "SELECT id, pool FROM reservations WHERE id = ?1 AND open = 1"
+                       : "SELECT r.id, r.pool FROM identities i JOIN reservations r ON r.id = i.reservation "
+                         "WHERE i.part = 'address1' AND i.value = ?1 AND r.open = 1 AND r.pool = ?2");
   if (!select) {
     problem = lastError(database);
-    return 0;
+    return {};
   }
-  select.bind(1, std::to_string(record.address[0]));
-  select.bind(2, record.pool);
+  if (own) {
+    select.bind(1, record.reservation);
+  } else {
+    select.bind(1, std::to_string(record.address[0]));
+    select.bind(2, record.pool);
+  }
   const int status = select.step();
-  if (status == SQLITE_ROW) return select.number(0);
+  if (status == SQLITE_ROW) return {select.number(0), select.text(1)};
   if (status != SQLITE_DONE) problem = lastError(database);
-  return 0;
+  return {};
 }
 
 // Ends open reservation `id` with record `recordId`: its identity rows become `state`, or go
@@ -303,17 +293,19 @@ std::string keepRecord(sqlite3* database, const LogRecord& record, std::string_v
   if (std::string problem = insertRecord(database, record, id); !problem.empty()) return problem;
   if (record.kind != TransferKind::write) return {};
   std::string problem;
-  const std::int64_t reservation = openReservationOf(database, record, problem);
+  const EndedReservation ended = openReservationOf(database, record, problem);
   if (!problem.empty()) return problem;
-  if (reservation != 0) {
-    problem = endReservation(database, reservation, id, state);
+  if (ended.id != 0) {
+    problem = endReservation(database, ended.id, id, state);
   } else if (state == identityStateName(IdentityState::written)) {
     // A record that ends no open reservation: a pending record of an older pagerprog, one whose
     // reservation the technician has released meanwhile, or one seeded by hand.
     problem = markWritten(database, record, id);
   }
   if (!problem.empty()) return problem;
-  return finishIdentity(database, record.pool, record.address[0], state, record.time);
+  // The pool the reservation took its identity from, should the record not name it.
+  return finishIdentity(database, ended.pool.empty() ? record.pool : ended.pool, record.address[0], state,
+                        record.time);
 }
 
 std::string releaseReservation(sqlite3* database, std::int64_t id, bool written, const LogRecord& record) {

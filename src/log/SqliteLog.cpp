@@ -1,8 +1,11 @@
 #include "log/SqliteLog.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "log/SqliteIdentities.h"
@@ -84,6 +87,19 @@ std::string notAFile(const std::filesystem::path& path) {
   return "not a regular file";
 }
 
+// Why the log at `path` cannot be written, as far as the system tells before SQLite tries: the file
+// itself, or its folder, where SQLite keeps the log's journal beside it. Empty when both can be.
+std::string notWritable(const std::filesystem::path& path) {
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && ::access(path.c_str(), W_OK) != 0)
+    return std::string("cannot be written: ") + std::strerror(errno);
+  if (::access(folder.c_str(), W_OK) != 0)
+    return "its folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+  return {};
+}
+
 // Where a log's records wait: nowhere for one opened to read only, which records nothing; for a
 // path that is no file, only in the user's state folder, so that nothing is made beside a device.
 std::vector<std::filesystem::path> pendingFiles(const std::filesystem::path& path, LogAccess access) {
@@ -147,12 +163,12 @@ std::string SqliteLog::openToWrite(sqlite3*& database) {
   std::error_code error;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), error);
   if (error) return path_.parent_path().string() + ": " + error.message();
-  std::string problem;
+  std::string problem = notWritable(path_);
+  if (!problem.empty()) return problem;
   database = openDatabase(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
   if (database == nullptr) return problem;
   // SQLite opens a file it may not write to read only, without a word.
-  if (sqlite3_db_readonly(database, "main") == 1)
-    return "cannot be written (a read-only file or file system)";
+  if (sqlite3_db_readonly(database, "main") == 1) return "cannot be written";
   problem = useWriteAheadLog(database);
   if (problem.empty() && migrate(database, problem)) {
     version_ = kSchemaVersion;

@@ -44,6 +44,7 @@ class SqliteLog final : public ProgrammingLog {
   bool reopen();
   // The database of a log that may be written, created and migrated: empty, or why not.
   std::string openToWrite(sqlite3*& database);
+  // The database as it stands, never made, migrated or written: empty, or why not.
   std::string openToRead(sqlite3*& database);
   // The database, opened again when it was not and may be: nothing, with openProblem_ saying why,
   // while it cannot be. With mutex_ held.

@@ -55,6 +55,16 @@ class PostgresLogTest : public StateFolder {
     PQfinish(connection);
   }
 
+  // Takes the test's database back to the first layout, its records and pools kept.
+  void toFirstLayout() const {
+    runSql(
+        "DROP TABLE identities; DROP TABLE reservations; DROP INDEX records_address1; "
+        "ALTER TABLE records DROP COLUMN reservation, DROP COLUMN duplicate_allowed; "
+        "ALTER TABLE pool_identities DROP CONSTRAINT pool_identities_state_check, ADD CONSTRAINT "
+        "pool_identities_state_check CHECK (state IN ('taken', 'written', 'spoiled', 'returned')); "
+        "UPDATE schema_version SET version = 1");
+  }
+
   std::string uri_;
 };
 
@@ -164,13 +174,7 @@ TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLay
                                     sample("2025-01-04T00:00:00Z", "0000000009", 558)})
       ASSERT_EQ(log->record(record), "");
   }
-  // Back to the first layout, its records kept.
-  runSql(
-      "DROP TABLE identities; DROP TABLE reservations; DROP INDEX records_address1; "
-      "ALTER TABLE records DROP COLUMN reservation, DROP COLUMN duplicate_allowed; "
-      "ALTER TABLE pool_identities DROP CONSTRAINT pool_identities_state_check, ADD CONSTRAINT "
-      "pool_identities_state_check CHECK (state IN ('taken', 'written', 'spoiled', 'returned')); "
-      "UPDATE schema_version SET version = 1");
+  toFirstLayout();
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
   ASSERT_EQ(log->openProblem(), "");
   const auto holderSerials = [&log](const Identity& identity) {
@@ -183,6 +187,44 @@ TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLay
   EXPECT_EQ(holderSerials({0, "0000000009"}), std::vector<std::string>{"0000000009"});
   EXPECT_EQ(log->holdersOf({0, "0000000009"}).holders[0].identity.address1, 558U);
   EXPECT_TRUE(holderSerials({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
+}
+
+// Opened to read only, the log is read as it stands, and the server refuses it any write.
+TEST_F(PostgresLogTest, ALogOpenedToReadIsReadAndNeverWritten) {
+  ASSERT_EQ(openProgrammingLog(uri_)->record(sample("2026-05-01T10:00:00Z", "0000000001", 101)), "");
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_, LogAccess::readOnly);
+  ASSERT_EQ(log->openProblem(), "");
+  EXPECT_EQ(serials(queryRecords(*log, {})), std::vector<std::string>{"0000000001"});
+  EXPECT_TRUE(log->openReservations().ok);
+  EXPECT_NE(log->record(sample("2026-05-01T10:01:00Z", "0000000002", 102)), "");
+  EXPECT_EQ(log->reserve({{5, "5"}, "bench-2 1-1", "", {}, false}).outcome, Reservation::Outcome::failed);
+  EXPECT_FALSE(log->createPool(linePool(10)).ok);
+  EXPECT_EQ(queryRecords(*openProgrammingLog(uri_), {}).records.size(), 1U);
+  EXPECT_FALSE(std::filesystem::exists(fallbackPendingLogPath(uri_))) << "nothing set aside";
+}
+
+// A database of the first layout, opened to read only before any station has migrated it, is read
+// as it stands: its records, and its pools with the identities taken and not finished.
+TEST_F(PostgresLogTest, ALogOfTheFirstLayoutIsReadAsItStands) {
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
+    ASSERT_EQ(log->record(sample("2026-05-01T10:00:00Z", "0000000001", 101)), "");
+    ASSERT_TRUE(log->createPool(linePool(10)).ok);
+    ASSERT_EQ(log->takeIdentity("line-1", "bench-2 1-1").outcome, TakeResult::Outcome::taken);
+  }
+  toFirstLayout();
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_, LogAccess::readOnly);
+  ASSERT_EQ(log->openProblem(), "");
+  const LogQueryResult records = queryRecords(*log, {});
+  ASSERT_TRUE(records.ok) << records.message;
+  EXPECT_EQ(serials(records), std::vector<std::string>{"0000000001"});
+  const PoolReport pool = log->showPool("line-1");
+  ASSERT_TRUE(pool.ok) << pool.message;
+  ASSERT_EQ(pool.unfinished.size(), 1U);
+  EXPECT_EQ(pool.unfinished[0].station, "bench-2 1-1");
+  const ReservationList open = log->openReservations();
+  EXPECT_TRUE(open.ok) << open.message;
+  EXPECT_TRUE(open.reservations.empty());
 }
 
 // A connection that the server dropped (a restart, or a firewall after a quiet night) is made

@@ -250,6 +250,22 @@ TEST_P(ReservationTest, TheWritesRecordEndsTheReservation) {
   }
 }
 
+// The pager on the programmer rewritten with a new serial number gives up its old one, and the
+// record of a pool's identity finishes it in its pool though the record does not name the pool.
+TEST_P(ReservationTest, ARewrittenPagerLeavesItsOldIdentity) {
+  seed(1234000, "0000012000");
+  const Reservation rewrite = reserve({1234000, "0000012001"}, "0000012000");
+  ASSERT_EQ(rewrite.outcome, Reservation::Outcome::reserved) << rewrite.message;
+  EXPECT_TRUE(holders({0, "0000012000"}).empty())
+      << "the old serial number is in no pager once it is rewritten";
+  ASSERT_NO_FATAL_FAILURE(createOrder());
+  const TakeResult taken = log_->takeIdentity("order-7", kStation);
+  ASSERT_NO_FATAL_FAILURE(
+      end(taken.reservation, {taken.identity.address1, taken.identity.serialNumber}, "Write OK!!!"));
+  EXPECT_EQ(report().written, 1U);
+  EXPECT_EQ(report().taken, 0U);
+}
+
 // A verified WRITE with no reservation (an older pagerprog's pending record) gives its identity to
 // its pager, whoever held it: the latest record wins, and it is never refused.
 TEST_P(ReservationTest, AVerifiedWriteWithoutAReservationIsWrittenWhoeverHeldIt) {

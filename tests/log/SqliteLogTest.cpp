@@ -150,6 +150,13 @@ TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
              row(3, "WRITE", "Write Error!!!", 556, "0000000011") +
              row(4, "READ", "Read OK!!!", 557, "0000000012") +
              row(5, "WRITE", "Write OK!!!", 558, "0000000009"));
+  {
+    SqliteLog asItStands(database(), LogAccess::readOnly);
+    ASSERT_EQ(asItStands.openProblem(), "");
+    EXPECT_EQ(queryRecords(asItStands, {}).records.size(), 5U);
+    EXPECT_TRUE(asItStands.openReservations().ok);
+    EXPECT_EQ(schemaVersion(database()), 3) << "opened to read, nothing is migrated";
+  }
   SqliteLog log(database());
   ASSERT_EQ(log.openProblem(), "");
   EXPECT_EQ(schemaVersion(database()), 4);
