@@ -1,5 +1,5 @@
 #pragma once
-// Several programmers' WRITEs at once as pagerctl shows them. On a terminal, one progress line per
+// The gang's WRITEs, a round at a time, as pagerctl shows them. On a terminal, one progress line per
 // programmer on stderr, redrawn together; elsewhere one line per pager once its WRITE ends. The
 // system's messages carry the programmer's port ("1-2: Write OK!!!"). The workers call in from
 // their own threads; one lock keeps every line whole.

@@ -1,5 +1,5 @@
 #pragma once
-// What pagerctl write's series share, on one programmer or on all at once: the options, the image
+// What pagerctl write's series share, on one programmer or on the gang: the options, the image
 // they start from, the lines that report a pager, and the command that goes on from where a
 // series ended.
 
@@ -32,7 +32,7 @@ struct WriteOptions {
   std::optional<std::string> serialNumber;  // serial number of the first pager instead of the image's
   bool force = false;                       // write an image that does not begin with "SUN9"
   std::string programmer;                   // the port of the programmer to use; empty: the first one
-  bool allProgrammers = false;              // every programmer attached, at once
+  bool allProgrammers = false;              // the gang: every programmer attached, a round at a time
   bool json = false;                        // each pager as a JSON line on stdout
   std::string manifest;                     // the order manifest whose rows the pagers get; empty: none
   std::size_t fromRow = 1;                  // the manifest's first row to write
@@ -75,7 +75,7 @@ class Series {
   // "pager 2 of 3 (address 1 1234568, serial number 0000000101)", "pager 2 of 3 (row 5, address 1 ...",
   // "pager 2 of 3 (pool order-17, address 1 ..." and, before it has taken one from its pool, "pager 2 of 3".
   std::string pagerWithIdentity(const PagerTurn& turn) const;
-  // The command that programs `count` pagers from `turn` on, on every programmer at once when
+  // The command that programs `count` pagers from `turn` on, on the gang when
   // `allProgrammers`, else on the one the run used, or on the one in `port` when given. An
   // address 1 or serial number past its limit shows as its option's placeholder, for the
   // technician to pick another.

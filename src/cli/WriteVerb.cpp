@@ -93,20 +93,30 @@ int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, 
   PagerSettings image;
   decodeSettings(start.image, image);
   const auto count = static_cast<std::size_t>(start.options.count);
-  const RunPreview preview = previewRun(log, *start.source, count, image, *codePage);
-  for (const PagerPreview& pager : preview.pagers) {
-    std::string line = series.pagerWithIdentity(pager.turn) + ":";
-    for (const auto& [name, text] : pager.texts) line += " " + name + " " + quotedText(text);
-    std::cout << line << '\n';
-  }
+  PagerSettings last;  // of the last pager shown
+  const RunPreview preview =
+      previewRun(log, *start.source, count, image, *codePage, [&](const PagerPreview& pager) {
+        std::string line = series.pagerWithIdentity(pager.turn) + ":";
+        for (const auto& [name, text] : pager.texts) line += " " + name + " " + quotedText(text);
+        std::cout << line << '\n';
+        last = pager.turn.settings;
+      });
   if (!preview.ok) return reportFailure("programming log " + log->name() + ": " + preview.message);
-  if (preview.pagers.size() == count) return exitSuccess;
-  const PagerTurn next = start.source->turnAt(preview.pagers.size(), {});
-  const std::string why =
-      start.source->fromPool()
-          ? "not written: pool " + start.source->poolName() + " has no free identity left"
-          : overflowOutcome(identityOverflow(start.source->upcoming(count).back().settings));
-  return reportFailure(series.pagerName(next.number) + " " + why);
+  if (preview.pagers < count) {
+    const int number = start.source->peek().number + static_cast<int>(preview.pagers);
+    if (start.source->fromPool())
+      return reportFailure(series.pagerName(number) + " not written: pool " + start.source->poolName() +
+                           " has no free identity left");
+    // The identity after the last one shown, which no pager takes.
+    PagerSettings after = start.source->peek().settings;
+    if (preview.pagers > 0) {
+      after = last;
+      advanceIdentity(after, start.options.addressStep);
+    }
+    return reportFailure(series.pagerName(number) + " " + overflowOutcome(identityOverflow(after)));
+  }
+  // What the run itself would refuse before its first pager.
+  return reportRunCheck(checkRun(log, *start.source, count, 1, start.options.allowDuplicate), series, log);
 }
 
 // The run of the line on `programmers`, with `console` as its face: its exit status.
@@ -140,13 +150,13 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   const Series series(options, common, start.imageSerial);
   std::unique_ptr<ProgrammingLog> log;
   if (const int status = openLog(common, options, log); status != exitSuccess) return status;
+  if (options.dryRun) return dryRun(log.get(), start, series, common);
   const auto count = static_cast<std::size_t>(options.count);
   // The log before any programmer is opened; the rounds of a gang once its programmers are counted.
   if (const int status =
           reportRunCheck(checkRun(log.get(), source, count, 1, options.allowDuplicate), series, log.get());
       status != exitSuccess)
     return status;
-  if (options.dryRun) return dryRun(log.get(), start, series, common);
   ProgrammerSession session(common);
   Interruption interruption;
   if (!options.allProgrammers) {
@@ -187,10 +197,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
       "Ctrl-C (or SIGTERM) stops the series once the pager being written has ended verified, with\n"
       "the same report; a second one aborts at once, naming the pager left half-written, to be\n"
       "written again, and the programming log records it so.\n"
-      "Duplicate identities: a pager is not written with an address 1 or serial number that the\n"
-      "programming log shows written into another pager (told apart by the serial number it holds;\n"
-      "one that holds none is asked about on a terminal, else refused). A run of several pagers is\n"
-      "refused before the first when the log shows any of its identities written already.\n"
+      "Duplicate identities: each pager's address 1 and serial number are reserved in the programming\n"
+      "log just before its WRITE, and its record ends the reservation. An identity that the log shows\n"
+      "in another pager is refused (the pager on the programmer is told apart by the serial number it\n"
+      "holds; one that holds none is asked about on a terminal, else refused), and one that another\n"
+      "station is writing is refused always. A run of several pagers is refused before the first when\n"
+      "the log shows any of its identities held. A log that cannot be written refuses the run before\n"
+      "any pager is touched, and one out of reach when a pager is to be reserved refuses that pager and\n"
+      "ends the run; --no-log writes without a log.\n"
       "Exit status: 0 all written, 1 a failed verification, 2 bad input, a duplicate identity, a\n"
       "series stopped (also by Ctrl-C) or standard output that failed, 3 a programmer or link\n"
       "failure, 130 (143 for SIGTERM) a WRITE aborted by a second interrupt.",

@@ -42,6 +42,19 @@ void atOnce(const std::vector<TransferJob*>& jobs,
   runAtOnce(jobs, procedure);
 }
 
+// Why a run ends after a round of `outcomes`, when it does: a pager not written ends it, and, with
+// pagers `left`, a record that could not reach the log (a station that has lost its log reserves no
+// more identities: its records wait, and the run goes on once the log is back) or a round the face
+// could not report.
+std::optional<RunEnd::Stop> stopAfter(const std::vector<PagerOutcome>& outcomes, bool reported, bool left) {
+  if (!std::ranges::all_of(outcomes, &PagerOutcome::written)) return RunEnd::Stop::notWritten;
+  if (!left) return std::nullopt;
+  if (std::ranges::any_of(outcomes, [](const PagerOutcome& pager) { return !pager.logWarning.empty(); }))
+    return RunEnd::Stop::logLost;
+  if (!reported) return RunEnd::Stop::byFace;
+  return std::nullopt;
+}
+
 PagerRefusal refusalOf(PagerRefusal::Reason reason, std::string message = {}) {
   PagerRefusal refusal;
   refusal.reason = reason;
@@ -73,15 +86,8 @@ RunEnd ProductionLine::run(PagerSource& source, int count, std::span<const LineP
     const std::optional<PagerTurn> next =
         source.exhausted() ? std::nullopt : std::optional<PagerTurn>(source.peek());
     const bool reported = observer_.roundEnded(outcomes, next);
-    const std::optional<PagerTurn> goOn = number <= count ? next : std::nullopt;
-    if (!std::ranges::all_of(outcomes, &PagerOutcome::written))
-      return {RunEnd::Stop::notWritten, goOn, end.written};
-    // A station that has lost its log reserves no more identities: its records wait, and the run
-    // goes on once the log is back.
-    if (std::ranges::any_of(outcomes, [](const PagerOutcome& pager) { return !pager.logWarning.empty(); }) &&
-        number <= count)
-      return {RunEnd::Stop::logLost, goOn, end.written};
-    if (!reported && number <= count) return {RunEnd::Stop::byFace, goOn, end.written};
+    if (const std::optional<RunEnd::Stop> stop = stopAfter(outcomes, reported, number <= count))
+      return {*stop, number <= count ? next : std::nullopt, end.written};
   }
   return end;
 }

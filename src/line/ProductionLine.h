@@ -1,5 +1,5 @@
 #pragma once
-// The production line: pagers written on one or more programmers at once, a round at a time, each
+// The production line: pagers written on one programmer or on a gang of them, a round at a time, each
 // pager in one fixed order: its backup, its identity, the reservation of that identity in the log,
 // its WRITE, and the record that ends the reservation. A pager refused before its WRITE is left
 // untouched and gives back an identity it took; one whose WRITE fails gives it back too, or keeps

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "image/ConfigImage.h"
-#include "image/ImageCodec.h"
-#include "image/LocalTime.h"
-
 namespace pager {
 
 namespace {
@@ -22,46 +18,37 @@ std::string decoded(const std::string& bytes, const CodePage& codePage) {
   return text.ok() ? std::move(text.text) : bytes;
 }
 
-// The settings as the pager would hold them once written: encoded, then read back.
-PagerSettings asWritten(PagerSettings settings) {
-  ConfigImage image;
-  const SystemLocalTime now;
-  encodeImage(settings, image, now);
-  PagerSettings written;
-  decodeSettings(image, written);
-  return written;
-}
-
+// The settings hold a pager's texts as the code-page bytes its WRITE puts into the image, checked
+// to fit.
 PagerPreview previewOf(PagerTurn turn, const PagerSettings& image, const CodePage& codePage) {
-  const PagerSettings written = asWritten(turn.settings);
+  const PagerSettings& written = turn.settings;
   // The image pads the logo with spaces, which are no part of its text.
   std::string logo = written.function.logoText;
   logo.erase(logo.find_last_not_of(kLogoTextPad) + 1);
-  PagerPreview preview{std::move(turn), {{"logoText", decoded(logo, codePage)}}};
+  std::vector<std::pair<std::string, std::string>> texts{{"logoText", decoded(logo, codePage)}};
   for (std::size_t i = 0; i < written.messageHeads.headText.size(); ++i) {
-    const std::string bytes = headBytes(written.messageHeads.headText[i]);
-    if (bytes == headBytes(image.messageHeads.headText[i])) continue;
-    preview.texts.emplace_back("messageHeads.headText[" + std::to_string(i) + "]", decoded(bytes, codePage));
+    if (written.messageHeads.headText[i] == image.messageHeads.headText[i]) continue;
+    texts.emplace_back("messageHeads.headText[" + std::to_string(i) + "]",
+                       decoded(headBytes(written.messageHeads.headText[i]), codePage));
   }
-  return preview;
+  return {std::move(turn), std::move(texts)};
 }
 
 // The next `count` identities `pool` would hand out: the lowest ones no pager holds.
 RunPreview poolPreview(ProgrammingLog& log, const PagerSource& source, std::size_t count,
-                       const PagerSettings& image, const CodePage& codePage) {
+                       const PagerSettings& image, const CodePage& codePage, const PreviewVisitor& show) {
   RunPreview preview;
   const PoolReport pool = log.showPool(source.poolName());
-  if (!pool.ok) return {false, pool.message, {}};
-  for (std::uint64_t index = 0; index < pool.size && preview.pagers.size() < count; ++index) {
+  if (!pool.ok) return {false, pool.message, 0};
+  for (std::uint64_t index = 0; index < pool.size && preview.pagers < count; ++index) {
     const PoolIdentity identity = poolIdentity(pool.ranges, index);
     const HolderList held = log.holdersOf({identity.address1, identity.serialNumber});
-    if (!held.ok) return {false, held.message, std::move(preview.pagers)};
+    if (!held.ok) return {false, held.message, preview.pagers};
     if (!held.holders.empty()) continue;
-    PagerTurn turn = source.peek();
-    turn.number += static_cast<int>(preview.pagers.size());
+    PagerTurn turn = source.turnAt(preview.pagers, {identity.address1, identity.serialNumber});
     turn.awaitsIdentity = false;
-    applyIdentity(turn.settings, {identity.address1, identity.serialNumber});
-    preview.pagers.push_back(previewOf(std::move(turn), image, codePage));
+    show(previewOf(std::move(turn), image, codePage));
+    ++preview.pagers;
   }
   return preview;
 }
@@ -69,15 +56,16 @@ RunPreview poolPreview(ProgrammingLog& log, const PagerSource& source, std::size
 }  // namespace
 
 RunPreview previewRun(ProgrammingLog* log, const PagerSource& source, std::size_t count,
-                      const PagerSettings& image, const CodePage& codePage) {
+                      const PagerSettings& image, const CodePage& codePage, const PreviewVisitor& show) {
   if (source.fromPool()) {
-    if (log == nullptr) return {false, "no programming log to take identities from", {}};
-    return poolPreview(*log, source, count, image, codePage);
+    if (log == nullptr) return {false, "no programming log to take identities from", 0};
+    return poolPreview(*log, source, count, image, codePage, show);
   }
-  RunPreview preview;
-  for (PagerTurn& turn : source.upcoming(count))
-    preview.pagers.push_back(previewOf(std::move(turn), image, codePage));
-  return preview;
+  // One turn at a time from its identity: a manifest's rows are never all made into settings at once.
+  const std::vector<Identity> identities = source.upcomingIdentities(count);
+  for (std::size_t ahead = 0; ahead < identities.size(); ++ahead)
+    show(previewOf(source.turnAt(ahead, identities[ahead]), image, codePage));
+  return {true, {}, identities.size()};
 }
 
 }  // namespace pager

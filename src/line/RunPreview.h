@@ -2,9 +2,11 @@
 // What a run would write, pager by pager, without touching a pager or reserving an identity: each
 // pager's identity (a pool's next free ones, as it would hand them out) and its texts as the pager
 // would hold them, the code-page bytes decoded back, so that a technician sees a wrong encoding
-// before the first WRITE.
+// before the first WRITE. The pagers are shown one at a time, in constant memory, however long the
+// manifest.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,15 +27,18 @@ struct PagerPreview {
   std::vector<std::pair<std::string, std::string>> texts;
 };
 
+// Called once per pager, in order.
+using PreviewVisitor = std::function<void(const PagerPreview& pager)>;
+
 struct RunPreview {
   bool ok = true;
-  std::string message;               // why the log could not tell a pool's next identities
-  std::vector<PagerPreview> pagers;  // fewer than asked when a series or a pool runs out
+  std::string message;     // why the log could not tell a pool's next identities
+  std::size_t pagers = 0;  // shown; fewer than asked when a series or a pool runs out
 };
 
-// The next `count` pagers of `source` over `image`; a pool's identities are looked up in `log`
+// Shows the next `count` pagers of `source` over `image`; a pool's identities are looked up in `log`
 // (its free ones are those no pager holds), none reserved.
 RunPreview previewRun(ProgrammingLog* log, const PagerSource& source, std::size_t count,
-                      const PagerSettings& image, const CodePage& codePage);
+                      const PagerSettings& image, const CodePage& codePage, const PreviewVisitor& show);
 
 }  // namespace pager

@@ -126,6 +126,16 @@ TEST_F(PagerctlLine, ADryRunShowsWhatEachPagerWouldGetAndTouchesNone) {
   EXPECT_EQ(pool.out.substr(0, pool.out.find(':')),
             "pager 1 of 2 (pool line, address 1 100, serial number 0000000001)");
   EXPECT_EQ(log->showPool(test::kLinePool).taken, 0U);
+
+  // A run the log would refuse says so after what it would write.
+  ASSERT_EQ(log->record(test::otherStationRecord(TransferKind::write, "Write OK!!!", {300, "0000000300"})),
+            "");
+  const Outcome held = pagerctl("write in.sav --manifest texts.csv --dry-run --log-db log.sqlite3");
+  EXPECT_EQ(held.status, 2);
+  EXPECT_EQ(held.out, rows.out);
+  EXPECT_TRUE(
+      held.err.starts_with("pagerctl: pager 1 of 2 (row 1, address 1 300, serial number 0000000300): "))
+      << held.err;
 }
 
 // A pool the log does not have is refused before any pager, with no command to go on.

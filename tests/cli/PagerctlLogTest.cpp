@@ -172,10 +172,14 @@ TEST_F(PagerctlLog, RunsWritingAtOnceLoseNoRecord) {
     running.push_back(std::make_unique<testing::PagerctlProcess>(launch));
   };
   const std::string image = (folder() / "in.sav").string();
-  // Every run gives its blank pagers the same address 1.
+  // The gang gives its blank pagers one address 1, on purpose; the other runs an identity each, as
+  // a pager being written at another station holds its identity against every other.
   start("write " + image + " --all-programmers --count 4 --inc-serial -q --allow-duplicate --simulator=" +
         (folder() / "mem").string() + " --simulator-count 4");
-  for (int i = 0; i < kSingleRuns; ++i) start("write " + image + " --simulator -q --allow-duplicate");
+  for (int i = 0; i < kSingleRuns; ++i) {
+    start("write " + image + " --simulator -q --address " + std::to_string(200 + i) + " --serial 00000000" +
+          std::to_string(50 + i));
+  }
   for (const auto& process : running) {
     const Outcome run = process->finish();
     EXPECT_EQ(run.status, 0) << run.err;

@@ -1,11 +1,14 @@
 // The order of a round's steps, on a recorded trace: backup, identity, reservation, WRITE, record;
-// and what a WRITE that fails leaves of its reservation.
+// what a WRITE that fails leaves of its reservation, and what a record whose log went away does.
 
 #include <gtest/gtest.h>
 
 #include "LineRig.h"
 #include "line/ProductionLine.h"
+#include "log/PendingRecords.h"
+#include "support/EnvironmentVariable.h"
 #include "support/LineCases.h"
+#include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 
 namespace pager {
@@ -112,6 +115,43 @@ TEST_F(LineOrderTest, AFailedWriteGivesItsIdentityBackOrKeepsItSpoiled) {
     ASSERT_EQ(holders.holders.size(), 1U);
     EXPECT_EQ(holders.holders[0].state, IdentityHolder::State::spoiled);
   }
+}
+
+// The log goes away amid a WRITE whose identity it reserved: the record waits in the pending file,
+// the run reserves no more identities, and the record joins the log at its next open, ending the
+// reservation there.
+TEST_F(LineOrderTest, ARecordWhoseLogWentAwayAmidItsWriteWaitsAndEndsItsReservationLater) {
+  testing::ScratchMount disk(512 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const testing::EnvironmentVariable state("XDG_STATE_HOME", (folder() / "state").string());
+  const std::string location = (disk.folder() / "log.sqlite3").string();
+  test::LineRig rig(1);
+  test::ScriptedFace face(rig.trace, false);
+  face.writeStarts = [&disk] { ASSERT_TRUE(disk.fill()); };
+  PagerSettings first = test::lineSettings();
+  first.address.inc = 1;
+  {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(location);
+    ASSERT_EQ(log->openProblem(), "");
+    PagerSource source = PagerSource::series(first, 1, "in.sav");
+    const RunEnd end = ProductionLine(log.get(), face, {}).run(source, 2, rig.programmers());
+    EXPECT_EQ(end.stop, RunEnd::Stop::logLost);
+    EXPECT_EQ(end.written, 1);
+    ASSERT_TRUE(end.next);
+    EXPECT_EQ(end.next->number, 2);
+  }
+  ASSERT_EQ(face.outcomes.size(), 1U) << "the second pager is not tried";
+  EXPECT_NE(face.outcomes[0].logWarning, "");
+  EXPECT_TRUE(std::filesystem::exists(fallbackPendingLogPath(location)));
+
+  ASSERT_TRUE(disk.makeRoom());
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(location);
+  ASSERT_EQ(log->openProblem(), "");
+  EXPECT_EQ(*log->countRecords({}), 1U);
+  EXPECT_TRUE(log->openReservations().reservations.empty());
+  const HolderList holders = log->holdersOf({test::kLineAddress, test::kLineSerial});
+  ASSERT_EQ(holders.holders.size(), 1U);
+  EXPECT_EQ(holders.holders[0].state, IdentityHolder::State::written);
 }
 
 }  // namespace

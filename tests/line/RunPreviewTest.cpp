@@ -10,7 +10,12 @@
 namespace pager {
 namespace {
 
-class RunPreviewTest : public testing::TempFolder {};
+class RunPreviewTest : public testing::TempFolder {
+ protected:
+  static PreviewVisitor collect(std::vector<PagerPreview>& shown) {
+    return [&shown](const PagerPreview& pager) { shown.push_back(pager); };
+  }
+};
 
 TEST_F(RunPreviewTest, ShowsEachRowsTextsAsThePagerWouldHoldThem) {
   const PagerSettings image = test::lineSettings();
@@ -18,15 +23,17 @@ TEST_F(RunPreviewTest, ShowsEachRowsTextsAsThePagerWouldHoldThem) {
   ASSERT_TRUE(manifest.ok) << manifest.message;
   const PagerSource source = PagerSource::manifest(image, std::move(manifest.rows), 0, "orders.csv");
 
-  const RunPreview preview = previewRun(nullptr, source, 2, image, CodePage());
+  std::vector<PagerPreview> shown;
+  const RunPreview preview = previewRun(nullptr, source, 2, image, CodePage(), collect(shown));
 
   ASSERT_TRUE(preview.ok);
-  ASSERT_EQ(preview.pagers.size(), 2U);
-  EXPECT_EQ(preview.pagers[0].turn.identity(), (Identity{300, test::kLineSerial}));
-  EXPECT_EQ(preview.pagers[0].turn.row, 1U);
+  EXPECT_EQ(preview.pagers, 2U);
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].turn.identity(), (Identity{300, test::kLineSerial}));
+  EXPECT_EQ(shown[0].turn.row, 1U);
   using Texts = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(preview.pagers[0].texts, (Texts{{"logoText", "小谢"}}));
-  EXPECT_EQ(preview.pagers[1].texts, (Texts{{"logoText", "Сл"}}));
+  EXPECT_EQ(shown[0].texts, (Texts{{"logoText", "小谢"}}));
+  EXPECT_EQ(shown[1].texts, (Texts{{"logoText", "Сл"}}));
 }
 
 // The pool's free identities in the order it hands them out, those another pager holds passed
@@ -39,13 +46,15 @@ TEST_F(RunPreviewTest, APoolShowsItsNextFreeIdentitiesAndReservesNone) {
             "");
   const PagerSource source = PagerSource::pool(test::lineSettings(), test::kLinePool, "in.sav");
 
-  const RunPreview preview = previewRun(log.get(), source, 2, test::lineSettings(), CodePage());
+  std::vector<PagerPreview> shown;
+  const RunPreview preview =
+      previewRun(log.get(), source, 2, test::lineSettings(), CodePage(), collect(shown));
 
   ASSERT_TRUE(preview.ok) << preview.message;
-  ASSERT_EQ(preview.pagers.size(), 2U);
-  EXPECT_EQ(preview.pagers[0].turn.identity(), (Identity{test::kLineAddress, test::kLineSerial}));
-  EXPECT_EQ(preview.pagers[1].turn.identity(), (Identity{test::kLineAddress + 2, "0000000003"}));
-  EXPECT_EQ(preview.pagers[1].turn.number, 2);
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].turn.identity(), (Identity{test::kLineAddress, test::kLineSerial}));
+  EXPECT_EQ(shown[1].turn.identity(), (Identity{test::kLineAddress + 2, "0000000003"}));
+  EXPECT_EQ(shown[1].turn.number, 2);
   EXPECT_TRUE(log->openReservations().reservations.empty());
   EXPECT_EQ(log->showPool(test::kLinePool).taken, 0U) << "nothing taken";
 }
