@@ -167,19 +167,20 @@ CLI::Validator oneOf(std::vector<std::string> words) {
 }  // namespace
 
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
-  const auto [log, options] =
-      addVerb(app, verbs, "log",
-              "Show the programming log: every pager read or written, oldest first\n"
-              "Each record holds the time (UTC), host, user, programmer port, READ or WRITE, the system's\n"
-              "message, address 1 to 8, the serial number, the SHA-256 of the image, where the settings\n"
-              "came from and the backup kept before a WRITE (--backup). Filters combine; a date alone is\n"
-              "the whole day.\n"
-              "Reservations that no record has ended yet (a WRITE under way, or one whose station stopped)\n"
-              "follow: in the table, a section of their own; with csv or json, one line each on stderr.\n"
-              "pagerctl release ends one once the pager has been checked. The log is only read: a\n"
-              "read-only log is shown too.\n"
-              "Exit status: 0 shown, 2 bad input or a log that cannot be read.",
-              runLog, common);
+  const auto [log, options] = addVerb(
+      app, verbs, "log",
+      "Show the programming log: every pager read or written, oldest first\n"
+      "Each record holds the time (UTC), host, user, programmer port, READ or WRITE, the system's\n"
+      "message, address 1 to 8, the serial number, the SHA-256 of the image, where the settings\n"
+      "came from and the backup kept before a WRITE (--backup). Filters combine; a date alone is\n"
+      "the whole day.\n"
+      "Reservations that no record has ended yet (a WRITE under way, or one whose station stopped)\n"
+      "follow, those of the pool, identity and times asked for (none with --outcome or --kind read):\n"
+      "in the table, a section of their own; with csv or json, one line each on stderr.\n"
+      "pagerctl release ends one once the pager has been checked. A read-only log is shown\n"
+      "too.\n"
+      "Exit status: 0 shown, 2 bad input or a log that cannot be read.",
+      runLog, common);
   log->add_option("--since", options->since, "records from this time on (UTC)")
       ->check(timeBound())
       ->type_name("DATE");

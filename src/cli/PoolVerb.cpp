@@ -119,7 +119,21 @@ void printEntries(const std::string& heading, const std::vector<PoolEntry>& entr
   for (const std::string& line : alignedLines(rows)) std::cout << "  " << line << '\n';
 }
 
-void printTable(const PoolReport& report, const std::vector<OpenReservation>& reservations) {
+// The identities taken and not finished are the pool's open reservations, read in the report's
+// one transaction, so that the list agrees with the counts.
+std::vector<OpenReservation> reservationsOf(const PoolReport& report) {
+  std::vector<OpenReservation> reservations;
+  for (const PoolEntry& entry : report.unfinished) {
+    reservations.push_back({entry.reservation,
+                            {entry.identity.address1, entry.identity.serialNumber},
+                            entry.station,
+                            entry.time,
+                            report.ranges.name});
+  }
+  return reservations;
+}
+
+void printTable(const PoolReport& report) {
   const PoolRanges& ranges = report.ranges;
   std::cout << "pool:       " << ranges.name << '\n'
             << "address 1:  " << ranges.addressFirst << ".." << ranges.addressLast << ", step "
@@ -130,7 +144,9 @@ void printTable(const PoolReport& report, const std::vector<OpenReservation>& re
             << "spoiled:    " << report.spoiled << '\n'
             << "unfinished: " << report.taken << '\n'
             << "free:       " << report.free << '\n';
-  printReservations(reservations, std::cout);
+  // A pool that no pager outside it ever met says nothing of them.
+  if (report.usedElsewhere > 0) std::cout << "elsewhere:  " << report.usedElsewhere << '\n';
+  printReservations(reservationsOf(report), std::cout);
   printEntries("used elsewhere (a pager outside the pool holds it: passed over)",
                report.usedElsewhereEntries);
   printEntries("spoiled", report.spoiledEntries);
@@ -143,10 +159,7 @@ int show(ProgrammingLog& log, const PoolOptions& options) {
     printJson(report);
     return exitSuccess;
   }
-  const std::optional<std::vector<OpenReservation>> reservations = openReservationsWhere(
-      log, [&options](const OpenReservation& reservation) { return reservation.pool == options.name; });
-  if (!reservations) return exitBadInput;
-  printTable(report, *reservations);
+  printTable(report);
   return exitSuccess;
 }
 

@@ -49,8 +49,7 @@ int runRead(const ReadOptions& options, const CommonOptions& common) {
   // A READ that could not be recorded would go unseen in the log: known before the pager is read.
   TransferRecorder recorder(common);
   if (const ProgrammingLog* log = recorder.log(); log != nullptr && !log->openProblem().empty())
-    return reportFailure("programming log " + log->name() + " cannot be written: " + log->openProblem() +
-                         " (--no-log reads without recording)");
+    return reportFailure("programming log " + log->openProblem() + " (--no-log reads without recording)");
 
   ProgrammerSession session(common);
   session.observer().holdInformation();

@@ -106,8 +106,7 @@ int runRelease(const ReleaseOptions& options, const CommonOptions& common) {
   if (options.written == options.notWritten)
     return reportFailure("say what the check of the pager found: --written or --not-written");
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(chosenLogLocation(common));
-  if (!log->openProblem().empty())
-    return reportFailure("programming log " + log->name() + " cannot be written: " + log->openProblem());
+  if (!log->openProblem().empty()) return reportFailure("programming log " + log->openProblem());
   const std::optional<OpenReservation> reservation = chosenReservation(*log, options.identity, *query);
   if (!reservation) return exitBadInput;
   const LogStatus released = log->release(reservation->id, options.written, stampedRecord());

@@ -63,15 +63,6 @@ const VerbFile* sameFile(const FileIdentity& identity, std::span<const VerbFile>
   return nullptr;
 }
 
-// What a log location that exists is, when it is no file.
-std::optional<std::string> notAFile(const std::string& location) {
-  struct stat status {};
-  if (::stat(location.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
-  if (S_ISDIR(status.st_mode)) return "a folder";
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
-  return "no regular file";
-}
-
 }  // namespace
 
 bool isStandardStream(std::string_view path) { return path == "-"; }
@@ -133,10 +124,6 @@ int checkImageOutput(const VerbFile& output) {
 
 int checkLogLocation(const std::string& location, std::span<const VerbFile> outputs) {
   if (isServerLog(location)) return exitSuccess;
-  if (const std::optional<std::string> kind = notAFile(location)) {
-    return reportFailure("programming log " + location + ": " + *kind +
-                         ", not a log file; give --log-db a file or a postgresql:// URI, or --no-log");
-  }
   const std::pair<std::filesystem::path, const char*> files[] = {
       {location, "the programming log"},
       {pendingLogPath(location), "the pending records of the programming log"},

@@ -43,10 +43,10 @@ int checkVerbFiles(std::span<const VerbFile> inputs, std::span<const VerbFile> o
 // Refuses, with one line and exit status 2, an image for standard output when that is a terminal.
 int checkImageOutput(const VerbFile& output);
 
-// Refuses, with one line and exit status 2, an SQLite log at `location` that is no file (a device
-// such as /dev/null, a folder), and one that is, or whose pending files are, one of `outputs`:
-// writing the output would destroy the log, or the log's records would spoil the output. A
-// server log has no file and passes. For every verb that records into the log.
+// Refuses, with one line and exit status 2, an SQLite log at `location` that is, or whose pending
+// files are, one of `outputs`: writing the output would destroy the log, or the log's records
+// would spoil the output. A server log has no file and passes. For every verb that records into
+// the log, before it opens it (a log that is no file, such as /dev/null, is the open's problem).
 int checkLogLocation(const std::string& location, std::span<const VerbFile> outputs);
 
 }  // namespace pager::cli

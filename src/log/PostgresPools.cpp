@@ -139,16 +139,16 @@ std::string showPool(PGconn* connection, int version, const std::string& name, P
     const std::string state = bytesAt(entries, row, 1);
     if (state == identityStateName(IdentityState::written)) {
       ++report.written;
-    } else if (state == identityStateName(IdentityState::usedElsewhere)) {
-      ++report.usedElsewhere;
-    } else if (state == identityStateName(IdentityState::spoiled)) {
+    } else if (state == identityStateName(IdentityState::usedElsewhere) ||
+               state == identityStateName(IdentityState::spoiled)) {
+      const bool spoiled = state == identityStateName(IdentityState::spoiled);
       PoolEntry entry;
       entry.identity = poolIdentity(report.ranges, numberAt(entries, row, 0));
-      entry.state = IdentityState::spoiled;
+      entry.state = spoiled ? IdentityState::spoiled : IdentityState::usedElsewhere;
       entry.station = bytesAt(entries, row, 2);
       entry.time = bytesAt(entries, row, 3);
-      ++report.spoiled;
-      report.spoiledEntries.push_back(std::move(entry));
+      ++(spoiled ? report.spoiled : report.usedElsewhere);
+      (spoiled ? report.spoiledEntries : report.usedElsewhereEntries).push_back(std::move(entry));
     } else {
       ++report.taken;
       // A layout before reservations knows the identities taken only by their state.

@@ -184,9 +184,12 @@ std::string SqliteLog::openToRead(sqlite3*& database) {
   std::string problem;
   database = openDatabase(path_.string(), SQLITE_OPEN_READONLY, problem);
   std::optional<int> version = database ? schemaVersion(database, problem) : std::nullopt;
-  if (!version && database != nullptr && sqlite3_errcode(database) == SQLITE_CANTOPEN) {
-    // A log in write-ahead mode whose folder nobody may write to, and which has no shared-memory
-    // file: no writer can be at work there, so the file holds every record, and is read as it is.
+  if (!version && database != nullptr &&
+      (sqlite3_errcode(database) == SQLITE_CANTOPEN ||
+       sqlite3_extended_errcode(database) == SQLITE_READONLY_DIRECTORY)) {
+    // A log in write-ahead mode whose folder cannot be written (a read-only disk, or one this user
+    // may not write), and which has no shared-memory file: no writer can be at work there, so the
+    // file holds every record, and is read as it is.
     sqlite3_close(database);
     problem.clear();
     database = openDatabase("file:" + uriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,

@@ -231,7 +231,9 @@ PoolReport showPool(sqlite3* database, int version, const std::string& logName, 
     why = version >= kSchemaVersion ? unfinishedOf(database, *stored, report.unfinished)
                                     : entriesIn(database, *stored, IdentityState::taken, report.unfinished);
     if (!why.empty()) return why;
-    return entriesIn(database, *stored, IdentityState::spoiled, report.spoiledEntries);
+    if (why = entriesIn(database, *stored, IdentityState::spoiled, report.spoiledEntries); !why.empty())
+      return why;
+    return entriesIn(database, *stored, IdentityState::usedElsewhere, report.usedElsewhereEntries);
   });
   if (!problem.empty()) {
     report = {};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -50,6 +51,8 @@ class PagerctlLog : public PagerctlOnline {
   }
 
   static std::string sha256Of(const ConfigImage& image) { return sha256Hex(image.bytes); }
+
+  void expectReadOnlyLogShownAndRefusedByRead(const std::string& log, bool ordinaryUser);
 };
 
 TEST_F(PagerctlLog, AWriteAndAReadAreRecordedWithTheirIdentityPortAndImage) {
@@ -233,17 +236,17 @@ TEST_F(PagerctlLog, ALogThatCannotBeWrittenRefusesTheWriteBeforeThePager) {
   }
 }
 
-// A log that nobody may write (a read-only disk, as an ordinary user meets a read-only file in a
-// read-only folder) is shown, and its pools listed and shown; read, which would record into it,
-// refuses it before the pager is read.
-TEST_F(PagerctlLog, AReadOnlyLogIsShownAndReadRefusesIt) {
-  testing::ScratchMount disk(512 * 1024);
-  if (!disk) GTEST_SKIP() << disk.whyNot();
-  const std::string log = " --log-db " + (disk.folder() / "log.sqlite3").string();
-  ASSERT_EQ(pagerctl("write in.sav --simulator -q" + log).status, 0);
-  ASSERT_EQ(pagerctl("pool create p --address 1000..1009 --serial 01..10" + log).status, 0);
-  ASSERT_TRUE(disk.makeReadOnly());
-
+// A log that cannot be written is shown, and its pools listed and shown; read, which would record
+// into it, refuses it before the pager is read. `log` names the log on the command line;
+// `ordinaryUser`, whether pagerctl runs as one (see Launch).
+void PagerctlLog::expectReadOnlyLogShownAndRefusedByRead(const std::string& log, bool ordinaryUser) {
+  const auto run = [&](const std::string& arguments) {
+    Launch launch;
+    launch.arguments = shellWords(arguments + " --log-db " + log);
+    launch.folder = folder();
+    launch.ordinaryUser = ordinaryUser;
+    return runPagerctl(launch);
+  };
   const std::pair<std::string, std::string> shown[] = {
       {"log --format json", "\"serial\":\"0000000001\""},
       {"log", "Write OK!!!"},
@@ -251,22 +254,63 @@ TEST_F(PagerctlLog, AReadOnlyLogIsShownAndReadRefusesIt) {
       {"pool show p", "free:       10\n"},
   };
   for (const auto& [verb, part] : shown) {
-    const Outcome run = pagerctl(verb + log);
-    EXPECT_EQ(run.status, 0) << verb << ": " << run.err;
-    EXPECT_EQ(run.err, "") << verb;
-    EXPECT_NE(run.out.find(part), std::string::npos) << verb << ": " << run.out;
+    const Outcome shownRun = run(verb);
+    EXPECT_EQ(shownRun.status, 0) << verb << ": " << shownRun.err;
+    EXPECT_EQ(shownRun.err, "") << verb;
+    EXPECT_NE(shownRun.out.find(part), std::string::npos) << verb << ": " << shownRun.out;
   }
 
-  const Outcome read = pagerctl("read -o out.sav --simulator=pager.flash" + log);
+  std::filesystem::create_directory(folder() / "out");
+  std::filesystem::permissions(folder() / "out", std::filesystem::perms::all);
+  const Outcome read = run("read -o out/out.sav --simulator");
   EXPECT_EQ(read.status, 2);
-  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + disk.folder().string() +
-                                   "/log.sqlite3 cannot be written: "))
-      << read.err;
+  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + log + ": ")) << read.err;
+  EXPECT_TRUE(read.err.ends_with(" (--no-log reads without recording)\n")) << read.err;
   EXPECT_EQ(splitLines(read.err).size(), 1U) << read.err;
   EXPECT_EQ(read.out, "") << "no READ";
+  EXPECT_TRUE(std::filesystem::is_empty(folder() / "out"));
+}
+
+// A READ whose record could reach no server would be missing from the line's log.
+TEST_F(PagerctlLog, ReadRefusesAServerLogOutOfReach) {
+  const std::string uri = "postgresql://line@127.0.0.1:1/line";  // port 1: nothing listens
+  const Outcome read = pagerctl("read -o out.sav --simulator=pager.flash --log-db " + uri);
+  EXPECT_EQ(read.status, 2);
+  EXPECT_TRUE(read.err.starts_with("pagerctl: programming log " + uri + ": ")) << read.err;
+  EXPECT_EQ(read.out, "");
   EXPECT_FALSE(std::filesystem::exists(folder() / "out.sav"));
+}
+
+// A read-only disk: nobody may write the log, root neither.
+TEST_F(PagerctlLog, ALogOnAReadOnlyDiskIsShownAndReadRefusesIt) {
+  testing::ScratchMount disk(512 * 1024);
+  if (!disk) GTEST_SKIP() << disk.whyNot();
+  const std::string log = (disk.folder() / "log.sqlite3").string();
+  ASSERT_EQ(pagerctl("write in.sav --simulator=pager.flash -q --log-db " + log).status, 0);
+  ASSERT_EQ(pagerctl("pool create p --address 1000..1009 --serial 01..10 --log-db " + log).status, 0);
+  ASSERT_TRUE(disk.makeReadOnly());
+  expectReadOnlyLogShownAndRefusedByRead(log, false);
   EXPECT_EQ(pagerctl("read -o out.sav -q --simulator=pager.flash --no-log").status, 0)
-      << "--no-log reads without it";
+      << "--no-log reads without the log";
+}
+
+// A read-only file in a read-only folder, as an ordinary user meets a log that another user keeps.
+TEST_F(PagerctlLog, AReadOnlyLogFileInAReadOnlyFolderIsShownToAnOrdinaryUser) {
+  if (::geteuid() == 0 && !std::filesystem::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "no setpriv to run pagerctl as nobody";
+  const std::filesystem::path kept = folder() / "kept";
+  std::filesystem::create_directory(kept);
+  const std::string log = (kept / "log.sqlite3").string();
+  ASSERT_EQ(pagerctl("write in.sav --simulator=pager.flash -q --log-db " + log).status, 0);
+  ASSERT_EQ(pagerctl("pool create p --address 1000..1009 --serial 01..10 --log-db " + log).status, 0);
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder(), perms::owner_all | perms::group_read | perms::group_exec |
+                                             perms::others_read | perms::others_exec);
+  std::filesystem::permissions(log, perms::owner_read | perms::group_read | perms::others_read);
+  std::filesystem::permissions(kept, perms::owner_read | perms::owner_exec | perms::group_read |
+                                         perms::group_exec | perms::others_read | perms::others_exec);
+  expectReadOnlyLogShownAndRefusedByRead(log, true);
+  std::filesystem::permissions(kept, perms::owner_all);  // for the folder to be removed
 }
 
 class PagerctlLogQuery : public PagerctlLog {

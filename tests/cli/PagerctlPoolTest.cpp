@@ -333,6 +333,7 @@ TEST_P(PagerctlPool, AnIdentityWrittenOutsideThePoolIsShownUsedElsewhere) {
   EXPECT_EQ(counts["usedElsewhereIdentities"][0]["address"], 1000);
   EXPECT_EQ(counts["usedElsewhereIdentities"][0]["serial"], "0000005000");
   const Outcome table = pool("show p");
+  EXPECT_NE(table.out.find("free:       8\nelsewhere:  1\n"), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("\nused elsewhere (a pager outside the pool holds it: passed over):\n"
                            "  ADDRESS  SERIAL      "),
             std::string::npos)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -117,6 +118,18 @@ int openTerminal(std::string& name) {
   return master;
 }
 
+// What starts pagerctl as `nobody` when the tests run as root: nothing otherwise.
+std::vector<std::string> asOrdinaryUser() {
+  if (::geteuid() != 0) return {};
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) {
+    ADD_FAILURE() << "no user nobody to run pagerctl as an ordinary user";
+    return {};
+  }
+  return {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+          "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
+}
+
 }  // namespace
 
 // Several pagerctl may run at once in one folder (stations sharing a log): each keeps its own
@@ -204,7 +217,8 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
   posix_spawnattr_setsigdefault(&attributes, &signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  std::vector<std::string> words{PAGERCTL_PATH};
+  std::vector<std::string> words = launch.ordinaryUser ? asOrdinaryUser() : std::vector<std::string>{};
+  words.push_back(PAGERCTL_PATH);
   words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
   std::vector<std::string> variables = environmentOf(launch);
   const std::vector<char*> argv = pointers(words);

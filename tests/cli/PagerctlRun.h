@@ -54,6 +54,9 @@ struct Launch {
   // without XDG_STATE_HOME, defaultStateHome(folder).
   std::vector<std::string> environment;
   Pauses pauses = Pauses::recorded;
+  // pagerctl runs as an ordinary user would: as `nobody` (through setpriv) when the tests run as
+  // root, whom no file's permissions stop. The folder must let that user in.
+  bool ordinaryUser = false;
 };
 
 // A running pagerctl. Whatever the test runner ignores or blocks, it starts as from a shell's

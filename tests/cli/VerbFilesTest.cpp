@@ -104,13 +104,11 @@ std::vector<Refusal> refusals() {
       {"LogIsADevice",
        {"read", "-o", "@r.sav", "--log-db", "/dev/null", "--simulator"},
        {},
-       "programming log /dev/null: a device, not a log file; give --log-db a file or a postgresql:// URI, "
-       "or --no-log"},
+       "programming log /dev/null: a device, not a log file (--no-log reads without recording)"},
       {"LogIsAFolder",
        {"read", "-o", "@r.sav", "--log-db", "@.", "--simulator"},
        {},
-       "programming log {folder}/.: a folder, not a log file; give --log-db a file or a postgresql:// URI, "
-       "or --no-log"},
+       "programming log {folder}/.: a folder, not a log file (--no-log reads without recording)"},
       {"DocumentAndBaseBothOnStandardInput",
        {"build", "-", "--base", "-", "-o", "@out.sav"},
        inputFrom("@a.sav"),
