@@ -12,10 +12,10 @@
 //     constant memory).
 //
 // The SQLite log is a copy of the one cached in the build's bench/shop-logs, made at the first run
-// (a minute or so); the PostgreSQL log is filled at each run, in a throwaway cluster of the
-// machine's server package, or in the database PAGERPROG_BENCH_PG=URI names, filled at its first run
-// only. Each figure names its goal where it has one. Measure a build with optimisation (the default
-// RelWithDebInfo or Release) on a machine otherwise at rest.
+// (a minute or so); the PostgreSQL log is filled at each run (five minutes), in a throwaway
+// cluster of the machine's server package, or in the database PAGERPROG_BENCH_PG=URI names, filled
+// at its first run only. Each figure names its goal where it has one. Measure a build with
+// optimisation (the default RelWithDebInfo or Release) on a machine otherwise at rest.
 //
 // Usage: log_bench [--records N] [--reservations N] [--holders N] [--manifest-rows N]
 //   (defaults 1000000, 2000, 2000, 100000; small counts make a quick try of the whole, a count of 0
@@ -23,7 +23,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -202,10 +201,14 @@ struct ChildRun {
   double seconds = 0;
 };
 
-// Runs `arguments` with its output thrown away: its peak resident memory and its wall time.
-ChildRun runChild(const std::vector<std::string>& arguments) {
+// Runs `arguments` with its output thrown away, through peak_memory (its header says why): its peak
+// resident memory and its wall time. `folder` takes peak_memory's answer.
+ChildRun runChild(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+  const std::string peak = (folder / "peak-memory").string();
+  std::vector<std::string> command{PAGERPROG_PEAK_MEMORY, peak};
+  command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -216,9 +219,12 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return {};
   int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return {};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss, millisecondsSince(start) / 1000};
+  if (::waitpid(pid, &status, 0) != pid) return {};
+  const double seconds = millisecondsSince(start) / 1000;
+  long kilobytes = 0;
+  std::ifstream in(peak);
+  if (!(in >> kilobytes)) return {};
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, kilobytes, seconds};
 }
 
 // The time of the last of the shop's first `records` records, for `pagerctl log --until`.
@@ -229,7 +235,7 @@ std::string timeOfRecord(std::uint64_t records) {
   return time.substr(0, 19);
 }
 
-Failure logMemory(const std::string& location, std::uint64_t records) {
+Failure logMemory(const std::string& location, std::uint64_t records, const std::filesystem::path& folder) {
   const std::uint64_t tenth = records / 10;
   const std::string until = timeOfRecord(tenth);
   for (const char* format : {"csv", "json", "table"}) {
@@ -237,7 +243,7 @@ Failure logMemory(const std::string& location, std::uint64_t records) {
     for (const bool whole : {false, true}) {
       std::vector<std::string> command{PAGERPROG_PAGERCTL, "--log-db", location, "log", "--format", format};
       if (!whole) command.insert(command.end(), {"--until", until});
-      runs[whole] = runChild(command);
+      runs[whole] = runChild(folder, command);
       if (!runs[whole].ok) return std::string("pagerctl log --format ") + format + " failed";
     }
     std::printf("  pagerctl log --format %-5s %8.1f MB over %7llu, %8.1f MB over %7llu records (%.1f s)\n",
@@ -261,12 +267,11 @@ Failure manifestDryRun(const std::string& location, std::uint32_t rows, const st
     out << bigManifest(rows);
     if (!out) return csv + ": cannot be written";
   }
-  if (!runChild(
-           {PAGERPROG_PAGERCTL, "build", PAGERPROG_SOURCE_DIR "/examples/english-pager.json", "-o", image})
-           .ok)
-    return "pagerctl build failed";
-  const ChildRun run =
-      runChild({PAGERPROG_PAGERCTL, "--log-db", location, "write", image, "--manifest", csv, "--dry-run"});
+  const std::vector<std::string> build{PAGERPROG_PAGERCTL, "build",
+                                       PAGERPROG_SOURCE_DIR "/examples/english-pager.json", "-o", image};
+  if (!runChild(folder, build).ok) return "pagerctl build failed";
+  const ChildRun run = runChild(
+      folder, {PAGERPROG_PAGERCTL, "--log-db", location, "write", image, "--manifest", csv, "--dry-run"});
   if (!run.ok) return "pagerctl write --manifest --dry-run failed";
   std::printf("  %-40s %9.2f s  (%.1f MB; goal: <= 10 s)\n", "pagerctl write --manifest --dry-run",
               run.seconds, static_cast<double>(run.peakKilobytes) / 1024);
@@ -295,7 +300,7 @@ Failure measure(const std::string& location, const Sizes& sizes, const std::file
     if (Failure failure = manifestDryRun(location, sizes.manifestRows, folder); !failure.empty())
       return failure;
   }
-  return logMemory(location, sizes.records);
+  return logMemory(location, sizes.records, folder);
 }
 
 Failure onBackend(const std::string& label, const std::string& location, const Sizes& sizes,

@@ -10,13 +10,14 @@
 //
 // PAGERPROG_BENCH_PG=URI names the PostgreSQL database to use (its pools are named after this
 // process, so runs do not meet); without it a throwaway cluster of the machine's server package is
-// started, a database for each run.
+// started, with a database that both PostgreSQL runs share.
 //
 // Usage: pool_bench [--shop-log N]
 //   --shop-log N  each log holds N records of a shop's history before its pool is made (see
 //                 ShopHistory.h): 1000000 for the line after a few years. The SQLite log is a copy
-//                 of the one cached in the build's bench/shop-logs, made at the first run; each
-//                 PostgreSQL database is filled, unless it holds that many records already.
+//                 of the one cached in the build's bench/shop-logs, made at the first run; the
+//                 PostgreSQL database is filled (five minutes), unless it holds that many records
+//                 already.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,15 +288,14 @@ int runBenchmarks(std::uint64_t shopRecords) {
   const std::string prefix = "bench-" + std::to_string(::getpid()) + "-";
   std::string why;
 
-  const std::string many = server.next(why);
-  if (many.empty()) return fail(why);
-  if (Failure failure = bench({"8 stations, PostgreSQL", many, prefix + "stations", 8, {}}, shopRecords);
+  const std::string database = server.next(why);
+  if (database.empty()) return fail(why);
+  if (Failure failure = bench({"8 stations, PostgreSQL", database, prefix + "stations", 8, {}}, shopRecords);
       !failure.empty())
     return fail("8 stations on PostgreSQL: " + failure);
 
-  const std::string one = server.next(why);
-  if (one.empty()) return fail(why);
-  if (Failure failure = bench({"1 station, PostgreSQL", one, prefix + "postgres", 1, {}}, shopRecords);
+  // The same database, whose shop log is in place already: its pool is another, with ranges of its own.
+  if (Failure failure = bench({"1 station, PostgreSQL", database, prefix + "postgres", 1, {}}, shopRecords);
       !failure.empty())
     return fail("1 station on PostgreSQL: " + failure);
   const std::string file = (folder.path() / "log.sqlite3").string();
