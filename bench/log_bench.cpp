@@ -3,7 +3,7 @@
 //   - the reservation and record of one pager: reserve() of an identity no pager holds, then the
 //     record of its WRITE that ends the reservation; median and 99th percentile (goal: at most 5 ms
 //     on SQLite);
-//   - holdersOf() of one pager, half of them of identities the log holds;
+//   - holdersOfEach() of one pager, half of them of identities the log holds;
 //   - a manifest of 100,000 rows read and checked before its first pager, as the line checks a run:
 //     every row's identity looked up in the log (goal: at most 10 s); in process, and by the whole
 //     `pagerctl write --manifest --dry-run`, which then prints every row;
@@ -73,17 +73,26 @@ void printTimes(const std::string& what, const bench::Percentiles& times, const 
   std::fflush(stdout);
 }
 
+// Whether any pager holds `identity`: nothing, with `why`, when the log cannot tell.
+std::optional<bool> isHeld(ProgrammingLog& log, const Identity& identity, Failure& why) {
+  bool held = false;
+  const LogStatus read =
+      log.holdersOfEach({&identity, 1}, [&held](std::size_t, std::vector<IdentityHolder>) { held = true; });
+  if (!read.ok) {
+    why = "holdersOfEach: " + read.message;
+    return std::nullopt;
+  }
+  return held;
+}
+
 // The first of `count` free identities (bench::freeIdentity) that no pager holds yet: 0 on a new
 // log, further on in a server's database that earlier runs reserved from. Nothing with `why`.
 std::optional<std::uint32_t> firstUnheld(ProgrammingLog& log, std::uint32_t count, std::uint32_t last,
                                          Failure& why) {
   for (std::uint32_t first = 0; first + count <= last; first += count) {
-    const HolderList found = log.holdersOf(bench::freeIdentity(first));
-    if (!found.ok) {
-      why = "holdersOf: " + found.message;
-      return std::nullopt;
-    }
-    if (found.holders.empty()) return first;
+    const std::optional<bool> held = isHeld(log, bench::freeIdentity(first), why);
+    if (!held) return std::nullopt;
+    if (!*held) return first;
   }
   why = "every free identity of the benchmark is held: give it a new database";
   return std::nullopt;
@@ -134,15 +143,16 @@ Failure holdersPerPager(ProgrammingLog& log, std::uint32_t count, std::uint64_t 
     const bool free = i % 2 == 0;
     const Identity identity = free ? bench::freeIdentity(bench::kFreeIdentities - 1 - i)
                                    : bench::shopIdentity((records / 2) * i / count);
+    Failure why;
     const auto start = Clock::now();
-    const HolderList found = log.holdersOf(identity);
+    const std::optional<bool> found = isHeld(log, identity, why);
     times.push_back(millisecondsSince(start));
-    if (!found.ok) return "holdersOf: " + found.message;
-    if (free && !found.holders.empty())
-      return "holdersOf " + identity.serialNumber + ": held, although no pager of the shop had it";
-    held += found.holders.empty() ? 0 : 1;
+    if (!found) return why;
+    if (free && *found)
+      return "holdersOfEach " + identity.serialNumber + ": held, although no pager of the shop had it";
+    held += *found ? 1 : 0;
   }
-  printTimes("holdersOf, one pager (" + std::to_string(held) + " held)", bench::percentiles(times), "");
+  printTimes("holdersOfEach, one pager (" + std::to_string(held) + " held)", bench::percentiles(times), "");
   return {};
 }
 

@@ -38,17 +38,15 @@ RunCheck checkRun(ProgrammingLog* log, const PagerSource& source, std::size_t co
   }
   // A single pager is told from a holder once it is on its programmer.
   if (log == nullptr || identities.size() < 2) return check;
-  for (std::size_t ahead = 0; ahead < identities.size(); ++ahead) {
-    HolderList held = log->holdersOf(identities[ahead]);
-    if (!held.ok) {
-      check.ok = false;
-      check.logProblem = std::move(held.message);
-      return check;
-    }
-    if (held.holders.empty()) continue;
-    RunProblem problem = problemAt(ahead);
-    problem.holders = std::move(held.holders);
-    check.problems.push_back(std::move(problem));
+  const LogStatus read =
+      log->holdersOfEach(identities, [&](std::size_t ahead, std::vector<IdentityHolder> holders) {
+        RunProblem problem = problemAt(ahead);
+        problem.holders = std::move(holders);
+        check.problems.push_back(std::move(problem));
+      });
+  if (!read.ok) {
+    check.ok = false;
+    check.logProblem = read.message;
   }
   return check;
 }

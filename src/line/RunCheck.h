@@ -3,7 +3,8 @@
 // none can be told from a holder of its identity, and any identity the log shows held (written,
 // spoiled, or being written) refuses the run; so do two pagers of one round that would get one
 // address 1 or serial number, log or no log, as pagers written at once cannot be told apart.
-// Each identity is looked up by the log's index (ProgrammingLog::holdersOf), never by a scan.
+// The identities are looked up together by the log's index (ProgrammingLog::holdersOfEach), never
+// by a scan.
 
 #include <cstddef>
 #include <optional>

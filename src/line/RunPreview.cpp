@@ -34,21 +34,33 @@ PagerPreview previewOf(PagerTurn turn, const PagerSettings& image, const CodePag
   return {std::move(turn), std::move(texts)};
 }
 
-// The next `count` identities `pool` would hand out: the lowest ones no pager holds.
+// Pool identities looked up at once: few lookups of the log, and memory that stays small however
+// large the pool.
+constexpr std::uint64_t kLookupBatch = 1000;
+
+// The next `count` identities `pool` would hand out: the lowest ones no pager holds, looked up a
+// batch at a time as they are shown.
 RunPreview poolPreview(ProgrammingLog& log, const PagerSource& source, std::size_t count,
                        const PagerSettings& image, const CodePage& codePage, const PreviewVisitor& show) {
   RunPreview preview;
   const PoolReport pool = log.showPool(source.poolName());
   if (!pool.ok) return {false, pool.message, 0};
-  for (std::uint64_t index = 0; index < pool.size && preview.pagers < count; ++index) {
-    const PoolIdentity identity = poolIdentity(pool.ranges, index);
-    const HolderList held = log.holdersOf({identity.address1, identity.serialNumber});
-    if (!held.ok) return {false, held.message, preview.pagers};
-    if (!held.holders.empty()) continue;
-    PagerTurn turn = source.turnAt(preview.pagers, {identity.address1, identity.serialNumber});
-    turn.awaitsIdentity = false;
-    show(previewOf(std::move(turn), image, codePage));
-    ++preview.pagers;
+  std::vector<Identity> batch;
+  for (std::uint64_t first = 0; first < pool.size && preview.pagers < count; first += kLookupBatch) {
+    batch.clear();
+    for (std::uint64_t index = first; index < std::min(pool.size, first + kLookupBatch); ++index)
+      batch.push_back(poolIdentity(pool.ranges, index));
+    std::vector<bool> held(batch.size(), false);
+    const LogStatus read = log.holdersOfEach(
+        batch, [&held](std::size_t index, std::vector<IdentityHolder>) { held[index] = true; });
+    if (!read.ok) return {false, read.message, preview.pagers};
+    for (std::size_t i = 0; i < batch.size() && preview.pagers < count; ++i) {
+      if (held[i]) continue;
+      PagerTurn turn = source.turnAt(preview.pagers, batch[i]);
+      turn.awaitsIdentity = false;
+      show(previewOf(std::move(turn), image, codePage));
+      ++preview.pagers;
+    }
   }
   return preview;
 }

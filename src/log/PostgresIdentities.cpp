@@ -1,5 +1,8 @@
 #include "log/PostgresIdentities.h"
 
+#include <algorithm>
+#include <map>
+
 #include "log/IdentityRows.h"
 #include "log/PostgresPools.h"
 #include "log/PostgresRecords.h"
@@ -9,35 +12,99 @@ namespace pager::postgres {
 
 namespace {
 
+// What a holder is read from, after the columns a query puts before them.
+constexpr const char* kHolderColumns =
+    "i.state, i.address1, i.serial, i.reservation, i.record, r.station, r.time, r.pool "
+    "FROM identities i LEFT JOIN reservations r ON r.id = i.reservation";
+
+// The holder on `row` of kHolderColumns, from `column` on; a written or spoiled one without its
+// record, which is at the row's record number.
+IdentityHolder holderAt(const Result& found, int row, int column) {
+  IdentityHolder holder;
+  holder.state = holderState(bytesAt(found, row, column));
+  holder.identity = {static_cast<std::uint32_t>(numberAt(found, row, column + 1)),
+                     bytesAt(found, row, column + 2)};
+  if (holder.state == IdentityHolder::State::reserved) {
+    holder.reservation = static_cast<std::int64_t>(numberAt(found, row, column + 3));
+    holder.station = bytesAt(found, row, column + 5);
+    holder.time = bytesAt(found, row, column + 6);
+    holder.pool = bytesAt(found, row, column + 7);
+  }
+  return holder;
+}
+
+std::int64_t recordNumberAt(const Result& found, int row, int column) {
+  return static_cast<std::int64_t>(numberAt(found, row, column + 4));
+}
+
 // Who holds `part`; nothing when it is free or the database failed (`problem` set).
 std::optional<IdentityHolder> holderOf(PGconn* connection, const IdentityPart& part, std::string& problem) {
-  const Result found =
-      Params()
-          .text(part.kind)
-          .bytes(part.value)
-          .execute(connection,
-                   "SELECT i.state, i.address1, i.serial, i.reservation, i.record, r.station, r.time, r.pool "
-                   "FROM identities i LEFT JOIN reservations r ON r.id = i.reservation "
-                   "WHERE i.part = $1 AND i.value = $2");
+  const Result found = Params()
+                           .text(part.kind)
+                           .bytes(part.value)
+                           .execute(connection, std::string("SELECT ") + kHolderColumns +
+                                                    " WHERE i.part = $1 AND i.value = $2");
   if (!succeeded(found)) {
     problem = problemOf(connection, found);
     return std::nullopt;
   }
   if (PQntuples(found.get()) == 0) return std::nullopt;
-  IdentityHolder holder;
-  const std::string state = bytesAt(found, 0, 0);
-  holder.state = holderState(state);
-  holder.identity = {static_cast<std::uint32_t>(numberAt(found, 0, 1)), bytesAt(found, 0, 2)};
-  if (holder.state == IdentityHolder::State::reserved) {
-    holder.reservation = static_cast<std::int64_t>(numberAt(found, 0, 3));
-    holder.station = bytesAt(found, 0, 5);
-    holder.time = bytesAt(found, 0, 6);
-    holder.pool = bytesAt(found, 0, 7);
-  } else {
-    holder.record = findRecord(connection, static_cast<std::int64_t>(numberAt(found, 0, 4)), problem);
+  IdentityHolder holder = holderAt(found, 0, 0);
+  if (holder.state != IdentityHolder::State::reserved) {
+    holder.record = findRecord(connection, recordNumberAt(found, 0, 0), problem);
     if (!problem.empty()) return std::nullopt;
   }
   return holder;
+}
+
+// Identities looked up in one query: enough for few round trips, few enough for a small answer
+// and a plan that takes the primary key for each part.
+constexpr std::size_t kHoldersBatch = 5000;
+
+// Who holds the parts of `identities`, the first of which is number `first` of those asked for, in
+// one query over arrays of the parts, and their records in one more: told to `found`.
+std::string findHoldersOfBatch(PGconn* connection, std::span<const Identity> identities, std::size_t first,
+                               const HoldersVisitor& found) {
+  std::vector<std::int64_t> places;
+  std::vector<std::string> kinds;
+  std::vector<std::string> values;
+  for (std::size_t index = 0; index < identities.size(); ++index) {
+    for (IdentityPart& part : identityParts(identities[index])) {
+      places.push_back(static_cast<std::int64_t>(first + index));
+      kinds.emplace_back(part.kind);
+      values.push_back(std::move(part.value));
+    }
+  }
+  // Ordered as asked, and within an identity address 1 first.
+  const Result rows = Params().numberArray(places).textArray(kinds).byteArray(values).execute(
+      connection,
+      std::string("SELECT p.place, ") + kHolderColumns +
+          " JOIN unnest($1::BIGINT[], $2::TEXT[], $3::BYTEA[]) WITH ORDINALITY AS p (place, part, "
+          "value, n) ON i.part = p.part AND i.value = p.value ORDER BY p.n");
+  if (!succeeded(rows)) return problemOf(connection, rows);
+  const int count = PQntuples(rows.get());
+  std::vector<std::int64_t> recordIds;
+  for (int row = 0; row < count; ++row)
+    if (holderAt(rows, row, 1).state != IdentityHolder::State::reserved)
+      recordIds.push_back(recordNumberAt(rows, row, 1));
+  std::map<std::int64_t, LogRecord> records;
+  if (!recordIds.empty()) {
+    if (std::string problem = findRecords(connection, recordIds, records); !problem.empty()) return problem;
+  }
+  for (int row = 0; row < count;) {
+    const auto place = static_cast<std::size_t>(numberAt(rows, row, 0));
+    std::vector<IdentityHolder> holders;
+    for (; row < count && static_cast<std::size_t>(numberAt(rows, row, 0)) == place; ++row) {
+      IdentityHolder holder = holderAt(rows, row, 1);
+      if (holder.state != IdentityHolder::State::reserved) {
+        const auto record = records.find(recordNumberAt(rows, row, 1));
+        if (record != records.end()) holder.record = record->second;
+      }
+      addHolder(holders, std::move(holder));
+    }
+    found(place, std::move(holders));
+  }
+  return {};
 }
 
 // The parts of the pager itself that its new identity does not keep: it no longer holds them.
@@ -220,12 +287,14 @@ Reservation reserveIdentity(PGconn* connection, const ReservationRequest& reques
   return reservation;
 }
 
-std::string findHolders(PGconn* connection, const Identity& identity, std::vector<IdentityHolder>& holders) {
-  for (const IdentityPart& part : identityParts(identity)) {
-    std::string problem;
-    std::optional<IdentityHolder> holder = holderOf(connection, part, problem);
-    if (!problem.empty()) return problem;
-    if (holder) addHolder(holders, std::move(*holder));
+std::string findHoldersOfEach(PGconn* connection, std::span<const Identity> identities,
+                              const HoldersVisitor& found) {
+  for (std::size_t first = 0; first < identities.size(); first += kHoldersBatch) {
+    if (std::string problem = findHoldersOfBatch(
+            connection, identities.subspan(first, std::min(kHoldersBatch, identities.size() - first)), first,
+            found);
+        !problem.empty())
+      return problem;
   }
   return {};
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,10 @@ namespace pager::postgres {
 // Reserves `request.identity`, stamped `now`: reserved with its id, held with its holders (and
 // nothing of it kept), or failed with the database's error.
 Reservation reserveIdentity(PGconn* connection, const ReservationRequest& request, const std::string& now);
-// Who holds address 1 or the serial number of `identity`: empty, or the database's error.
-std::string findHolders(PGconn* connection, const Identity& identity, std::vector<IdentityHolder>& holders);
+// Who holds address 1 or the serial number of each of `identities`, told to `found` for the held
+// ones, a batch of them in each query: empty, or the database's error.
+std::string findHoldersOfEach(PGconn* connection, std::span<const Identity> identities,
+                              const HoldersVisitor& found);
 // The reservations no record has ended, oldest first; only those of `pool` when it is given.
 std::string findOpenReservations(PGconn* connection, const std::optional<std::string>& pool,
                                  std::vector<OpenReservation>& reservations);

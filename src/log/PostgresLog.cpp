@@ -23,7 +23,7 @@ namespace {
 using postgres::bytesAt;
 using postgres::eachRecord;
 using postgres::execute;
-using postgres::findHolders;
+using postgres::findHoldersOfEach;
 using postgres::findOpenReservations;
 using postgres::keepRecord;
 using postgres::migrate;
@@ -319,16 +319,25 @@ Reservation PostgresLog::reserve(const ReservationRequest& request) {
   return reservation;
 }
 
-HolderList PostgresLog::holdersOf(const Identity& identity) {
+LogStatus PostgresLog::holdersOfEach(std::span<const Identity> identities, const HoldersVisitor& found) {
   const std::lock_guard lock(mutex_);
-  HolderList list;
+  bool told = false;
   const std::string problem = run([&](PGconn* connection) {
-    list.holders.clear();
-    return findHolders(connection, identity, list.holders);
+    // Tried again on a fresh connection, the lookups would tell of their first holders twice.
+    if (told) return std::string("the connection was lost amid the lookups");
+    // One read: every batch sees the log as it stood at one moment, whatever other stations
+    // record meanwhile.
+    if (std::string why =
+            postgres::run(connection, Params(), "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+        !why.empty())
+      return why;
+    return findHoldersOfEach(connection, identities,
+                             [&](std::size_t index, std::vector<IdentityHolder> holders) {
+                               told = true;
+                               found(index, std::move(holders));
+                             });
   });
-  if (!problem.empty()) return {false, problem, {}};
-  list.ok = true;
-  return list;
+  return {problem.empty(), problem};
 }
 
 ReservationList PostgresLog::openReservations() {

@@ -134,6 +134,18 @@ std::optional<LogRecord> findRecord(PGconn* connection, std::int64_t id, std::st
   return recordAt(found, 0);
 }
 
+std::string findRecords(PGconn* connection, const std::vector<std::int64_t>& ids,
+                        std::map<std::int64_t, LogRecord>& records) {
+  const Result found = Params().numberArray(ids).execute(
+      connection, "SELECT " + selectedColumns(kSchemaVersion) + " FROM records WHERE id = ANY ($1)");
+  if (!succeeded(found)) return problemOf(connection, found);
+  for (int row = 0; row < PQntuples(found.get()); ++row) {
+    LogRecord record = recordAt(found, row);
+    records.emplace(record.id, std::move(record));
+  }
+  return {};
+}
+
 std::string eachRecord(PGconn* connection, int version, const LogFilter& filter, const RecordVisitor& visit,
                        std::uint64_t& visited) {
   Params params;

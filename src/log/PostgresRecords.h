@@ -5,8 +5,10 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "log/ProgrammingLog.h"
 
@@ -16,6 +18,9 @@ namespace pager::postgres {
 std::string insertRecord(PGconn* connection, const LogRecord& record, std::int64_t& id);
 // The record numbered `id`; nothing, with `problem` set when the database failed, when there is none.
 std::optional<LogRecord> findRecord(PGconn* connection, std::int64_t id, std::string& problem);
+// The records numbered `ids`, in one query, added to `records` by their number. Empty, or the error.
+std::string findRecords(PGconn* connection, const std::vector<std::int64_t>& ids,
+                        std::map<std::int64_t, LogRecord>& records);
 
 // Within a transaction: visits the records `filter` keeps through a cursor, a batch at a time,
 // counting them in `visited`, in a database of schema `version` (a log opened to read only may be

@@ -19,6 +19,9 @@ inline constexpr Oid kByteaOid = 17;
 inline constexpr Oid kInt8Oid = 20;
 inline constexpr Oid kTextOid = 25;
 inline constexpr Oid kBoolOid = 16;
+inline constexpr Oid kByteaArrayOid = 1001;
+inline constexpr Oid kTextArrayOid = 1009;
+inline constexpr Oid kInt8ArrayOid = 1016;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -30,6 +33,18 @@ class Params {
   Params& text(std::string_view value) { return add(std::string(value), kTextOid, 1); }
   Params& number(std::int64_t value) { return add(std::to_string(value), kInt8Oid, 0); }
   Params& flag(bool value) { return add(value ? "t" : "f", kBoolOid, 0); }
+  // Arrays of one dimension, for a statement that takes many values at once (unnest, = ANY).
+  Params& byteArray(const std::vector<std::string>& values) {
+    return array(kByteaArrayOid, kByteaOid, values);
+  }
+  Params& textArray(const std::vector<std::string>& values) { return array(kTextArrayOid, kTextOid, values); }
+  Params& numberArray(const std::vector<std::int64_t>& values) {
+    std::vector<std::string> elements;
+    elements.reserve(values.size());
+    for (const std::int64_t value : values)
+      elements.push_back(bigEndian(static_cast<std::uint64_t>(value), 8));
+    return array(kInt8ArrayOid, kInt8Oid, elements);
+  }
 
   Result execute(PGconn* connection, const std::string& sql) const {
     std::vector<const char*> values;
@@ -45,6 +60,22 @@ class Params {
   }
 
  private:
+  static std::string bigEndian(std::uint64_t value, int width) {
+    std::string bytes(static_cast<std::size_t>(width), '\0');
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+      bytes[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
+    return bytes;
+  }
+
+  // The binary form of an array: its dimensions (none when empty), no nulls, the elements' type,
+  // its length and lower bound, then each element's length and bytes.
+  Params& array(Oid arrayType, Oid elementType, const std::vector<std::string>& elements) {
+    std::string binary = bigEndian(elements.empty() ? 0 : 1, 4) + bigEndian(0, 4) + bigEndian(elementType, 4);
+    if (!elements.empty()) binary += bigEndian(elements.size(), 4) + bigEndian(1, 4);
+    for (const std::string& element : elements) binary += bigEndian(element.size(), 4) + element;
+    return add(std::move(binary), arrayType, 1);
+  }
+
   Params& add(std::string value, Oid type, int format) {
     values_.push_back(std::move(value));
     types_.push_back(type);

@@ -93,11 +93,9 @@ struct IdentityHolder {
   bool operator==(const IdentityHolder&) const = default;
 };
 
-struct HolderList {
-  bool ok = false;
-  std::string message;  // why not, when !ok
-  std::vector<IdentityHolder> holders;
-};
+// Called once for each identity asked for that a pager holds or is being written with, in the order
+// asked: its place among them, and who holds its address 1 or serial number (each holder once).
+using HoldersVisitor = std::function<void(std::size_t index, std::vector<IdentityHolder> holders)>;
 
 struct ReservationRequest {
   Identity identity;
@@ -181,9 +179,10 @@ class ProgrammingLog {
   // Reserves `request.identity` for the pager about to be written, in one transaction, or says who
   // holds it.
   virtual Reservation reserve(const ReservationRequest& request) = 0;
-  // Who holds address 1 or the serial number of `identity` now, found by the index; nothing is
-  // reserved. For checking a whole run before its first pager.
-  virtual HolderList holdersOf(const Identity& identity) = 0;
+  // Who holds address 1 or the serial number of each of `identities` now, found by the index in one
+  // read of the log, however many they are; nothing is reserved. For checking a whole run before
+  // its first pager. `found` hears of the held ones only, and must not call the log.
+  virtual LogStatus holdersOfEach(std::span<const Identity> identities, const HoldersVisitor& found) = 0;
   virtual ReservationList openReservations() = 0;
   // Ends reservation `id`, which a killed process left open, once the technician has checked the
   // pager: as written (its identity stays in use) or not (free again, back in its pool). `record`

@@ -11,17 +11,17 @@ namespace pager::sqlite {
 
 namespace {
 
-// Who holds `part`; nothing when it is free or the database failed (`problem` set).
-std::optional<IdentityHolder> holderOf(sqlite3* database, int version, const IdentityPart& part,
-                                       std::string& problem) {
-  Statement select(database,
-                   "SELECT i.state, i.address1, i.serial, i.reservation, i.record, r.station, r.time, r.pool "
-                   "FROM identities i LEFT JOIN reservations r ON r.id = i.reservation "
-                   "WHERE i.part = ?1 AND i.value = ?2");
-  if (!select) {
-    problem = lastError(database);
-    return std::nullopt;
-  }
+// The statement that finds who holds a part, prepared once for as many parts as are looked up.
+constexpr const char* kHolderQuery =
+    "SELECT i.state, i.address1, i.serial, i.reservation, i.record, r.station, r.time, r.pool "
+    "FROM identities i LEFT JOIN reservations r ON r.id = i.reservation "
+    "WHERE i.part = ?1 AND i.value = ?2";
+
+// Who holds `part`, by `select` (kHolderQuery's), which is left ready for the next part; nothing
+// when it is free or the database failed (`problem` set).
+std::optional<IdentityHolder> holderOf(sqlite3* database, Statement& select, int version,
+                                       const IdentityPart& part, std::string& problem) {
+  select.reset();
   select.bind(1, std::string_view(part.kind));
   select.bind(2, part.value);
   const int status = select.step();
@@ -121,7 +121,9 @@ std::string claimParts(sqlite3* database, const ReservationRequest& request, std
   for (const IdentityPart& part : identityParts(request.identity)) {
     if (insertPart(database, part, request.identity, id, problem)) continue;
     if (!problem.empty()) return problem;
-    std::optional<IdentityHolder> holder = holderOf(database, kSchemaVersion, part, problem);
+    Statement select(database, kHolderQuery);
+    if (!select) return lastError(database);
+    std::optional<IdentityHolder> holder = holderOf(database, select, kSchemaVersion, part, problem);
     if (!holder) return problem.empty() ? lastError(database) : problem;
     if (!isThePagerItself(*holder, request) && !request.allowDuplicate) {
       addHolder(held, std::move(*holder));
@@ -259,13 +261,19 @@ Reservation reserveIdentity(sqlite3* database, const ReservationRequest& request
   return reservation;
 }
 
-std::string findHolders(sqlite3* database, int version, const Identity& identity,
-                        std::vector<IdentityHolder>& holders) {
-  for (const IdentityPart& part : identityParts(identity)) {
-    std::string problem;
-    std::optional<IdentityHolder> holder = holderOf(database, version, part, problem);
-    if (!problem.empty()) return problem;
-    if (holder) addHolder(holders, std::move(*holder));
+std::string findHoldersOfEach(sqlite3* database, int version, std::span<const Identity> identities,
+                              const HoldersVisitor& found) {
+  Statement select(database, kHolderQuery);
+  if (!select) return lastError(database);
+  for (std::size_t index = 0; index < identities.size(); ++index) {
+    std::vector<IdentityHolder> holders;
+    for (const IdentityPart& part : identityParts(identities[index])) {
+      std::string problem;
+      std::optional<IdentityHolder> holder = holderOf(database, select, version, part, problem);
+      if (!problem.empty()) return problem;
+      if (holder) addHolder(holders, std::move(*holder));
+    }
+    if (!holders.empty()) found(index, std::move(holders));
   }
   return {};
 }

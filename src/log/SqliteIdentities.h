@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,10 @@ std::string identityTables();
 // Reserves `request.identity`, stamped `now`: reserved with its id, held with its holders (and
 // nothing of it kept), or failed with the database's error.
 Reservation reserveIdentity(sqlite3* database, const ReservationRequest& request, const std::string& now);
-// Who holds address 1 or the serial number of `identity`: empty, or the database's error.
-std::string findHolders(sqlite3* database, int version, const Identity& identity,
-                        std::vector<IdentityHolder>& holders);
+// Who holds address 1 or the serial number of each of `identities`, told to `found` for the held
+// ones, one statement run for every part: empty, or the database's error.
+std::string findHoldersOfEach(sqlite3* database, int version, std::span<const Identity> identities,
+                              const HoldersVisitor& found);
 // The reservations no record has ended, oldest first; only those of `pool` when it is given.
 std::string findOpenReservations(sqlite3* database, const std::optional<std::string>& pool,
                                  std::vector<OpenReservation>& reservations);

@@ -19,7 +19,7 @@ namespace pager {
 namespace {
 
 using sqlite::eachRecord;
-using sqlite::findHolders;
+using sqlite::findHoldersOfEach;
 using sqlite::findOpenReservations;
 using sqlite::inTransaction;
 using sqlite::keepRecord;
@@ -289,19 +289,15 @@ Reservation SqliteLog::reserve(const ReservationRequest& request) {
   return reservation;
 }
 
-HolderList SqliteLog::holdersOf(const Identity& identity) {
+LogStatus SqliteLog::holdersOfEach(std::span<const Identity> identities, const HoldersVisitor& found) {
   const std::lock_guard lock(mutex_);
-  HolderList list;
-  if (database() == nullptr) {
-    list.message = openProblem_;
-    return list;
-  }
-  // One read: a WRITE that ends between the look at address 1 and the serial number shows as one.
+  if (database() == nullptr) return {false, openProblem_};
+  // One read: every identity is looked up in the log as it stood at one moment, whatever other
+  // stations record meanwhile.
   const std::string problem = inTransaction(
-      database_, "BEGIN", [&] { return findHolders(database_, version_, identity, list.holders); });
-  if (!problem.empty()) return {false, name_ + ": " + problem, {}};
-  list.ok = true;
-  return list;
+      database_, "BEGIN", [&] { return findHoldersOfEach(database_, version_, identities, found); });
+  if (!problem.empty()) return {false, name_ + ": " + problem};
+  return {true, {}};
 }
 
 ReservationList SqliteLog::openReservations() {

@@ -35,7 +35,7 @@ class SqliteLog final : public ProgrammingLog {
   LogStatus forEachRecord(const LogFilter& filter, const RecordVisitor& visit) override;
   std::optional<std::uint64_t> countRecords(const LogFilter& filter) override;
   Reservation reserve(const ReservationRequest& request) override;
-  HolderList holdersOf(const Identity& identity) override;
+  LogStatus holdersOfEach(std::span<const Identity> identities, const HoldersVisitor& found) override;
   ReservationList openReservations() override;
   LogStatus release(std::int64_t id, bool written, const LogRecord& record) override;
 

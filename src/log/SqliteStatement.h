@@ -39,6 +39,11 @@ class Statement {
   void bind(int index, std::int64_t number) { sqlite3_bind_int64(statement_, index, number); }
   // SQLITE_ROW while there is a row, SQLITE_DONE after the last, else the error.
   int step() { return sqlite3_step(statement_); }
+  // Ready to be bound and stepped again, as prepared: a statement run for many values is prepared once.
+  void reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
   std::string text(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
     return bytes == nullptr ? std::string()

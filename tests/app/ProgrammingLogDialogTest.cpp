@@ -25,6 +25,7 @@
 #include "log/LogCsv.h"
 #include "log/LogTable.h"
 #include "log/SqliteLog.h"
+#include "support/HoldersOf.h"
 #include "support/ScratchMount.h"
 
 namespace pager {
@@ -33,6 +34,8 @@ namespace {
 using testing::answerFileDialog;
 using testing::choosing;
 using testing::FileDialogAnswer;
+using testing::HolderList;
+using testing::holdersOf;
 using testing::MainWindowTest;
 using testing::ModalWatcher;
 
@@ -316,7 +319,8 @@ TEST_F(ProgrammingLogDialogTest, AReservationLeftOpenIsShownAndReleasedAsAnswere
         << watcher.seen()[0].text.toStdString();
     EXPECT_EQ(box.reservations().empty(), c.released);
     EXPECT_EQ(box.isVisible(), !c.released);
-    const HolderList holders = SqliteLog(database()).holdersOf(identity);
+    SqliteLog reread(database());
+    const HolderList holders = holdersOf(reread, identity);
     ASSERT_TRUE(holders.ok) << holders.message;
     EXPECT_EQ(!holders.holders.empty(), c.stillHeld);
     // What is left for the next case: nothing reserved, and the identity free.

@@ -6,6 +6,7 @@
 #include "LineRig.h"
 #include "image/CodePage.h"
 #include "line/ProductionLine.h"
+#include "support/HoldersOf.h"
 #include "support/LineCases.h"
 #include "support/TempFolder.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 using test::LineCase;
 using test::LineSource;
+using testing::HolderList;
+using testing::holdersOf;
 
 class LineCasesTest : public testing::TempFolder, public ::testing::WithParamInterface<LineCase> {
  protected:
@@ -75,7 +78,7 @@ TEST_P(LineCasesTest, WritesOrRefusesAsTheTableSays) {
   EXPECT_EQ(record.duplicateAllowed, c.duplicateAllowed);
   EXPECT_EQ(record.pool, c.source == LineSource::pool ? test::kLinePool : "");
   EXPECT_EQ(record.source, c.source == LineSource::manifest ? "orders.csv row 1" : "in.sav");
-  const HolderList holders = log->holdersOf(c.identity);
+  const HolderList holders = holdersOf(*log, c.identity);
   ASSERT_TRUE(holders.ok) << holders.message;
   ASSERT_FALSE(holders.holders.empty());
   EXPECT_EQ(holders.holders.back().state, IdentityHolder::State::written) << "written, no longer reserved";

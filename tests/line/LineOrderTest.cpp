@@ -7,12 +7,16 @@
 #include "line/ProductionLine.h"
 #include "log/PendingRecords.h"
 #include "support/EnvironmentVariable.h"
+#include "support/HoldersOf.h"
 #include "support/LineCases.h"
 #include "support/ScratchMount.h"
 #include "support/TempFolder.h"
 
 namespace pager {
 namespace {
+
+using testing::HolderList;
+using testing::holdersOf;
 
 class LineOrderTest : public testing::TempFolder {
  protected:
@@ -106,7 +110,7 @@ TEST_F(LineOrderTest, AFailedWriteGivesItsIdentityBackOrKeepsItSpoiled) {
     ASSERT_EQ(face.outcomes.size(), 1U);
     EXPECT_EQ(face.outcomes[0].headerBegun, spot.spoiled);
     EXPECT_TRUE(log->openReservations().reservations.empty());
-    const HolderList holders = log->holdersOf({test::kLineAddress, test::kLineSerial});
+    const HolderList holders = holdersOf(*log, {test::kLineAddress, test::kLineSerial});
     ASSERT_TRUE(holders.ok) << holders.message;
     if (!spot.spoiled) {
       EXPECT_TRUE(holders.holders.empty()) << "given back";
@@ -149,7 +153,7 @@ TEST_F(LineOrderTest, ARecordWhoseLogWentAwayAmidItsWriteWaitsAndEndsItsReservat
   ASSERT_EQ(log->openProblem(), "");
   EXPECT_EQ(*log->countRecords({}), 1U);
   EXPECT_TRUE(log->openReservations().reservations.empty());
-  const HolderList holders = log->holdersOf({test::kLineAddress, test::kLineSerial});
+  const HolderList holders = holdersOf(*log, {test::kLineAddress, test::kLineSerial});
   ASSERT_EQ(holders.holders.size(), 1U);
   EXPECT_EQ(holders.holders[0].state, IdentityHolder::State::written);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,9 @@ class TracingLog final : public ProgrammingLog {
     trace_.add("reserve");
     return inner_.reserve(request);
   }
-  HolderList holdersOf(const Identity& identity) override { return inner_.holdersOf(identity); }
+  LogStatus holdersOfEach(std::span<const Identity> identities, const HoldersVisitor& found) override {
+    return inner_.holdersOfEach(identities, found);
+  }
   ReservationList openReservations() override { return inner_.openReservations(); }
   LogStatus release(std::int64_t id, bool written, const LogRecord& record) override {
     return inner_.release(id, written, record);

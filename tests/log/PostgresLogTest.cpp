@@ -15,12 +15,14 @@
 #include "SampleRecords.h"
 #include "log/PendingRecords.h"
 #include "log/ProgrammingLog.h"
+#include "support/HoldersOf.h"
 #include "support/PostgresCluster.h"
 #include "support/StateFolder.h"
 
 namespace pager {
 namespace {
 
+using testing::holdersOf;
 using testing::PostgresCluster;
 using testing::StateFolder;
 
@@ -179,13 +181,13 @@ TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLay
   ASSERT_EQ(log->openProblem(), "");
   const auto holderSerials = [&log](const Identity& identity) {
     std::vector<std::string> found;
-    for (const IdentityHolder& holder : log->holdersOf(identity).holders)
+    for (const IdentityHolder& holder : holdersOf(*log, identity).holders)
       found.push_back(holder.identity.serialNumber);
     return found;
   };
   EXPECT_EQ(holderSerials({555, ""}), std::vector<std::string>{"0000000010"});
   EXPECT_EQ(holderSerials({0, "0000000009"}), std::vector<std::string>{"0000000009"});
-  EXPECT_EQ(log->holdersOf({0, "0000000009"}).holders[0].identity.address1, 558U);
+  EXPECT_EQ(holdersOf(*log, {0, "0000000009"}).holders[0].identity.address1, 558U);
   EXPECT_TRUE(holderSerials({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
 }
 

@@ -13,9 +13,13 @@
 
 #include "LogBackendTest.h"
 #include "link/TransferObserver.h"
+#include "support/HoldersOf.h"
 
 namespace pager {
 namespace {
+
+using testing::HolderList;
+using testing::holdersOf;
 
 class ReservationTest : public LogBackendTest {
  public:  // for the cases' lambdas
@@ -52,7 +56,7 @@ class ReservationTest : public LogBackendTest {
     ASSERT_EQ(log_->record(record), "");
   }
   std::vector<IdentityHolder> holders(const Identity& identity) {
-    const HolderList list = log_->holdersOf(identity);
+    const HolderList list = holdersOf(*log_, identity);
     EXPECT_TRUE(list.ok) << list.message;
     return list.holders;
   }

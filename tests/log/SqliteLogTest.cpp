@@ -14,11 +14,14 @@
 #include "log/SqliteLog.h"
 #include "log/SqlitePools.h"
 #include "support/EnvironmentVariable.h"
+#include "support/HoldersOf.h"
 #include "support/TempFolder.h"
 
 namespace pager {
 namespace {
 
+using testing::HolderList;
+using testing::holdersOf;
 using testing::TempFolder;
 
 // Runs `sql` on the database at `path` with a connection of the test's own.
@@ -162,7 +165,7 @@ TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
   EXPECT_EQ(schemaVersion(database()), 4);
   const auto holderRecords = [&log](const Identity& identity) {
     std::vector<std::int64_t> ids;
-    for (const IdentityHolder& holder : log.holdersOf(identity).holders) ids.push_back(holder.record->id);
+    for (const IdentityHolder& holder : holdersOf(log, identity).holders) ids.push_back(holder.record->id);
     return ids;
   };
   EXPECT_EQ(holderRecords({555, ""}), std::vector<std::int64_t>{2});
@@ -186,7 +189,7 @@ TEST_F(SqliteLogTest, ARecordThatWaitedEndsItsReservation) {
   SqliteLog next(database());
   ASSERT_EQ(next.openProblem(), "");
   EXPECT_TRUE(next.openReservations().reservations.empty());
-  const HolderList holders = next.holdersOf({1234000, ""});
+  const HolderList holders = holdersOf(next, {1234000, ""});
   ASSERT_EQ(holders.holders.size(), 1U);
   EXPECT_EQ(holders.holders[0].state, IdentityHolder::State::written);
   EXPECT_EQ(holders.holders[0].record->reservation, reservation.id);
