@@ -196,6 +196,37 @@ TEST_P(ReservationTest, EachHolderIsNamedOnce) {
   EXPECT_EQ(one[0].record->serialNumber, both.serialNumber);
 }
 
+// A whole run's identities looked up at once, more than one query of the server takes: only the
+// held ones are told, each at its place among those asked for, with its holders as a lookup of it
+// alone finds them.
+TEST_P(ReservationTest, ManyIdentitiesAreLookedUpAtOnce) {
+  std::vector<Identity> asked;
+  for (std::uint32_t i = 0; i < 5003; ++i)
+    asked.push_back({2000000 + i, "00000" + std::to_string(50000 + i)});
+  seed(asked[0].address1, asked[0].serialNumber);
+  seed(asked[4999].address1, "0000099999");
+  seed(7, asked[5000].serialNumber);
+  reserved(asked[5002]);
+  const std::size_t shared = 4000;  // held by two pagers: its address 1 and its serial number
+  seed(asked[shared].address1, "0000088888");
+  seed(8, asked[shared].serialNumber);
+
+  std::vector<std::pair<std::size_t, std::vector<IdentityHolder>>> told;
+  const LogStatus read =
+      log_->holdersOfEach(asked, [&](std::size_t index, std::vector<IdentityHolder> found) {
+        told.emplace_back(index, std::move(found));
+      });
+  ASSERT_TRUE(read.ok) << read.message;
+  std::vector<std::size_t> places;
+  for (const auto& [index, found] : told) {
+    places.push_back(index);
+    EXPECT_EQ(found, holders(asked[index])) << index;
+  }
+  EXPECT_EQ(places, (std::vector<std::size_t>{0, shared, 4999, 5000, 5002}));
+  ASSERT_EQ(told[1].second.size(), 2U);
+  EXPECT_TRUE(log_->holdersOfEach({}, [](std::size_t, std::vector<IdentityHolder>) { ADD_FAILURE(); }).ok);
+}
+
 // Stations reserving one identity at once, each with a log object of its own: exactly one gets it.
 TEST_P(ReservationTest, StationsAtOnceReserveAnIdentityOnce) {
   constexpr int kStations = 8;
