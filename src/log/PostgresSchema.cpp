@@ -36,9 +36,11 @@ constexpr const char* kCreateTables =
     // A take looks for the lowest identity given back among every one the pool handed out.
     "CREATE INDEX pool_identities_returned ON pool_identities (pool, idx) WHERE state = 'returned'";
 
-// The identities in use and their reservations, filled from the verified WRITEs logged so far (the
-// latest record of each value winning, where records already broke the rule), the index that
-// finds a pager's address 1 among the records, and a pool identity's state of one used elsewhere.
+// The identities in use and their reservations, filled from the WRITEs logged so far: written by a
+// verified one, spoiled by one that failed after its header page began (its pager may hold the
+// identity), the latest record of each value winning (a later verified WRITE, and where records
+// already broke the rule, a later pager); the index that finds a pager's address 1 among the
+// records, and a pool identity's state of one used elsewhere.
 constexpr const char* kIdentityTables =
     "ALTER TABLE records ADD COLUMN reservation BIGINT NOT NULL DEFAULT 0, "
     "ADD COLUMN duplicate_allowed BOOLEAN NOT NULL DEFAULT FALSE;"
@@ -56,13 +58,16 @@ constexpr const char* kIdentityTables =
     "pool_identities_state_check CHECK (state IN ('taken', 'written', 'spoiled', 'returned', 'used "
     "elsewhere'));"
     "INSERT INTO identities (part, value, state, address1, serial, record) "
-    "SELECT DISTINCT ON (address1) 'address1', convert_to(address1::TEXT, 'UTF8'), 'written', address1, "
-    "serial, id "
-    "FROM records WHERE kind = 'WRITE'::BYTEA AND outcome = 'Write OK!!!'::BYTEA AND address1 <> 0 "
+    "SELECT DISTINCT ON (address1) 'address1', convert_to(address1::TEXT, 'UTF8'), "
+    "CASE WHEN outcome = 'Write OK!!!'::BYTEA THEN 'written' ELSE 'spoiled' END, address1, serial, id "
+    "FROM records WHERE kind = 'WRITE'::BYTEA AND (outcome = 'Write OK!!!'::BYTEA OR header_begun) AND "
+    "address1 <> 0 "
     "ORDER BY address1, id DESC;"
     "INSERT INTO identities (part, value, state, address1, serial, record) "
-    "SELECT DISTINCT ON (serial) 'serial', serial, 'written', address1, serial, id "
-    "FROM records WHERE kind = 'WRITE'::BYTEA AND outcome = 'Write OK!!!'::BYTEA AND serial <> ''::BYTEA "
+    "SELECT DISTINCT ON (serial) 'serial', serial, CASE WHEN outcome = 'Write OK!!!'::BYTEA THEN 'written' "
+    "ELSE 'spoiled' END, address1, serial, id "
+    "FROM records WHERE kind = 'WRITE'::BYTEA AND (outcome = 'Write OK!!!'::BYTEA OR header_begun) AND "
+    "serial <> ''::BYTEA "
     "ORDER BY serial, id DESC";
 
 // Step N takes a database of version N - 1 to version N; a new layout adds a step at the end.

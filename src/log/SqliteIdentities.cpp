@@ -207,9 +207,13 @@ std::string endReservation(sqlite3* database, std::int64_t id, std::int64_t reco
 }  // namespace
 
 std::string identityTables() {
-  const std::string verified = "kind = 'WRITE' AND outcome = '" + std::string(kWriteOkMessage) + "'";
-  // A log whose records already broke the rule gives each value to its latest verified WRITE:
-  // MAX(id) takes the other columns from the row it picks.
+  const std::string ok = "'" + std::string(kWriteOkMessage) + "'";
+  // A WRITE that failed after its header page began may have left its identity in its pager,
+  // which holds it as spoiled; a later verified WRITE of the value holds it as written. A log whose
+  // records already broke the rule gives each value to its latest such WRITE: MAX(id) takes the
+  // other columns from the row it picks.
+  const std::string holding = "kind = 'WRITE' AND (outcome = " + ok + " OR header_begun = 1)";
+  const std::string state = "CASE WHEN outcome = " + ok + " THEN 'written' ELSE 'spoiled' END";
   return "ALTER TABLE records ADD COLUMN reservation INTEGER NOT NULL DEFAULT 0; "
          "ALTER TABLE records ADD COLUMN duplicate_allowed INTEGER NOT NULL DEFAULT 0; "
          "CREATE INDEX records_time ON records (time); "
@@ -228,13 +232,13 @@ std::string identityTables() {
          "PRIMARY KEY (part, value)) WITHOUT ROWID; "
          "CREATE INDEX identities_reservation ON identities (reservation) WHERE reservation IS NOT NULL; "
          "INSERT INTO identities (part, value, state, address1, serial, record) "
-         "SELECT 'address1', CAST(address1 AS TEXT), 'written', address1, serial, MAX(id) FROM records "
-         "WHERE " +
-         verified +
+         "SELECT 'address1', CAST(address1 AS TEXT), " +
+         state + ", address1, serial, MAX(id) FROM records WHERE " + holding +
          " AND address1 <> 0 GROUP BY address1; "
          "INSERT INTO identities (part, value, state, address1, serial, record) "
-         "SELECT 'serial', serial, 'written', address1, serial, MAX(id) FROM records WHERE " +
-         verified + " AND serial <> '' GROUP BY serial";
+         "SELECT 'serial', serial, " +
+         state + ", address1, serial, MAX(id) FROM records WHERE " + holding +
+         " AND serial <> '' GROUP BY serial";
 }
 
 Reservation reserveIdentity(sqlite3* database, const ReservationRequest& request, const std::string& now) {

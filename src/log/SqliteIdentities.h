@@ -17,7 +17,8 @@
 
 namespace pager::sqlite {
 
-// The tables and indexes of schema version 4, and the identities the log's verified WRITEs hold.
+// The tables and indexes of schema version 4, and the identities the log's WRITEs hold: written by
+// a verified one, spoiled by one that failed after its header page began.
 std::string identityTables();
 
 // Reserves `request.identity`, stamped `now`: reserved with its id, held with its holders (and

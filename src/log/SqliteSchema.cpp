@@ -53,7 +53,7 @@ bool toVersion3(sqlite3* database, std::string& problem) {
          execute(database, kCreatePoolTables, problem);
 }
 
-// The identities in use and their reservations, filled from the verified WRITEs logged so far;
+// The identities in use and their reservations, filled from the WRITEs logged so far;
 // the indexes that let a pager's check find its identity without reading the whole log.
 bool toVersion4(sqlite3* database, std::string& problem) {
   return execute(database, identityTables().c_str(), problem);

@@ -22,6 +22,7 @@
 namespace pager {
 namespace {
 
+using testing::HolderList;
 using testing::holdersOf;
 using testing::PostgresCluster;
 using testing::StateFolder;
@@ -165,30 +166,49 @@ TEST_F(PostgresLogTest, AReservationWhileTheServerIsDownFails) {
   EXPECT_TRUE(reservation.message.starts_with(log->name() + ": ")) << reservation.message;
 }
 
-// A database of the first layout gets the identities in use from its verified WRITEs, the latest
-// of each value winning where its records already gave one to two pagers.
-TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfTheFirstLayout) {
+// A database of the first layout gets the identities in use from its verified WRITEs, and as
+// spoiled from those that failed after their header page began, the latest of each value winning
+// where its records already gave one to two pagers.
+TEST_F(PostgresLogTest, TheIdentitiesInUseComeFromTheWritesOfTheFirstLayout) {
+  const auto begun = [](LogRecord record) {
+    record.headerBegun = true;
+    return record;
+  };
   {
     const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
-    for (const LogRecord& record : {sample("2025-01-01T00:00:00Z", "0000000009", 555),
-                                    sample("2025-01-02T00:00:00Z", "0000000010", 555),
-                                    sample("2025-01-03T00:00:00Z", "0000000011", 556, "Write Error!!!"),
-                                    sample("2025-01-04T00:00:00Z", "0000000009", 558)})
+    for (const LogRecord& record :
+         {sample("2025-01-01T00:00:00Z", "0000000009", 555),
+          sample("2025-01-02T00:00:00Z", "0000000010", 555),
+          sample("2025-01-03T00:00:00Z", "0000000011", 556, "Write Error!!!"),
+          sample("2025-01-04T00:00:00Z", "0000000009", 558),
+          begun(sample("2025-01-05T00:00:00Z", "0000000020", 560, "Write Error!!!")),
+          begun(sample("2025-01-06T00:00:00Z", "0000000021", 561, "Write Error!!!")),
+          sample("2025-01-07T00:00:00Z", "0000000021", 561),
+          sample("2025-01-08T00:00:00Z", "0000000020", 560, "Write Error!!!")})
       ASSERT_EQ(log->record(record), "");
   }
   toFirstLayout();
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(uri_);
   ASSERT_EQ(log->openProblem(), "");
-  const auto holderSerials = [&log](const Identity& identity) {
+  using State = IdentityHolder::State;
+  const auto holderSerials = [&log](const Identity& identity, State state = State::written) {
     std::vector<std::string> found;
-    for (const IdentityHolder& holder : holdersOf(*log, identity).holders)
+    for (const IdentityHolder& holder : holdersOf(*log, identity).holders) {
+      EXPECT_EQ(holder.state, state) << holder.identity.serialNumber;
       found.push_back(holder.identity.serialNumber);
+    }
     return found;
   };
   EXPECT_EQ(holderSerials({555, ""}), std::vector<std::string>{"0000000010"});
   EXPECT_EQ(holderSerials({0, "0000000009"}), std::vector<std::string>{"0000000009"});
   EXPECT_EQ(holdersOf(*log, {0, "0000000009"}).holders[0].identity.address1, 558U);
   EXPECT_TRUE(holderSerials({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
+  EXPECT_EQ(holderSerials({560, "0000000020"}, State::spoiled), std::vector<std::string>{"0000000020"})
+      << "spoiled once its header page began, whatever failed later";
+  const HolderList written = holdersOf(*log, {561, "0000000021"});
+  ASSERT_EQ(written.holders.size(), 1U);
+  EXPECT_EQ(written.holders[0].state, State::written) << "written later";
+  EXPECT_EQ(written.holders[0].record->time, "2025-01-07T00:00:00Z");
 }
 
 // Opened to read only, the log is read as it stands, and the server refuses it any write.

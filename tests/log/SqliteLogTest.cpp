@@ -133,14 +133,16 @@ TEST_F(SqliteLogTest, AnOldDatabaseIsMigratedAndKeepsItsRows) {
   }
 }
 
-// The identities a log of version 3 holds come from its verified WRITEs, the latest of each value
-// winning, even where its records already gave one identity to two pagers.
-TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
-  const auto row = [](int id, const char* kind, const char* outcome, int address1, const char* serial) {
+// The identities a log of version 3 holds come from its verified WRITEs, and as spoiled from those
+// that failed after their header page began, the latest of each value winning, even where its
+// records already gave one identity to two pagers.
+TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheWritesOfAnOlderLog) {
+  const auto row = [](int id, const char* kind, const char* outcome, int address1, const char* serial,
+                      int headerBegun = 0) {
     return "INSERT INTO records VALUES (" + std::to_string(id) + ", '2025-01-0" + std::to_string(id) +
            "T00:00:00Z', 'old-host', 'old-user', '2-1', '" + kind + "', '" + outcome + "', " +
-           std::to_string(address1) + ", 0, 0, 0, 0, 0, 0, 0, '" + serial +
-           "', 'abc', 'old.sav', '', '', 0);";
+           std::to_string(address1) + ", 0, 0, 0, 0, 0, 0, 0, '" + serial + "', 'abc', 'old.sav', '', '', " +
+           std::to_string(headerBegun) + ");";
   };
   runSql(database(),
          std::string(kFirstRecordsTable) +
@@ -152,20 +154,28 @@ TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
              row(2, "WRITE", "Write OK!!!", 555, "0000000010") +
              row(3, "WRITE", "Write Error!!!", 556, "0000000011") +
              row(4, "READ", "Read OK!!!", 557, "0000000012") +
-             row(5, "WRITE", "Write OK!!!", 558, "0000000009"));
+             row(5, "WRITE", "Write OK!!!", 558, "0000000009") +
+             row(6, "WRITE", "Write Error!!!", 560, "0000000020", 1) +
+             row(7, "WRITE", "Write Error!!!", 561, "0000000021", 1) +
+             row(8, "WRITE", "Write OK!!!", 561, "0000000021") +
+             row(9, "WRITE", "Write Error!!!", 560, "0000000020"));
   {
     SqliteLog asItStands(database(), LogAccess::readOnly);
     ASSERT_EQ(asItStands.openProblem(), "");
-    EXPECT_EQ(queryRecords(asItStands, {}).records.size(), 5U);
+    EXPECT_EQ(queryRecords(asItStands, {}).records.size(), 9U);
     EXPECT_TRUE(asItStands.openReservations().ok);
     EXPECT_EQ(schemaVersion(database()), 3) << "opened to read, nothing is migrated";
   }
   SqliteLog log(database());
   ASSERT_EQ(log.openProblem(), "");
   EXPECT_EQ(schemaVersion(database()), 4);
-  const auto holderRecords = [&log](const Identity& identity) {
+  using State = IdentityHolder::State;
+  const auto holderRecords = [&log](const Identity& identity, State state = State::written) {
     std::vector<std::int64_t> ids;
-    for (const IdentityHolder& holder : holdersOf(log, identity).holders) ids.push_back(holder.record->id);
+    for (const IdentityHolder& holder : holdersOf(log, identity).holders) {
+      EXPECT_EQ(holder.state, state) << "record " << holder.record->id;
+      ids.push_back(holder.record->id);
+    }
     return ids;
   };
   EXPECT_EQ(holderRecords({555, ""}), std::vector<std::int64_t>{2});
@@ -173,6 +183,9 @@ TEST_F(SqliteLogTest, TheIdentitiesInUseComeFromTheVerifiedWritesOfAnOlderLog) {
   EXPECT_EQ(holderRecords({0, "0000000010"}), std::vector<std::int64_t>{2});
   EXPECT_TRUE(holderRecords({556, "0000000011"}).empty()) << "a failed WRITE holds nothing";
   EXPECT_TRUE(holderRecords({557, "0000000012"}).empty()) << "a READ holds nothing";
+  EXPECT_EQ(holderRecords({560, "0000000020"}, State::spoiled), std::vector<std::int64_t>{6})
+      << "spoiled once its header page began, whatever failed later";
+  EXPECT_EQ(holderRecords({561, "0000000021"}), std::vector<std::int64_t>{8}) << "written later";
   EXPECT_EQ(log.reserve({{555, "0000000099"}, "bench-2 1-1", "", {}, false}).outcome,
             Reservation::Outcome::held);
 }
