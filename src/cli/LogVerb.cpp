@@ -51,11 +51,19 @@ LogFilter filterOf(const LogOptions& options) {
 
 LogStatus printJson(ProgrammingLog& log, const LogFilter& filter, std::ostream& out) {
   return log.forEachRecord(filter, [&out](const LogRecord& record) {
-    const nlohmann::ordered_json line{
-        {"time", record.time},       {"host", record.host},           {"user", record.user},
-        {"port", record.port},       {"kind", kindName(record.kind)}, {"outcome", record.outcome},
-        {"address", record.address}, {"serial", record.serialNumber}, {"sha256", record.imageSha256},
-        {"source", record.source},   {"backup", record.backup}};
+    const nlohmann::ordered_json line{{"time", record.time},
+                                      {"host", record.host},
+                                      {"user", record.user},
+                                      {"port", record.port},
+                                      {"kind", kindName(record.kind)},
+                                      {"outcome", record.outcome},
+                                      {"address", record.address},
+                                      {"serial", record.serialNumber},
+                                      {"sha256", record.imageSha256},
+                                      {"source", record.source},
+                                      {"backup", record.backup},
+                                      {"pool", record.pool},
+                                      {"duplicateAllowed", record.duplicateAllowed}};
     // A file name is bytes; one that is no UTF-8 still gives a line of JSON.
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return static_cast<bool>(out);

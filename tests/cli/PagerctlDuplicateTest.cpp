@@ -61,6 +61,22 @@ class PagerctlDuplicate : public PagerctlOnline {
   }
 };
 
+// A duplicate written on purpose says so in the log, which scripts read as JSON.
+TEST_F(PagerctlDuplicate, AnIdentityWrittenOverItsHolderOnPurposeIsRecordedSo) {
+  ASSERT_EQ(pagerctl("write in.sav -q --log-db log.sqlite3 --simulator=first.flash").status, 0);
+  ASSERT_NE(pagerctl("write in.sav -q --log-db log.sqlite3 --simulator=second.flash").status, 0);
+  const Outcome forced =
+      pagerctl("write in.sav -q --log-db log.sqlite3 --simulator=second.flash --allow-duplicate");
+  ASSERT_EQ(forced.status, 0) << forced.err;
+
+  const std::vector<nlohmann::json> found = records();
+  ASSERT_EQ(found.size(), 2U) << "the refused WRITE reserved nothing, and leaves no record";
+  EXPECT_EQ(found[0]["duplicateAllowed"], false);
+  EXPECT_EQ(found[1]["duplicateAllowed"], true);
+  EXPECT_EQ(found[1]["outcome"], "Write OK!!!");
+  EXPECT_EQ(found[1]["pool"], "");
+}
+
 // "address 1 100 ... was written into ... on 2026-05-01T09:00:00Z by tech on bench-2, from old.sav".
 const std::string kEarlier = std::string(" on ") + test::kEarlierTime + " by tech on bench-2, from old.sav";
 const std::string kPagerName = "pagerctl: pager 1 of 1 (address 1 100, serial number 0000000001) ";

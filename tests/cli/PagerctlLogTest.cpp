@@ -399,7 +399,9 @@ TEST_F(PagerctlLogQuery, CsvAndJsonGiveEveryField) {
        "{\"time\":\"2026-05-01T09:00:00Z\",\"host\":\"bench\",\"user\":\"tech\",\"port\":\"1-1\","
        "\"kind\":\"WRITE\",\"outcome\":\"Write OK!!!\",\"address\":[1001,0,0,0,0,0,0,0],"
        "\"serial\":\"0000000001\",\"sha256\":\"" +
-           sha + "\",\"source\":\"in.sav\",\"backup\":\"bak/0000000007-20260501-110000.sav\"}\n"},
+           sha +
+           "\",\"source\":\"in.sav\",\"backup\":\"bak/"
+           "0000000007-20260501-110000.sav\",\"pool\":\"\",\"duplicateAllowed\":false}\n"},
   };
   for (const auto& [options, expected] : cases) {
     const Outcome run = pagerctl("log " + options);
