@@ -1,5 +1,6 @@
 #include "app/PageTabs.h"
 
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -28,9 +29,27 @@ PageTabs::PageTabs(QWidget* parent) : QWidget(parent), tabBar_(new PageTabBar(th
   tabBar_->setExpanding(false);
   tabBar_->setElideMode(Qt::ElideNone);
   tabBar_->setUsesScrollButtons(true);
-  tabBar_->setFocusPolicy(Qt::ClickFocus);
+  // Tab reaches the tab bar, where the arrow keys change pages.
+  tabBar_->setFocusPolicy(Qt::StrongFocus);
   tabBar_->setAttribute(Qt::WA_Hover);
   connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { selectionChanged(index); });
+  addStepKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+  addStepKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+              -1);
+}
+
+// The keys work anywhere in the window, whichever control has the focus.
+void PageTabs::addStepKeys(const QList<QKeySequence>& keys, int step) {
+  auto* shortcut = new QShortcut(this);
+  shortcut->setKeys(keys);
+  shortcut->setContext(Qt::WindowShortcut);
+  connect(shortcut, &QShortcut::activated, this, [this, step] { stepPage(step); });
+}
+
+void PageTabs::stepPage(int step) {
+  const int count = tabBar_->count();
+  if (count > 0) tabBar_->setCurrentIndex((tabBar_->currentIndex() + step + count) % count);
 }
 
 void PageTabs::addPage(QWidget* page, const QString& caption) {

@@ -2,6 +2,8 @@
 // The main window's tab control: one tab per editing page, and exactly one page visible, the
 // selected tab's, at the page origin. Pages are only shown and hidden here, never resized.
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -28,6 +30,9 @@ class PageTabs : public QWidget {
 
  private:
   void selectionChanged(int index);
+  void addStepKeys(const QList<QKeySequence>& keys, int step);
+  // Moves `step` pages on, wrapping round at either end.
+  void stepPage(int step);
 
   QTabBar* tabBar_;
   std::vector<QPointer<QWidget>> pages_;
