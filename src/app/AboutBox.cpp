@@ -3,13 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/Captions.h"
 #include "app/ProgramIcon.h"
 #include "pages/DialogTemplate.h"
 #include "pages/TemplateBuilder.h"
 
 namespace pager {
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(bool chinese, QWidget* parent) : QDialog(parent) {
   const DialogTemplate& about = dialogTemplate(100);
   const ControlTable controls =
       buildControls(this, about, [](const ControlSpec& entry, QWidget* parent) -> QWidget* {
@@ -20,7 +21,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
       });
   setWindowTitle(about.caption);
   setFixedSize(size());
-  if (auto* ok = controls.byId<QPushButton>(1)) connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  // The template's OK is in Chinese whatever the window's language.
+  if (auto* ok = controls.byId<QPushButton>(1)) {
+    ok->setText(windowText("buttonOk", chinese));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  }
 }
 
 }  // namespace pager

@@ -1,5 +1,5 @@
 #pragma once
-// The About box (template 100): icon, program name, OK.
+// The About box (template 100): icon, program name, OK in the window's language.
 
 #include <QDialog>
 
@@ -7,7 +7,7 @@ namespace pager {
 
 class AboutBox : public QDialog {
  public:
-  explicit AboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(bool chinese, QWidget* parent = nullptr);
 };
 
 }  // namespace pager

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/AboutBox.h"
+#include "app/BoxButtons.h"
 #include "app/Captions.h"
 #include "app/DuplicateQuestion.h"
 #include "app/FileMessages.h"
@@ -271,6 +272,7 @@ bool MainWindow::mayEnd() {
   if (!hasUnsavedEdits()) return true;
   QMessageBox box(QMessageBox::Warning, windowCaption(), windowText("unsavedEdits", chineseCaptions_),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  nameButtons(box, chineseCaptions_);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
@@ -357,6 +359,7 @@ void MainWindow::showLogWarning(std::string_view text, const std::vector<std::st
   QMessageBox box(QMessageBox::Warning, windowCaption(),
                   windowText(text, chineseCaptions_).arg(lines.join(QLatin1Char('\n'))), QMessageBox::Ok,
                   this);
+  nameButtons(box, chineseCaptions_);
   box.exec();
 }
 
@@ -397,6 +400,7 @@ void MainWindow::showIdentityRefusal(const PagerOutcome& refused) {
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::error ? QMessageBox::Critical : QMessageBox::Information,
                   windowCaption(), text, QMessageBox::Ok, this);
+  nameButtons(box, chineseCaptions_);
   box.exec();
 }
 
@@ -464,7 +468,7 @@ bool MainWindow::refusesSettings(bool writing) {
 }
 
 void MainWindow::showAbout() {
-  AboutBox about(this);
+  AboutBox about(chineseCaptions_, this);
   about.exec();
 }
 
@@ -547,6 +551,7 @@ void MainWindow::loadImageFile() {
 bool MainWindow::confirmForeignImage(const QString& path) {
   QMessageBox box(QMessageBox::Question, windowTitle(), foreignImageQuestion(path, chineseCaptions_),
                   QMessageBox::Yes | QMessageBox::No, this);
+  nameButtons(box, chineseCaptions_);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
@@ -556,6 +561,7 @@ bool MainWindow::confirmForeignImage(const QString& path) {
 // technician says otherwise: No is the default, so Enter leaves the pager untouched.
 bool MainWindow::confirmRisk(const QString& question) {
   QMessageBox box(QMessageBox::Warning, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
+  nameButtons(box, chineseCaptions_);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;

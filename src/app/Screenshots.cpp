@@ -140,7 +140,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
       ok &= save(window, folder,
                  QStringLiteral("%1-tab%2.png").arg(language.name).arg(tab + 1, 2, 10, QLatin1Char('0')));
     }
-    AboutBox about(&window);
+    AboutBox about(window.chineseCaptions(), &window);
     about.show();
     ok &= save(about, folder, QStringLiteral("%1-about.png").arg(language.name));
     ProgrammingLogDialog log(database.string(), start.path().toStdString(), window.chineseCaptions(),

@@ -13,6 +13,7 @@
 #include "MainWindowFixture.h"
 #include "PageTestSupport.h"
 #include "app/AboutBox.h"
+#include "app/BoxButtons.h"
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "pages/DialogTemplate.h"
@@ -123,6 +124,50 @@ TEST_F(MainWindowTest, OnePageIsShownAtATime) {
   }
 }
 
+struct PageKeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int step;
+};
+void PrintTo(const PageKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class PageKey : public MainWindowTest, public ::testing::WithParamInterface<PageKeyCase> {};
+
+// From a control of the page, the key steps through every page and wraps round at the end.
+TEST_P(PageKey, StepsToTheNextOrPreviousPageWrapping) {
+  start();
+  QApplication::setActiveWindow(window_.get());
+  const PageKeyCase& c = GetParam();
+  int index = 0;
+  for (int i = 0; i <= kPageCount; ++i) {
+    auto* field = window_->page(index)->findChild<QLineEdit*>();
+    QWidget* focus = field ? static_cast<QWidget*>(field) : button(kWriteButton);
+    focus->setFocus();
+    QTest::keyClick(focus, c.key, c.modifiers);
+    index = (index + c.step + kPageCount) % kPageCount;
+    ASSERT_EQ(window_->tabControl()->tabBar()->currentIndex(), index) << "press " << i;
+    expectOnlyPageShown(*window_, index);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PageKey,
+                         ::testing::Values(PageKeyCase{"CtrlTab", Qt::Key_Tab, Qt::ControlModifier, 1},
+                                           PageKeyCase{"CtrlShiftTab", Qt::Key_Backtab,
+                                                       Qt::ControlModifier | Qt::ShiftModifier, -1},
+                                           PageKeyCase{"CtrlPgDn", Qt::Key_PageDown, Qt::ControlModifier, 1},
+                                           PageKeyCase{"CtrlPgUp", Qt::Key_PageUp, Qt::ControlModifier, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, TabReachesTheTabBar) {
+  start();
+  QApplication::setActiveWindow(window_.get());
+  button(kWriteButton)->setFocus();
+  for (int i = 0; i < 200 && QApplication::focusWidget() != window_->tabControl()->tabBar(); ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window_->tabControl()->tabBar());
+}
+
 TEST_F(MainWindowTest, KeySetPagesMakeTheirControlsWhenFirstShown) {
   start();
   for (int i = 0; i < kFirstKeySetPage; ++i) EXPECT_TRUE(window_->page(i)->hasControls()) << i;
@@ -152,14 +197,17 @@ TEST_F(MainWindowTest, WindowMenuEndsWithTheAboutItem) {
   EXPECT_TRUE(window_->isVisible());
 }
 
-TEST(AboutBox, FollowsTemplate100) {
-  AboutBox about;
+// The OK button speaks the window's language; the rest of the box is the template's in both.
+class AboutBoxLanguage : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AboutBoxLanguage, FollowsTemplate100) {
+  AboutBox about(GetParam());
   const DialogUnits units(dialogFont(dialogTemplate(100)));
   EXPECT_EQ(about.windowTitle(), "About  TL5520");
   EXPECT_EQ(about.size(), units.toPixels(235, 71));
   auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
   ASSERT_NE(ok, nullptr);
-  EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
+  EXPECT_EQ(ok->text(), GetParam() ? QString::fromUtf8("确定") : QStringLiteral("OK"));
   EXPECT_EQ(ok->pos(), units.toPixels(DialogRect{88, 41, 0, 0}).topLeft());
   const auto labels = about.findChildren<QLabel*>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
@@ -169,6 +217,26 @@ TEST(AboutBox, FollowsTemplate100) {
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
     return !label->pixmap().isNull() && label->pos() == units.toPixels(DialogRect{11, 17, 0, 0}).topLeft();
   }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AboutBoxLanguage, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Chinese" : "English"; });
+
+// Whatever translation of Qt is loaded, a box's buttons speak the window's language only.
+TEST(BoxButtons, NameEveryButtonInOneLanguage) {
+  const QStringList english{"OK", "&Yes", "&No", "Save", "Discard", "Cancel"};
+  const QStringList chinese = QString::fromUtf8("确定,是(&Y),否(&N),保存,丢弃,取消").split(',');
+  const QMessageBox::StandardButton order[] = {QMessageBox::Ok,   QMessageBox::Yes,     QMessageBox::No,
+                                               QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel};
+  for (const bool inChinese : {false, true}) {
+    QMessageBox box(QMessageBox::Warning, "t", "x",
+                    QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Save |
+                        QMessageBox::Discard | QMessageBox::Cancel);
+    nameButtons(box, inChinese);
+    QStringList texts;
+    for (const QMessageBox::StandardButton which : order) texts << box.button(which)->text();
+    EXPECT_EQ(texts, inChinese ? chinese : english);
+  }
 }
 
 TEST_F(MainWindowTest, SecondFunctionKeyBeforeTheTickReplacesTheFirst) {
