@@ -49,6 +49,12 @@ void discarding(QWidget* modal) {
 
 enum class Edits { none, answeredSave, answeredDiscard, answeredCancel };
 
+QMessageBox::StandardButton answerOf(Edits edits) {
+  return edits == Edits::answeredSave      ? QMessageBox::Save
+         : edits == Edits::answeredDiscard ? QMessageBox::Discard
+                                           : QMessageBox::Cancel;
+}
+
 struct EndCase {
   Ending ending;
   Edits edits;
@@ -113,9 +119,7 @@ TEST_P(EndingTheWindow, AsksOnlyWhenThereAreUnsavedEdits) {
     typeAddress("123456");
     EXPECT_EQ(window_->windowTitle(), "*" + kCaption);
   }
-  const QMessageBox::StandardButton answer = edits == Edits::answeredSave      ? QMessageBox::Save
-                                             : edits == Edits::answeredDiscard ? QMessageBox::Discard
-                                                                               : QMessageBox::Cancel;
+  const QMessageBox::StandardButton answer = answerOf(edits);
   FileDialogAnswer file = choosing("kept.sav");
   QStringList buttons;
   ModalWatcher watcher(testing::answerFileDialog(file, [&](QWidget* modal) {
@@ -327,9 +331,7 @@ TEST_P(ReplacingTheSettings, AsksFirstOnlyWithUnsavedEdits) {
     ASSERT_TRUE(saveImageFile(image, path("other.sav").toStdString()).ok);
   }
   if (edits != Edits::none) typeAddress("777");
-  const QMessageBox::StandardButton answer = edits == Edits::answeredSave      ? QMessageBox::Save
-                                             : edits == Edits::answeredDiscard ? QMessageBox::Discard
-                                                                               : QMessageBox::Cancel;
+  const QMessageBox::StandardButton answer = answerOf(edits);
   QStringList questions;
   ModalWatcher watcher([&](QWidget* modal) {
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
