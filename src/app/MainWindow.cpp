@@ -75,6 +75,13 @@ bool isUserInput(const QEvent* event) {
   }
 }
 
+// The increments are kept in no file and no pager: ticking one is no edit to lose.
+PagerSettings withoutIncrements(PagerSettings settings) {
+  settings.address.inc = 0;
+  settings.function.serialNumberInc = 0;
+  return settings;
+}
+
 QString windowCaption() { return QString::fromUtf8(kWindowTitle); }
 
 // Qt's own texts (the buttons of message boxes, the file dialogs) in Chinese, when Debian's
@@ -261,16 +268,18 @@ PagerSettings MainWindow::settingsShown() {
 bool MainWindow::hasUnsavedEdits() {
   // The settings belong to a running transfer, and the pages cannot be edited meanwhile.
   if (transferBusy()) return false;
-  return settingsShown() != savedSettings_;
+  return withoutIncrements(settingsShown()) != withoutIncrements(savedSettings_);
 }
 
 void MainWindow::showUnsavedEdits() {
   setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption());
 }
 
-bool MainWindow::mayEnd() {
+bool MainWindow::mayEnd() { return mayReplaceEdits("unsavedEdits"); }
+
+bool MainWindow::mayReplaceEdits(std::string_view question) {
   if (!hasUnsavedEdits()) return true;
-  QMessageBox box(QMessageBox::Warning, windowCaption(), windowText("unsavedEdits", chineseCaptions_),
+  QMessageBox box(QMessageBox::Warning, windowCaption(), windowText(question, chineseCaptions_),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   nameButtons(box, chineseCaptions_);
   box.setDefaultButton(QMessageBox::Save);
@@ -524,7 +533,7 @@ bool MainWindow::saveImageFile() {
 }
 
 void MainWindow::loadImageFile() {
-  if (transferBusy()) return;
+  if (transferBusy() || !mayReplaceEdits("unsavedEditsBeforeLoad")) return;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::load, workDirectory_);
   if (path.isEmpty()) return;
   // Loaded aside first: a file refused, or not wanted after all, leaves image and pages as they were.
@@ -568,7 +577,7 @@ bool MainWindow::confirmRisk(const QString& question) {
 }
 
 void MainWindow::startRead() {
-  if (transferBusy()) return;
+  if (transferBusy() || !mayReplaceEdits("unsavedEditsBeforeRead")) return;
   transfers_->startRead();
 }
 
@@ -639,7 +648,7 @@ void MainWindow::runShortcut(std::uint8_t code) {
       QMetaObject::invokeMethod(this, &MainWindow::loadImageFile, Qt::QueuedConnection);
       break;
     case kShortcutRead:
-      startRead();
+      QMetaObject::invokeMethod(this, &MainWindow::startRead, Qt::QueuedConnection);
       break;
     case kShortcutRefreshAddressPage:
       // The address settings belong to a running WRITE until it ends; refresh after it. What was

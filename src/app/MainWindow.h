@@ -65,7 +65,8 @@ class MainWindow : public QDialog {
              std::filesystem::path workDirectory, LogChoice log, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Commands of the buttons and the function keys. SAVE tells whether the file was written.
+  // Commands of the buttons and the function keys. SAVE tells whether the file was written. READ
+  // and LOAD replace the pages' settings: with unsaved edits they ask first, as EXIT does.
   bool saveImageFile();
   void loadImageFile();
   void startRead();
@@ -90,7 +91,7 @@ class MainWindow : public QDialog {
   void accept() override;
   void reject() override;
   // Whether the pages hold edits that are in no file and no pager: settings changed since the
-  // start, the last LOAD, SAVE, successful READ or verified WRITE.
+  // start, the last LOAD, SAVE, successful READ or verified WRITE. The increments are none.
   bool hasUnsavedEdits();
   // Whether the window may end: without unsaved edits at once; with them, once the user has
   // saved or discarded them.
@@ -132,6 +133,9 @@ class MainWindow : public QDialog {
   PagerSettings settingsShown();
   // The caption shows an asterisk while there are unsaved edits.
   void showUnsavedEdits();
+  // Whether the edits may give way: none, or the user has saved or discarded them when asked
+  // the window's text `question`.
+  bool mayReplaceEdits(std::string_view question);
   // Ends the window as accept() (`accepted`) or reject() would, once the user agrees.
   void end(bool accepted);
   void askEndOfSession(QSessionManager& manager);

@@ -137,11 +137,19 @@ class PagesEndToEnd : public MainWindowTest, public ::testing::WithParamInterfac
     button(command)->click();
     ASSERT_EQ(watcher.count(), 1U) << name;
   }
-  void transfer(MainControl command) {
-    ModalWatcher watcher;
+  // The transfer, its `questions` about unsaved edits answered Discard.
+  void transfer(MainControl command, std::size_t questions = 0) {
+    ModalWatcher watcher([](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box && box->button(QMessageBox::Discard))
+        box->button(QMessageBox::Discard)->click();
+      else
+        testing::closeModal(modal);
+    });
     button(command)->click();
-    ASSERT_TRUE(testing::transferEnded(*window_, watcher, 1));
-    EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Information) << watcher.seen()[0].text.toStdString();
+    ASSERT_TRUE(testing::transferEnded(*window_, watcher, questions + 1));
+    const testing::SeenModal& message = watcher.seen()[questions];
+    EXPECT_EQ(message.icon, QMessageBox::Information) << message.text.toStdString();
   }
 };
 
@@ -159,7 +167,7 @@ TEST_P(PagesEndToEnd, WhatWasTypedComesBackFromThePagerAsItWasSaved) {
   throughDialog(kLoadButton, "typed.sav");
   transfer(kWriteButton);
   showSettings(PagerSettings{});
-  transfer(kReadButton);
+  transfer(kReadButton, 1);
   throughDialog(kSaveButton, "again.sav");
   ASSERT_EQ(fileBytes(path("typed.sav")).size(), static_cast<qsizetype>(kImageSize));
   EXPECT_EQ(fileBytes(path("again.sav")), fileBytes(path("typed.sav")));

@@ -79,11 +79,22 @@ class LoadTest : public testing::MainWindowTest {
   std::vector<SeenModal> load(const char* name, ModalWatcher::Answer answer = testing::closeModal) {
     return loadPath(path(name), std::move(answer));
   }
+  // The text typed is discarded when LOAD asks about it, before its file dialog.
   std::vector<SeenModal> loadPath(const QString& file, ModalWatcher::Answer answer = testing::closeModal) {
     FileDialogAnswer dialog = choosing(file);
-    ModalWatcher watcher(answerFileDialog(dialog, std::move(answer)));
+    std::size_t questions = 0;
+    ModalWatcher watcher(answerFileDialog(dialog, [&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box && box->button(QMessageBox::Discard)) {
+        ++questions;
+        box->button(QMessageBox::Discard)->click();
+        return;
+      }
+      answer(modal);
+    }));
     button(kLoadButton)->click();
-    return {watcher.seen().begin() + (watcher.count() > 0 ? 1 : 0), watcher.seen().end()};
+    const std::size_t before = std::min(watcher.count(), questions + 1);
+    return {watcher.seen().begin() + static_cast<std::ptrdiff_t>(before), watcher.seen().end()};
   }
   void expectUnchanged() const {
     EXPECT_EQ(window_->image(), imageBefore_);

@@ -168,16 +168,19 @@ TEST_P(MainWindowUnrecordable, AsksFirstAndGoesOnWithoutTheLogOnlyWhenTold) {
     MainControl command;
     QMessageBox::StandardButton button;
     std::size_t boxes;  // the question's, and the transfer's own
+    std::size_t edits;  // READ first asks about the edits WRITE did not put into the pager
   };
   std::size_t seen = 0;
   for (const Answer answer :
-       {Answer{kWriteButton, QMessageBox::No, 1}, Answer{kReadButton, QMessageBox::No, 1},
-        Answer{kWriteButton, QMessageBox::Yes, 2}}) {
+       {Answer{kWriteButton, QMessageBox::No, 1, 0}, Answer{kReadButton, QMessageBox::No, 2, 1},
+        Answer{kWriteButton, QMessageBox::Yes, 2, 0}}) {
     SCOPED_TRACE(::testing::Message() << answer.command << " " << answer.button);
     ModalWatcher watcher([&answer](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       ASSERT_NE(box, nullptr);
-      if (box->icon() == QMessageBox::Warning) {
+      if (box->button(QMessageBox::Discard)) {
+        box->button(QMessageBox::Discard)->click();
+      } else if (box->icon() == QMessageBox::Warning) {
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
         EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
         box->button(answer.button)->click();
@@ -186,7 +189,7 @@ TEST_P(MainWindowUnrecordable, AsksFirstAndGoesOnWithoutTheLogOnlyWhenTold) {
       }
     });
     ASSERT_NO_FATAL_FAILURE(transfer(answer.command, watcher, answer.boxes));
-    const testing::SeenModal& question = watcher.seen()[0];
+    const testing::SeenModal& question = watcher.seen()[answer.edits];
     EXPECT_EQ(question.owner, window_.get());
     // Without a default.sav the window speaks Chinese; the log and the reason are named.
     EXPECT_TRUE(
@@ -206,7 +209,7 @@ TEST_P(MainWindowUnrecordable, AsksFirstAndGoesOnWithoutTheLogOnlyWhenTold) {
     }
     seen += watcher.count();
   }
-  EXPECT_EQ(seen, 4U) << "no warning of a record lost: none was wanted";
+  EXPECT_EQ(seen, 5U) << "no warning of a record lost: none was wanted";
   EXPECT_FALSE(std::filesystem::exists(pendingLogPath(log_.location)));
 }
 

@@ -80,6 +80,11 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
   showSettings(distinctiveSettings());
   std::vector<int> progressAtMessage;
   ModalWatcher watcher([&](QWidget* modal) {
+    // The settings typed over the written ones are discarded when READ asks about them.
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Discard)) {
+      box->button(QMessageBox::Discard)->click();
+      return;
+    }
     progressAtMessage.push_back(window_->progressBar()->value());
     testing::closeModal(modal);
   });
@@ -99,8 +104,8 @@ TEST_F(MainWindowTest, WriteThenReadFromButtonToMessage) {
   showSettings(PagerSettings{});
   progress.values.clear();
   button(kReadButton)->click();
-  ASSERT_TRUE(transferEnded(*window_, watcher, 2));
-  expectWindowMessage(watcher.seen()[1], kReadOkMessage, QMessageBox::Information, window_.get());
+  ASSERT_TRUE(transferEnded(*window_, watcher, 3));  // the question, then "Read OK!!!"
+  expectWindowMessage(watcher.seen()[2], kReadOkMessage, QMessageBox::Information, window_.get());
   EXPECT_EQ(progressAtMessage, std::vector({92, 92}));
   EXPECT_EQ(progress.values, expected);
   EXPECT_EQ(window_->settings().function.serialNumber, "0000000042");

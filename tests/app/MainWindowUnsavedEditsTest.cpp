@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
@@ -36,7 +38,22 @@ const QString kQuestion = QStringLiteral(
     "The settings have changed since they were last loaded, saved, read or written.\nSave them before the "
     "window closes?");
 
+// The question about unsaved edits answered Discard, any other box confirmed.
+void discarding(QWidget* modal) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  if (box && box->button(QMessageBox::Discard))
+    box->button(QMessageBox::Discard)->click();
+  else
+    testing::closeModal(modal);
+}
+
 enum class Edits { none, answeredSave, answeredDiscard, answeredCancel };
+
+QMessageBox::StandardButton answerOf(Edits edits) {
+  return edits == Edits::answeredSave      ? QMessageBox::Save
+         : edits == Edits::answeredDiscard ? QMessageBox::Discard
+                                           : QMessageBox::Cancel;
+}
 
 struct EndCase {
   Ending ending;
@@ -102,9 +119,7 @@ TEST_P(EndingTheWindow, AsksOnlyWhenThereAreUnsavedEdits) {
     typeAddress("123456");
     EXPECT_EQ(window_->windowTitle(), "*" + kCaption);
   }
-  const QMessageBox::StandardButton answer = edits == Edits::answeredSave      ? QMessageBox::Save
-                                             : edits == Edits::answeredDiscard ? QMessageBox::Discard
-                                                                               : QMessageBox::Cancel;
+  const QMessageBox::StandardButton answer = answerOf(edits);
   FileDialogAnswer file = choosing("kept.sav");
   QStringList buttons;
   ModalWatcher watcher(testing::answerFileDialog(file, [&](QWidget* modal) {
@@ -187,7 +202,7 @@ TEST_F(UnsavedEdits, TheCaptionFollowsSaveLoadAndTheTransfers) {
   typeAddress("43");
   {
     FileDialogAnswer file = choosing("one.sav");
-    ModalWatcher watcher(testing::answerFileDialog(file));
+    ModalWatcher watcher(testing::answerFileDialog(file, discarding));
     window_->loadImageFile();
   }
   EXPECT_EQ(window_->windowTitle(), kCaption);
@@ -205,9 +220,9 @@ TEST_F(UnsavedEdits, TheCaptionFollowsSaveLoadAndTheTransfers) {
 
   typeAddress("45");
   {
-    ModalWatcher watcher;
+    ModalWatcher watcher(discarding);
     button(kReadButton)->click();
-    ASSERT_TRUE(testing::transferEnded(*window_, watcher, 1));
+    ASSERT_TRUE(testing::transferEnded(*window_, watcher, 2));  // the question, then "Read OK!!!"
   }
   EXPECT_EQ(addressField()->text(), "44");
   EXPECT_EQ(window_->windowTitle(), kCaption);
@@ -250,6 +265,162 @@ TEST_F(UnsavedEdits, TheChineseWindowAsksInChinese) {
   expected.sort();
   EXPECT_EQ(buttons, expected);
   EXPECT_TRUE(window_->isVisible());
+}
+
+// READ and LOAD replace the pages' settings: unsaved edits are first offered for saving, as on
+// ending the window, from the button and the function key alike.
+enum class Command { readButton, readKey, loadButton, loadKey };
+
+struct ReplaceCase {
+  Command command;
+  Edits edits;
+};
+
+std::string caseName(const ReplaceCase& c) {
+  static const char* const commands[] = {"ReadButton", "F4", "LoadButton", "F3"};
+  static const char* const edits[] = {"WithoutEdits", "Save", "Discard", "Cancel"};
+  return std::string(commands[static_cast<int>(c.command)]) + edits[static_cast<int>(c.edits)];
+}
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << caseName(c); }
+
+std::vector<ReplaceCase> replaceCases() {
+  std::vector<ReplaceCase> cases;
+  for (Command command : {Command::readButton, Command::readKey, Command::loadButton, Command::loadKey})
+    for (Edits edits : {Edits::none, Edits::answeredSave, Edits::answeredDiscard, Edits::answeredCancel})
+      cases.push_back({command, edits});
+  return cases;
+}
+
+bool isRead(Command command) { return command == Command::readButton || command == Command::readKey; }
+
+class ReplacingTheSettings : public UnsavedEdits, public ::testing::WithParamInterface<ReplaceCase> {
+ protected:
+  static PagerSettings englishAt(std::uint32_t address) {
+    PagerSettings settings;
+    settings.function.language = 2;
+    settings.address.address[0] = address;
+    return settings;
+  }
+
+  void run(Command command) {
+    switch (command) {
+      case Command::readButton:
+        button(kReadButton)->click();
+        break;
+      case Command::readKey:
+        QTest::keyClick(addressField(), Qt::Key_F4);
+        break;
+      case Command::loadButton:
+        button(kLoadButton)->click();
+        break;
+      case Command::loadKey:
+        QTest::keyClick(addressField(), Qt::Key_F3);
+        break;
+    }
+  }
+};
+
+TEST_P(ReplacingTheSettings, AsksFirstOnlyWithUnsavedEdits) {
+  const auto [command, edits] = GetParam();
+  startEnglish();
+  putPager(englishAt(55));
+  {
+    ConfigImage image;
+    PagerSettings file = englishAt(66);
+    encodeImage(file, image, test::kTestLocalTime);
+    ASSERT_TRUE(saveImageFile(image, path("other.sav").toStdString()).ok);
+  }
+  if (edits != Edits::none) typeAddress("777");
+  const QMessageBox::StandardButton answer = answerOf(edits);
+  QStringList questions;
+  ModalWatcher watcher([&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      testing::typeFileName(*dialog,
+                            dialog->acceptMode() == QFileDialog::AcceptSave ? "kept.sav" : "other.sav");
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box && box->button(QMessageBox::Discard)) {
+      questions << box->text();
+      box->button(answer)->click();
+      return;
+    }
+    testing::closeModal(modal);
+  });
+
+  run(command);
+  // The question, SAVE's file dialog, then "Read OK!!!" or LOAD's file dialog.
+  const std::size_t expected = edits == Edits::none             ? 1
+                               : edits == Edits::answeredCancel ? 1
+                               : edits == Edits::answeredSave   ? 3
+                                                                : 2;
+  ASSERT_TRUE(waitUntil([&] { return !window_->transferBusy() && watcher.count() >= expected; }));
+  QTest::qWait(2 * kTimerPeriodMs);
+  EXPECT_EQ(watcher.count(), expected);
+
+  const QString replaces = isRead(command) ? "READ" : "LOAD";
+  if (edits == Edits::none) {
+    EXPECT_TRUE(questions.isEmpty());
+  } else {
+    EXPECT_EQ(questions, QStringList{"The settings have changed since they were last loaded, saved, read or "
+                                     "written.\nSave them before " +
+                                     replaces + " replaces them?"});
+  }
+  if (edits == Edits::answeredCancel) {
+    EXPECT_EQ(addressField()->text(), "777");
+    EXPECT_EQ(window_->windowTitle(), "*" + kCaption);
+  } else {
+    EXPECT_EQ(addressField()->text(), isRead(command) ? "55" : "66");
+    EXPECT_EQ(window_->windowTitle(), kCaption);
+  }
+  const bool saved = edits == Edits::answeredSave;
+  ASSERT_EQ(QFile::exists(path("kept.sav")), saved);
+  if (saved) {
+    EXPECT_EQ(savedAddress("kept.sav"), 777U);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplacingTheSettings, ::testing::ValuesIn(replaceCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+// A SAVE left unfinished replaces nothing: neither READ nor LOAD goes on.
+TEST_F(UnsavedEdits, ASaveLeftUnfinishedKeepsTheEdits) {
+  startEnglish();
+  typeAddress("777");
+  for (MainControl command : {kReadButton, kLoadButton}) {
+    FileDialogAnswer file;  // cancelled
+    ModalWatcher watcher(testing::answerFileDialog(
+        file, [](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Save)->click(); }));
+    button(command)->click();
+    QTest::qWait(2 * kTimerPeriodMs);
+    EXPECT_EQ(watcher.count(), 2U) << command;  // the question, then SAVE's file dialog
+    EXPECT_FALSE(window_->transferBusy());
+    EXPECT_EQ(addressField()->text(), "777");
+    EXPECT_EQ(window_->windowTitle(), "*" + kCaption);
+  }
+}
+
+// The increments live in no file and no pager: ticking them is no edit, and the window ends
+// without asking.
+TEST_F(UnsavedEdits, TheIncrementsAreNoEdit) {
+  startEnglish();
+  QApplication::setActiveWindow(window_.get());
+  for (const auto& [tab, field] :
+       {std::pair{kAddressPage, "inc"}, std::pair{kFunctionPage, "serialNumberInc"}}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(tab);
+    auto* box = qobject_cast<QAbstractButton*>(window_->page(tab)->controlEditing(field));
+    ASSERT_NE(box, nullptr) << field;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::qWait(2 * kTimerPeriodMs);
+    ASSERT_TRUE(box->isChecked()) << field;
+    EXPECT_FALSE(window_->hasUnsavedEdits()) << field;
+    EXPECT_EQ(window_->windowTitle(), kCaption) << field;
+  }
+  ModalWatcher watcher;
+  end(Ending::escape);
+  QTest::qWait(kTimerPeriodMs);
+  EXPECT_EQ(watcher.count(), 0U);
+  EXPECT_FALSE(window_->isVisible());
 }
 
 }  // namespace
