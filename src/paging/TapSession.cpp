@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "paging/SecondsText.h"
 #include "paging/TapBlocks.h"
 #include "paging/TapResponse.h"
 
@@ -13,15 +14,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPasswordLimit = 6;
 constexpr std::string_view kPrompt = "ID=";
-
-std::string seconds(std::chrono::milliseconds wait) {
-  std::string text = std::to_string(wait.count() / 1000);
-  if (std::string fraction = std::to_string(1000 + wait.count() % 1000).substr(1); fraction != "000") {
-    while (fraction.ends_with('0')) fraction.pop_back();
-    text += "." + fraction;
-  }
-  return text + " s";
-}
 
 class Session {
  public:
@@ -58,7 +50,7 @@ bool Session::failOn(const TapResponse& response, const std::string& awaited) {
   said = said.empty() ? "" : " (it said " + said + ")";
   switch (response.verdict) {
     case TapVerdict::timedOut:
-      return fail("no answer to " + awaited + " within " + seconds(settings_.timeouts.response) + said);
+      return fail("no answer to " + awaited + " within " + secondsText(settings_.timeouts.response) + said);
     case TapVerdict::disconnect:
       return fail("the terminal ended the session at " + awaited + said);
     default:
@@ -81,7 +73,7 @@ bool Session::waitForPrompt() {
     }
   }
   return fail("no \"ID=\" prompt after " + std::to_string(kTapTries) + " carriage returns, " +
-              seconds(settings_.timeouts.prompt) + " each");
+              secondsText(settings_.timeouts.prompt) + " each");
 }
 
 bool Session::waitForGoAhead() {

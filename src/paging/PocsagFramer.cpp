@@ -1,0 +1,83 @@
+#include "paging/PocsagFramer.h"
+
+#include <bit>
+
+#include "paging/PocsagCorrection.h"
+
+namespace pager {
+namespace {
+
+constexpr int kCodewordsInBatch = 16;
+// Wrong bits a sync codeword may have and still be taken for one: no run of noise matches the
+// 32 bits this closely more than once in hours, and a faded real one still starts its batch.
+constexpr int kSyncErrors = 2;
+
+bool nearSync(std::uint32_t word) { return std::popcount(word ^ kPocsagSync) <= kSyncErrors; }
+
+}  // namespace
+
+void PocsagFramer::take(const std::vector<bool>& bits, std::vector<HeardPage>& heard) {
+  for (const bool bit : bits) takeBit(bit, heard);
+}
+
+void PocsagFramer::takeBit(bool bit, std::vector<HeardPage>& heard) {
+  shift_ = (shift_ << 1) | static_cast<std::uint32_t>(bit);
+  if (!locked_) {
+    if (nearSync(shift_) || nearSync(~shift_)) {
+      locked_ = true;
+      inverted_ = !nearSync(shift_);
+      codewordInBatch_ = 0;
+      bitsInShift_ = 0;
+    }
+    return;
+  }
+  if (++bitsInShift_ < 32) return;
+  bitsInShift_ = 0;
+  const std::uint32_t word = inverted_ ? ~shift_ : shift_;
+  if (codewordInBatch_ < kCodewordsInBatch) {
+    takeCodeword(word, heard);
+    ++codewordInBatch_;
+    return;
+  }
+  if (nearSync(word)) {
+    codewordInBatch_ = 0;
+    return;
+  }
+  endPage(heard);
+  locked_ = false;
+}
+
+void PocsagFramer::takeCodeword(std::uint32_t received, std::vector<HeardPage>& heard) {
+  const std::optional<std::uint32_t> codeword = correctPocsagCodeword(received);
+  if (!codeword) {
+    if (page_) page_->intact = false;
+    return;
+  }
+  if (*codeword == kPocsagIdle) {
+    endPage(heard);
+    return;
+  }
+  if ((*codeword >> 31) == 0) {
+    endPage(heard);
+    page_ = HeardPage{};
+    page_->address = (((*codeword >> 13) & 0x3FFFFu) << 3) | static_cast<std::uint32_t>(codewordInBatch_ / 2);
+    page_->function = static_cast<int>((*codeword >> 11) & 3u);
+    page_->bitRate = bitRate_;
+    page_->inverted = inverted_;
+    return;
+  }
+  if (!page_) return;
+  for (int bit = 30; bit >= 11; --bit) page_->message.push_back(((*codeword >> bit) & 1u) != 0);
+}
+
+void PocsagFramer::endPage(std::vector<HeardPage>& heard) {
+  if (page_) heard.push_back(std::move(*page_));
+  page_.reset();
+}
+
+void PocsagFramer::finish(std::vector<HeardPage>& heard) {
+  endPage(heard);
+  locked_ = false;
+}
+
+}  // namespace pager

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "paging/ReceiveCheck.h"
+
+namespace pager {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<WantedPage> kWanted{{1234567, 0, "TEST 1234567", false}};
+
+ReceiveSettings receiving(std::string command, std::chrono::milliseconds listen = 10s) {
+  ReceiveSettings settings;
+  settings.command = std::move(command);
+  settings.listen = listen;
+  return settings;
+}
+
+ReceiveReport check(const ReceiveSettings& settings) {
+  std::string error;
+  const std::unique_ptr<ReceiveCheck> check = ReceiveCheck::start(settings, "152.8250", error);
+  if (!check) return {false, {error}};
+  return check->await(kWanted);
+}
+
+TEST(ReceiveCheck, TellsWhyAPageWasNotHeard) {
+  struct Case {
+    const char* command;
+    std::chrono::milliseconds listen;
+    const char* line;
+  };
+  const Case cases[] = {
+      // Ten seconds of noise at 22,050 samples a second: no page, not even a false one.
+      {"head -c 441000 /dev/urandom", 10s,
+       "not heard on address 1234567: the receiver command head ended with status 0"},
+      {"sh -c 'echo tuned to {frequency} at {rate} >&2; echo No supported devices found. >&2; exit 1'", 10s,
+       "not heard on address 1234567: the receiver command sh ended with status 1 (it said \"No supported "
+       "devices found.\")"},
+      {"sleep 30", 200ms, "not heard on address 1234567 within 0.2 s"},
+      {"no-such-receiver -f {frequency}", 10s,
+       "the receiver command no-such-receiver cannot be started: No such file or directory"},
+      {"rtl_fm 'open", 10s, "the receiver command leaves a ' quote open"},
+  };
+  for (const Case& c : cases) {
+    const ReceiveReport report = check(receiving(c.command, c.listen));
+    EXPECT_FALSE(report.allHeard) << c.command;
+    EXPECT_EQ(report.lines, std::vector<std::string>{c.line}) << c.command;
+  }
+}
+
+TEST(ReceiveCheck, NeedsTheImagesFrequencyOnlyWhereTheCommandAsksForIt) {
+  std::string error;
+  EXPECT_EQ(ReceiveCheck::start(receiving("rtl_fm -f {frequency}"), "00000000", error), nullptr);
+  EXPECT_EQ(
+      error,
+      "the image holds no receive frequency (function.frequency) for the receiver command's {frequency}");
+  EXPECT_NE(ReceiveCheck::start(receiving("true"), "", error), nullptr) << error;
+}
+
+}  // namespace
+}  // namespace pager
