@@ -1,5 +1,7 @@
 #include "paging/NrzDemodulator.h"
 
+#include <algorithm>
+
 namespace pager {
 namespace {
 
@@ -15,7 +17,8 @@ constexpr double kMeanBits = 64;
 
 NrzDemodulator::NrzDemodulator(int sampleRate, int bitRate)
     : samplesPerBit_(static_cast<double>(sampleRate) / bitRate),
-      meanWeight_(1 / (samplesPerBit_ * kMeanBits)) {}
+      meanWeight_(1 / (samplesPerBit_ * kMeanBits)),
+      smoothing_(std::max<std::size_t>(1, static_cast<std::size_t>(samplesPerBit_ / 4))) {}
 
 void NrzDemodulator::demodulate(std::span<const std::int16_t> samples, std::vector<bool>& bits) {
   for (const std::int16_t sample : samples) {
@@ -25,9 +28,19 @@ void NrzDemodulator::demodulate(std::span<const std::int16_t> samples, std::vect
     }
     mean_ += (sample - mean_) * meanWeight_;
     const double value = sample - mean_;
-    const bool level = value > 0;
+    recent_.push_back(value);
+    recentSum_ += value;
+    if (recent_.size() > smoothing_) {
+      recentSum_ -= recent_.front();
+      recent_.pop_front();
+    }
+    const bool level = recentSum_ > 0;
     if (level != level_) {
-      const double offset = phase_ < samplesPerBit_ / 2 ? phase_ : phase_ - samplesPerBit_;
+      // The average crosses zero half its length after the audio did.
+      const double edge = phase_ - static_cast<double>(smoothing_) / 2;
+      const double offset = edge < -samplesPerBit_ / 2  ? edge + samplesPerBit_
+                            : edge < samplesPerBit_ / 2 ? edge
+                                                        : edge - samplesPerBit_;
       phase_ -= offset * kClockPull;
       level_ = level;
     }

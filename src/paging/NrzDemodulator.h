@@ -1,9 +1,11 @@
 #pragma once
 // Bits from a receiver's audio at one bit rate: the audio less its slowly moving mean is summed
 // over each bit period, and a clock that each level change pulls toward its bit boundary keeps
-// the periods in step with the sender's, whose clock is never quite ours.
+// the periods in step with the sender's, whose clock is never quite ours. Level changes are
+// looked for in the audio averaged over a quarter of a bit, so that noise makes few false ones.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -19,6 +21,9 @@ class NrzDemodulator {
  private:
   double samplesPerBit_;
   double meanWeight_;
+  std::size_t smoothing_;      // samples in the average that level changes are looked for in
+  std::deque<double> recent_;  // the last `smoothing_` samples less the mean
+  double recentSum_ = 0;
   double mean_ = 0;
   double phase_ = 0;  // samples into the current bit period
   double sum_ = 0;

@@ -1,5 +1,6 @@
 #include "paging/PocsagFramer.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "paging/PocsagCorrection.h"
@@ -7,7 +8,8 @@
 namespace pager {
 namespace {
 
-constexpr int kCodewordsInBatch = 16;
+constexpr std::size_t kCodewordsInBatch = 16;
+constexpr std::ptrdiff_t kBadCodewordsInBatch = 2;
 // Wrong bits a sync codeword may have and still be taken for one: no run of noise matches the
 // 32 bits this closely more than once in hours, and a faded real one still starts its batch.
 constexpr int kSyncErrors = 2;
@@ -26,7 +28,7 @@ void PocsagFramer::takeBit(bool bit, std::vector<HeardPage>& heard) {
     if (nearSync(shift_) || nearSync(~shift_)) {
       locked_ = true;
       inverted_ = !nearSync(shift_);
-      codewordInBatch_ = 0;
+      batch_.clear();
       bitsInShift_ = 0;
     }
     return;
@@ -34,21 +36,33 @@ void PocsagFramer::takeBit(bool bit, std::vector<HeardPage>& heard) {
   if (++bitsInShift_ < 32) return;
   bitsInShift_ = 0;
   const std::uint32_t word = inverted_ ? ~shift_ : shift_;
-  if (codewordInBatch_ < kCodewordsInBatch) {
-    takeCodeword(word, heard);
-    ++codewordInBatch_;
+  if (batch_.size() < kCodewordsInBatch) {
+    batch_.push_back(word);
+    if (batch_.size() == kCodewordsInBatch) takeBatch(heard);
     return;
   }
   if (nearSync(word)) {
-    codewordInBatch_ = 0;
+    batch_.clear();
     return;
   }
   endPage(heard);
   locked_ = false;
 }
 
-void PocsagFramer::takeCodeword(std::uint32_t received, std::vector<HeardPage>& heard) {
-  const std::optional<std::uint32_t> codeword = correctPocsagCodeword(received);
+void PocsagFramer::takeBatch(std::vector<HeardPage>& heard) {
+  std::vector<std::optional<std::uint32_t>> mended;
+  for (const std::uint32_t word : batch_) mended.push_back(correctPocsagCodeword(word));
+  if (std::count(mended.begin(), mended.end(), std::nullopt) > kBadCodewordsInBatch) {
+    page_.reset();
+    locked_ = false;
+    return;
+  }
+  for (std::size_t index = 0; index < mended.size(); ++index)
+    takeCodeword(mended[index], static_cast<int>(index), heard);
+}
+
+void PocsagFramer::takeCodeword(std::optional<std::uint32_t> codeword, int index,
+                                std::vector<HeardPage>& heard) {
   if (!codeword) {
     if (page_) page_->intact = false;
     return;
@@ -60,7 +74,7 @@ void PocsagFramer::takeCodeword(std::uint32_t received, std::vector<HeardPage>& 
   if ((*codeword >> 31) == 0) {
     endPage(heard);
     page_ = HeardPage{};
-    page_->address = (((*codeword >> 13) & 0x3FFFFu) << 3) | static_cast<std::uint32_t>(codewordInBatch_ / 2);
+    page_->address = (((*codeword >> 13) & 0x3FFFFu) << 3) | static_cast<std::uint32_t>(index / 2);
     page_->function = static_cast<int>((*codeword >> 11) & 3u);
     page_->bitRate = bitRate_;
     page_->inverted = inverted_;
