@@ -32,6 +32,4 @@ std::string HeardPage::numericText() const {
   return text;
 }
 
-char functionLetter(int function) { return static_cast<char>('A' + (function & 3)); }
-
 }  // namespace pager

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "paging/PocsagPage.h"
+
 namespace pager {
 
 struct HeardPage {
@@ -20,9 +22,10 @@ struct HeardPage {
   std::string alphanumericText() const;
   // The message as digits of the numeric character set, less the spaces that pad it.
   std::string numericText() const;
+  // The message read as a page of `kind` carries it.
+  std::string text(PageKind kind) const {
+    return kind == PageKind::numeric ? numericText() : alphanumericText();
+  }
 };
-
-// The function bits as the tone letter, A to D.
-char functionLetter(int function);
 
 }  // namespace pager

@@ -48,10 +48,16 @@ void NrzDemodulator::demodulate(std::span<const std::int16_t> samples, std::vect
     phase_ += 1;
     if (phase_ >= samplesPerBit_) {
       phase_ -= samplesPerBit_;
-      bits.push_back(sum_ > 0);
+      bits.push_back(sum_ < 0);
       sum_ = 0;
     }
   }
+}
+
+void NrzDemodulator::finish(std::vector<bool>& bits) {
+  if (phase_ > samplesPerBit_ / 2) bits.push_back(sum_ < 0);
+  phase_ = 0;
+  sum_ = 0;
 }
 
 }  // namespace pager

@@ -15,8 +15,12 @@ class NrzDemodulator {
  public:
   NrzDemodulator(int sampleRate, int bitRate);
 
-  // The bits that `samples` complete, true for a level above the mean, in the order sent.
+  // The bits that `samples` complete, in the order sent: 1 for a level below the mean, as the audio
+  // of normal polarity sends it (PageAudio.h).
   void demodulate(std::span<const std::int16_t> samples, std::vector<bool>& bits);
+  // At the end of the audio: the last bit, where more than half of it was heard, as audio that
+  // ends with the last bit of a page comes a fraction of a sample short of it.
+  void finish(std::vector<bool>& bits);
 
  private:
   double samplesPerBit_;

@@ -8,9 +8,6 @@
 
 namespace pager {
 
-// The remainder of the codeword's 31 BCH bits divided by the generator: 0 for a valid codeword.
-std::uint32_t pocsagSyndrome(std::uint32_t codeword);
-
 // The codeword with up to two bits mended, or nothing when it cannot be.
 std::optional<std::uint32_t> correctPocsagCodeword(std::uint32_t codeword);
 

@@ -3,7 +3,7 @@
 namespace pager {
 
 PocsagDecoder::PocsagDecoder(int sampleRate) {
-  for (const int bitRate : kPocsagBitRates)
+  for (const int bitRate : kPocsagRates)
     receivers_.push_back({NrzDemodulator(sampleRate, bitRate), PocsagFramer(bitRate)});
 }
 
@@ -16,7 +16,12 @@ void PocsagDecoder::decode(std::span<const std::int16_t> samples) {
 }
 
 void PocsagDecoder::finish() {
-  for (Receiver& receiver : receivers_) receiver.framer.finish(heard_);
+  for (Receiver& receiver : receivers_) {
+    bits_.clear();
+    receiver.demodulator.finish(bits_);
+    receiver.framer.take(bits_, heard_);
+    receiver.framer.finish(heard_);
+  }
 }
 
 std::vector<HeardPage> decodePocsag(std::span<const std::int16_t> samples, int sampleRate) {

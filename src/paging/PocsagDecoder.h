@@ -8,11 +8,10 @@
 
 #include "paging/HeardPage.h"
 #include "paging/NrzDemodulator.h"
+#include "paging/PageAudio.h"
 #include "paging/PocsagFramer.h"
 
 namespace pager {
-
-inline constexpr int kPocsagBitRates[] = {512, 1200, 2400};
 
 class PocsagDecoder {
  public:

@@ -10,11 +10,12 @@ namespace {
 
 constexpr std::size_t kCodewordsInBatch = 16;
 constexpr std::ptrdiff_t kBadCodewordsInBatch = 2;
+constexpr int kSlipBits = 2;
 // Wrong bits a sync codeword may have and still be taken for one: no run of noise matches the
 // 32 bits this closely more than once in hours, and a faded real one still starts its batch.
 constexpr int kSyncErrors = 2;
 
-bool nearSync(std::uint32_t word) { return std::popcount(word ^ kPocsagSync) <= kSyncErrors; }
+bool nearSync(std::uint32_t word) { return std::popcount(word ^ kFrameSyncCodeword) <= kSyncErrors; }
 
 }  // namespace
 
@@ -33,20 +34,24 @@ void PocsagFramer::takeBit(bool bit, std::vector<HeardPage>& heard) {
     }
     return;
   }
-  if (++bitsInShift_ < 32) return;
-  bitsInShift_ = 0;
+  ++bitsInShift_;
   const std::uint32_t word = inverted_ ? ~shift_ : shift_;
-  if (batch_.size() < kCodewordsInBatch) {
-    batch_.push_back(word);
-    if (batch_.size() == kCodewordsInBatch) takeBatch(heard);
+  if (batch_.size() == kCodewordsInBatch) {
+    // The next batch's sync codeword, looked for a bit or two off where it should end, for a
+    // receiver that has gained or lost a bit on the way.
+    if (bitsInShift_ >= 32 - kSlipBits && nearSync(word)) {
+      batch_.clear();
+      bitsInShift_ = 0;
+    } else if (bitsInShift_ >= 32 + kSlipBits) {
+      endPage(heard);
+      locked_ = false;
+    }
     return;
   }
-  if (nearSync(word)) {
-    batch_.clear();
-    return;
-  }
-  endPage(heard);
-  locked_ = false;
+  if (bitsInShift_ < 32) return;
+  bitsInShift_ = 0;
+  batch_.push_back(word);
+  if (batch_.size() == kCodewordsInBatch) takeBatch(heard);
 }
 
 void PocsagFramer::takeBatch(std::vector<HeardPage>& heard) {
@@ -67,7 +72,7 @@ void PocsagFramer::takeCodeword(std::optional<std::uint32_t> codeword, int index
     if (page_) page_->intact = false;
     return;
   }
-  if (*codeword == kPocsagIdle) {
+  if (*codeword == kIdleCodeword) {
     endPage(heard);
     return;
   }

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "paging/HeardPage.h"
+#include "paging/PocsagCodeword.h"
 
 namespace pager {
-
-inline constexpr std::uint32_t kPocsagSync = 0x7CD215D8;
-inline constexpr std::uint32_t kPocsagIdle = 0x7A89C197;
 
 class PocsagFramer {
  public:

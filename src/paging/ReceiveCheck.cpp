@@ -15,18 +15,14 @@ using Clock = std::chrono::steady_clock;
 // How often the listener looks up from the receiver's output to see whether it should stop.
 constexpr std::chrono::milliseconds kListenSlice{20};
 
-std::string textOf(const HeardPage& page, bool numeric) {
-  return numeric ? page.numericText() : page.alphanumericText();
-}
-
-bool isWanted(const HeardPage& page, const WantedPage& wanted) {
+bool isWanted(const HeardPage& page, const PocsagPage& wanted) {
   return page.address == wanted.address && page.function == wanted.function &&
-         textOf(page, wanted.numeric) == wanted.text;
+         page.text(wanted.kind) == wanted.text;
 }
 
-std::string describe(const HeardPage& page, bool numeric) {
+std::string describe(const HeardPage& page, PageKind kind) {
   return "address " + std::to_string(page.address) + " function " + functionLetter(page.function) + " \"" +
-         textOf(page, numeric) + "\" at " + std::to_string(page.bitRate) + " bit/s" +
+         page.text(kind) + "\" at " + std::to_string(page.bitRate) + " bit/s" +
          (page.inverted ? " inverted" : "") + (page.intact ? "" : ", damaged");
 }
 
@@ -112,21 +108,21 @@ void ReceiveCheck::listen() {
   }
 }
 
-bool ReceiveCheck::allHeard(const std::vector<WantedPage>& wanted) const {
-  return std::all_of(wanted.begin(), wanted.end(), [this](const WantedPage& page) {
+bool ReceiveCheck::allHeard(const std::vector<PocsagPage>& wanted) const {
+  return std::all_of(wanted.begin(), wanted.end(), [this](const PocsagPage& page) {
     return std::any_of(heard_.begin(), heard_.end(), [&](const HeardPage& h) { return isWanted(h, page); });
   });
 }
 
-std::string ReceiveCheck::reportOn(const WantedPage& wanted) const {
+std::string ReceiveCheck::reportOn(const PocsagPage& wanted) const {
   const std::string address = std::to_string(wanted.address);
   for (const HeardPage& page : heard_)
-    if (isWanted(page, wanted)) return "heard on address " + address + ": " + describe(page, wanted.numeric);
+    if (isWanted(page, wanted)) return "heard on address " + address + ": " + describe(page, wanted.kind);
   std::string line = "not heard on address " + address;
   line += ended_ ? ": the receiver command " + program_ + " " + endText_
                  : " within " + secondsText(settings_.listen);
   std::vector<std::string> others;
-  for (const HeardPage& page : heard_) others.push_back(describe(page, wanted.numeric));
+  for (const HeardPage& page : heard_) others.push_back(describe(page, wanted.kind));
   if (!others.empty()) {
     line += "; heard instead:";
     for (const std::string& other : others) line += " " + other + ";";
@@ -135,12 +131,12 @@ std::string ReceiveCheck::reportOn(const WantedPage& wanted) const {
   return line;
 }
 
-ReceiveReport ReceiveCheck::await(const std::vector<WantedPage>& wanted) {
+ReceiveReport ReceiveCheck::await(const std::vector<PocsagPage>& wanted) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, settings_.listen, [&] { return ended_ || allHeard(wanted); });
   ReceiveReport report;
   report.allHeard = allHeard(wanted);
-  for (const WantedPage& page : wanted) report.lines.push_back(reportOn(page));
+  for (const PocsagPage& page : wanted) report.lines.push_back(reportOn(page));
   return report;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "paging/HeardPage.h"
+#include "paging/PocsagPage.h"
 #include "paging/ReceiverProcess.h"
 
 namespace pager {
@@ -24,13 +25,6 @@ struct ReceiveSettings {
   std::string command;
   int sampleRate = 22050;
   std::chrono::milliseconds listen{15000};  // after the page went out
-};
-
-struct WantedPage {
-  std::uint32_t address = 0;
-  int function = 0;
-  std::string text;
-  bool numeric = false;
 };
 
 struct ReceiveReport {
@@ -52,13 +46,13 @@ class ReceiveCheck {
   ~ReceiveCheck();
 
   // Waits until every page of `wanted` is heard, the command ends or the listening time is up.
-  ReceiveReport await(const std::vector<WantedPage>& wanted);
+  ReceiveReport await(const std::vector<PocsagPage>& wanted);
 
  private:
   ReceiveCheck(ReceiverProcess process, const ReceiveSettings& settings, std::string program);
   void listen();
-  bool allHeard(const std::vector<WantedPage>& wanted) const;
-  std::string reportOn(const WantedPage& wanted) const;
+  bool allHeard(const std::vector<PocsagPage>& wanted) const;
+  std::string reportOn(const PocsagPage& wanted) const;
 
   ReceiverProcess process_;
   ReceiveSettings settings_;

@@ -4,24 +4,15 @@
 #include <cstdint>
 #include <random>
 
+#include "paging/PocsagCodeword.h"
 #include "paging/PocsagCorrection.h"
-#include "paging/PocsagFramer.h"
 
 namespace pager {
 namespace {
 
-// A valid codeword for 21 bits of data, made by long division written out bit by bit.
-std::uint32_t codewordOf(std::uint32_t data) {
-  std::uint32_t word = data << 10;
-  for (int bit = 30; bit >= 10; --bit)
-    if ((word >> bit) & 1u) word ^= 0x769u << (bit - 10);
-  std::uint32_t codeword = ((data << 10) | word) << 1;
-  return codeword | static_cast<std::uint32_t>(std::popcount(codeword) % 2);
-}
-
 TEST(PocsagCorrection, MendsTwoWrongBitsAndRejectsThree) {
-  EXPECT_EQ(codewordOf(kPocsagSync >> 11), kPocsagSync);
-  EXPECT_EQ(codewordOf(kPocsagIdle >> 11), kPocsagIdle);
+  EXPECT_EQ(codewordOf(kFrameSyncCodeword >> 11), kFrameSyncCodeword);
+  EXPECT_EQ(codewordOf(kIdleCodeword >> 11), kIdleCodeword);
   std::mt19937 random(32);
   for (int round = 0; round < 300; ++round) {
     const std::uint32_t codeword = codewordOf(random() & 0x1FFFFFu);

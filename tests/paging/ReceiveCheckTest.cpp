@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::vector<WantedPage> kWanted{{1234567, 0, "TEST 1234567", false}};
+const std::vector<PocsagPage> kWanted{{1234567, 0, PageKind::alphanumeric, "TEST 1234567"}};
 
 ReceiveSettings receiving(std::string command, std::chrono::milliseconds listen = 10s) {
   ReceiveSettings settings;
