@@ -20,10 +20,11 @@ bool isWanted(const HeardPage& page, const PocsagPage& wanted) {
          page.text(wanted.kind) == wanted.text;
 }
 
+// What was heard on an address: "function C \"TEST 1234567\" at 1200 bit/s".
 std::string describe(const HeardPage& page, PageKind kind) {
-  return "address " + std::to_string(page.address) + " function " + functionLetter(page.function) + " \"" +
-         page.text(kind) + "\" at " + std::to_string(page.bitRate) + " bit/s" +
-         (page.inverted ? " inverted" : "") + (page.intact ? "" : ", damaged");
+  return std::string("function ") + functionLetter(page.function) + " \"" + page.text(kind) + "\" at " +
+         std::to_string(page.bitRate) + " bit/s" + (page.inverted ? " inverted" : "") +
+         (page.intact ? "" : ", damaged");
 }
 
 }  // namespace
@@ -122,7 +123,8 @@ std::string ReceiveCheck::reportOn(const PocsagPage& wanted) const {
   line += ended_ ? ": the receiver command " + program_ + " " + endText_
                  : " within " + secondsText(settings_.listen);
   std::vector<std::string> others;
-  for (const HeardPage& page : heard_) others.push_back(describe(page, wanted.kind));
+  for (const HeardPage& page : heard_)
+    others.push_back("address " + std::to_string(page.address) + " " + describe(page, wanted.kind));
   if (!others.empty()) {
     line += "; heard instead:";
     for (const std::string& other : others) line += " " + other + ";";

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "paging/PageAudio.h"
+#include "paging/PocsagTransmission.h"
 #include "paging/ReceiveCheck.h"
+#include "support/TempFolder.h"
 
 namespace pager {
 namespace {
@@ -59,6 +63,55 @@ TEST(ReceiveCheck, NeedsTheImagesFrequencyOnlyWhereTheCommandAsksForIt) {
       error,
       "the image holds no receive frequency (function.frequency) for the receiver command's {frequency}");
   EXPECT_NE(ReceiveCheck::start(receiving("true"), "", error), nullptr) << error;
+}
+
+class ReceiveCheckAudio : public testing::TempFolder {
+ protected:
+  // A file of the raw samples a receiver would print for `page` sent in `format`.
+  std::string rawAudio(const PocsagPage& page, const AudioFormat& format) {
+    const TransmissionResult sent = encodeTransmission({&page, 1});
+    EXPECT_TRUE(sent.ok) << sent.message;
+    const std::vector<std::int16_t> samples = pageAudio(sent.transmission.bits(), format);
+    const std::string path = (folder() / "received.raw").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * 2));
+    return path;
+  }
+};
+
+TEST_F(ReceiveCheckAudio, HearsThePageACommandPrintsAtEveryRateAndPolarity) {
+  const PocsagPage page{1234567, 2, PageKind::alphanumeric, "TEST 1234567 0000012345 14:05"};
+  for (const int bitRate : kPocsagRates) {
+    for (const Polarity polarity : {Polarity::normal, Polarity::inverted}) {
+      const std::string path = rawAudio(page, {bitRate, 22050, 0.5, polarity});
+      std::string error;
+      const std::unique_ptr<ReceiveCheck> check =
+          ReceiveCheck::start(receiving("cat '" + path + "'"), "", error);
+      ASSERT_NE(check, nullptr) << error;
+      const ReceiveReport report = check->await({page});
+      EXPECT_TRUE(report.allHeard);
+      EXPECT_EQ(report.lines, std::vector<std::string>{"heard on address 1234567: function C \"" + page.text +
+                                                       "\" at " + std::to_string(bitRate) + " bit/s" +
+                                                       (polarity == Polarity::inverted ? " inverted" : "")});
+    }
+  }
+}
+
+TEST_F(ReceiveCheckAudio, NamesWhatWasHeardInsteadOfTheWantedPage) {
+  const PocsagPage sent{1234567, 1, PageKind::numeric, "0123 U-[]"};
+  const std::string path = rawAudio(sent, {512, 22050, 0.5, Polarity::normal});
+  std::string error;
+  const std::unique_ptr<ReceiveCheck> check = ReceiveCheck::start(receiving("cat " + path), "", error);
+  ASSERT_NE(check, nullptr) << error;
+  PocsagPage wanted = sent;
+  wanted.address = 1234566;
+  const ReceiveReport report = check->await({sent, wanted});
+  EXPECT_FALSE(report.allHeard);
+  EXPECT_EQ(report.lines, (std::vector<std::string>{
+                              "heard on address 1234567: function B \"0123 U-[]\" at 512 bit/s",
+                              "not heard on address 1234566: the receiver command cat ended with status 0; "
+                              "heard instead: address 1234567 function B \"0123 U-[]\" at 512 bit/s"}));
 }
 
 }  // namespace
