@@ -29,6 +29,18 @@ struct PocsagPage {
   friend bool operator==(const PocsagPage&, const PocsagPage&) = default;
 };
 
+inline const char* pageKindName(PageKind kind) {
+  switch (kind) {
+    case PageKind::alphanumeric:
+      return "alphanumeric";
+    case PageKind::numeric:
+      return "numeric";
+    case PageKind::toneOnly:
+      return "tone only";
+  }
+  return "";
+}
+
 // "A" to "D" for the function bits 0 to 3.
 inline char functionLetter(int function) { return static_cast<char>('A' + function); }
 

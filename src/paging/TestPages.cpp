@@ -36,18 +36,6 @@ std::optional<PageKind> kindOfTone(std::uint8_t toneType) {
   }
 }
 
-const char* kindName(PageKind kind) {
-  switch (kind) {
-    case PageKind::alphanumeric:
-      return "alphanumeric";
-    case PageKind::numeric:
-      return "numeric";
-    case PageKind::toneOnly:
-      return "tone only";
-  }
-  return "";
-}
-
 TestPagesResult refused(std::string message) {
   TestPagesResult result;
   result.ok = false;
@@ -69,7 +57,7 @@ std::optional<std::string> addTonePage(TestPagesResult& result, const PagerSetti
     page.text = text ? *text : defaultTestText(*kind, address, settings.function.serialNumber, time);
   if (const MessageDataResult data = messageData(page); !data.ok)
     return addressPath(index) + " (" + std::to_string(address) + ") tone " + functionLetter(tone) + " (" +
-           kindName(*kind) + "): " + data.message;
+           pageKindName(*kind) + "): " + data.message;
   result.pages.push_back(std::move(page));
   return std::nullopt;
 }

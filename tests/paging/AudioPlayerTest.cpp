@@ -8,13 +8,13 @@
 
 #include "SoundServer.h"
 #include "paging/AudioPlayer.h"
-#include "paging/Multimon.h"
 #include "paging/PageAudio.h"
 #include "paging/PocsagTransmission.h"
 #include "paging/ReceiveCheck.h"
 #include "paging/ReceiverProcess.h"
 #include "paging/WavFile.h"
 #include "support/EnvironmentVariable.h"
+#include "support/Multimon.h"
 #include "support/TempFolder.h"
 
 namespace pager {

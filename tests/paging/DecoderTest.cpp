@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "paging/Multimon.h"
+#include "support/Multimon.h"
 #include "paging/PageAudio.h"
 #include "paging/PocsagTransmission.h"
 #include "paging/WavFile.h"

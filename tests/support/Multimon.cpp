@@ -1,4 +1,4 @@
-#include "paging/Multimon.h"
+#include "support/Multimon.h"
 
 #include <gtest/gtest.h>
 
