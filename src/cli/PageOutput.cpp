@@ -7,7 +7,11 @@
 
 #include "cli/NumberOption.h"
 #include "cli/VerbFiles.h"
+#include "paging/AudioPlayer.h"
 #include "paging/PocsagTransmission.h"
+#include "paging/ReceiveCheck.h"
+#include "paging/TapPassword.h"
+#include "paging/TapSession.h"
 #include "paging/WavFile.h"
 
 namespace pager::cli {
@@ -15,6 +19,8 @@ namespace pager::cli {
 namespace {
 
 constexpr NumberSpec kSampleRateRange{kMinSampleRate, kMaxSampleRate};
+constexpr NumberSpec kTapTimeoutRange{1, 600};
+constexpr NumberSpec kListenRange{1, 3600};
 
 std::string secondsOf(std::size_t samples, int sampleRate) {
   char text[32];
@@ -39,6 +45,96 @@ PageSent sendWav(const std::vector<std::int16_t>& samples, int sampleRate, const
                     std::to_string(sampleRate) + " Hz"};
 }
 
+PageSent sendPlayed(const std::vector<std::int16_t>& samples, int sampleRate) {
+  const PlayResult played = playAudio(samples, sampleRate);
+  if (!played.ok) return {false, played.message, true};
+  return {true, "default audio output: " + secondsOf(samples.size(), sampleRate) + " s of audio at " +
+                    std::to_string(sampleRate) + " Hz"};
+}
+
+// The page's texts to the terminal, each to its address as the pager ID; the terminal's own
+// record of the pager decides the tone and the rate it sends it with.
+PageSent sendTap(const PageOutputOptions& options, const TestPage& page) {
+  const TapPasswordResult password = tapPassword(options.tapPasswordFile);
+  if (!password.ok) return {false, password.message};
+  TapSettings settings;
+  settings.port = *options.tap;
+  settings.serial = {options.tapBaud,
+                     options.tapEightBits ? SerialFraming::eightNoneOne : SerialFraming::sevenEvenOne};
+  settings.password = password.password;
+  settings.timeouts.response = std::chrono::seconds(options.tapTimeout);
+  std::vector<TapPage> pages;
+  for (const PocsagPage& each : page.pages) pages.push_back({std::to_string(each.address), each.text});
+  const TapResult result = sendTapPages(settings, pages);
+  if (!result.ok) return {false, result.message, true};
+  return {true, "TAP terminal on " + settings.port + ": " + std::to_string(pages.size()) +
+                    (pages.size() == 1 ? " page" : " pages") + " accepted"};
+}
+
+PageSent sendTo(PageOutputKind kind, const PageOutputOptions& options, const TestPage& page,
+                const std::vector<std::int16_t>& samples, const std::string& wavPath) {
+  switch (kind) {
+    case PageOutputKind::wav:
+      return sendWav(samples, options.sampleRate, wavPath);
+    case PageOutputKind::play:
+      return sendPlayed(samples, options.sampleRate);
+    case PageOutputKind::tap:
+      return sendTap(options, page);
+  }
+  return {false, "no output chosen"};
+}
+
+// --play, --tap and its options, and the receive check's, beside -o.
+void addSendOptions(CLI::App& command, PageOutputOptions& options) {
+  CLI::Option* wav = command.get_option("--output");
+  CLI::Option* play =
+      command.add_flag("--play", options.play, "play the page's audio at once on the default audio output");
+  CLI::Option* tap = command
+                         .add_option("--tap", options.tap,
+                                     "send the page's texts to a paging terminal over TAP on this serial "
+                                     "port, each to its address as the pager ID")
+                         ->type_name("DEVICE");
+  wav->excludes(play)->excludes(tap);
+  play->excludes(tap);
+  CLI::Option* tapOptions[] = {
+      command
+          .add_option("--tap-password-file", options.tapPasswordFile,
+                      "the TAP password, the file's first line; only its owner may read the file (default: "
+                      "the variable PAGERPROG_TAP_PASSWORD, or none)")
+          ->type_name("FILE"),
+      command.add_option("--tap-baud", options.tapBaud, "the terminal's speed (default: 1200)")
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                char* end = nullptr;
+                const long baud = std::strtol(text.c_str(), &end, 10);
+                return end != text.c_str() && *end == '\0' && isSerialBaud(static_cast<int>(baud))
+                           ? std::string()
+                           : "expected 300, 1200, 2400, 4800 or 9600, found \"" + text + "\"";
+              },
+              ""))
+          ->type_name("300|1200|2400|4800|9600"),
+      command.add_flag("--tap-8n1", options.tapEightBits,
+                       "8 data bits without parity instead of the protocol's 7 with even parity"),
+      addNumberOption(command, "--tap-timeout", options.tapTimeout,
+                      "seconds to wait for each answer of the terminal (default: 10)", kTapTimeoutRange, "S"),
+  };
+  for (CLI::Option* option : tapOptions) option->needs(tap);
+  CLI::Option* receive =
+      command
+          .add_option("--receive", options.receive,
+                      "listen for the page with this receiver command, which prints raw 16-bit "
+                      "little-endian mono audio; {frequency} becomes the image's receive frequency in Hz, "
+                      "{rate} the --receive-rate (example: 'rtl_fm -f {frequency} -s {rate} -')")
+          ->type_name("CMD");
+  addNumberOption(command, "--receive-rate", options.receiveSampleRate,
+                  "the receiver command's samples a second (default: 22050)", kSampleRateRange, "HZ")
+      ->needs(receive);
+  addNumberOption(command, "--listen", options.listenSeconds,
+                  "seconds to listen after the page went out (default: 15)", kListenRange, "S")
+      ->needs(receive);
+  receive->excludes(wav);
+}
+
 }  // namespace
 
 void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp) {
@@ -60,10 +156,13 @@ void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const s
           },
           ""))
       ->type_name("LEVEL");
+  addSendOptions(command, options);
 }
 
 std::optional<PageOutputKind> chosenPageOutput(const PageOutputOptions& options) {
   if (options.wav) return PageOutputKind::wav;
+  if (options.play) return PageOutputKind::play;
+  if (options.tap) return PageOutputKind::tap;
   return std::nullopt;
 }
 
@@ -73,11 +172,21 @@ PageSent sendTestPage(const PageOutputOptions& options, const TestPage& page, co
   const AudioFormat format{page.bitRate, options.sampleRate, options.level, page.polarity};
   if (const std::string problem = audioFormatProblem(format); !problem.empty()) return {false, problem};
   const std::vector<std::int16_t> samples = pageAudio(sent.transmission.bits(), format);
-  switch (*chosenPageOutput(options)) {
-    case PageOutputKind::wav:
-      return sendWav(samples, options.sampleRate, wavPath);
+  // The receiver listens from before the page goes out.
+  std::unique_ptr<ReceiveCheck> check;
+  if (options.receive) {
+    ReceiveSettings receive{*options.receive, options.receiveSampleRate,
+                            std::chrono::seconds(options.listenSeconds)};
+    std::string error;
+    check = ReceiveCheck::start(receive, page.frequency, error);
+    if (!check) return {false, "nothing sent: " + error};
   }
-  return {false, "no output chosen"};
+  PageSent result = sendTo(*chosenPageOutput(options), options, page, samples, wavPath);
+  if (!result.ok || !check) return result;
+  const ReceiveReport report = check->await(page.pages);
+  result.heard = report.allHeard;
+  result.receiveLines = report.lines;
+  return result;
 }
 
 std::string pageLine(const PocsagPage& page) {

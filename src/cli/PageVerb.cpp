@@ -55,7 +55,7 @@ std::optional<TestPage> imagePage(const PageOptions& options) {
     reportFailure(inputName(options.imagePath) + ": " + pages.message);
     return std::nullopt;
   }
-  return TestPage{pages.pages, pages.bitRate, pages.polarity};
+  return TestPage{pages.pages, pages.bitRate, pages.polarity, pages.frequency};
 }
 
 // Sends the test page to the output chosen and says on stdout which pages it holds, one line
@@ -64,23 +64,30 @@ int runPage(const PageOptions& options, const CommonOptions& common) {
   if (options.imagePath.empty() == !options.address)
     return reportFailure("page: give an IMAGE, or --address with --function and --baud");
   if (!chosenPageOutput(options.output))
-    return reportFailure("page: choose where the page goes: -o FILE.wav");
+    return reportFailure("page: choose where the page goes: -o FILE.wav, --play or --tap DEVICE");
   const VerbFile image{"the image", options.imagePath};
-  const VerbFile wav{"-o", *options.output.wav};
-  if (const int status = checkVerbFiles({&image, options.address ? 0u : 1u}, {&wav, 1});
+  const std::string wavPath = options.output.wav.value_or("");
+  const VerbFile wav{"-o", wavPath};
+  if (const int status =
+          checkVerbFiles({&image, options.address ? 0u : 1u}, {&wav, options.output.wav ? 1u : 0u});
       status != exitSuccess)
     return status;
   const std::optional<TestPage> page = options.address ? handPage(options) : imagePage(options);
   if (!page) return exitBadInput;
-  const PageSent sent = sendTestPage(options.output, *page, *options.output.wav);
-  if (!sent.ok) return reportFailure(sent.message);
-  std::ostream& report = isStandardStream(*options.output.wav) ? std::cerr : std::cout;
+  const PageSent sent = sendTestPage(options.output, *page, wavPath);
+  if (!sent.ok) return reportFailure(sent.message, sent.linkFailed ? exitLinkFailure : exitBadInput);
+  std::ostream& report = isStandardStream(wavPath) ? std::cerr : std::cout;
   if (!common.quiet || &report == &std::cout) {
     for (const PocsagPage& each : page->pages) report << "paged " << pageLine(each) << '\n';
-    report << sent.message << " (" << page->bitRate << " bit/s, "
-           << (page->polarity == Polarity::inverted ? "inverted" : "normal") << " polarity)\n";
+    report << sent.message;
+    // A terminal sends the page at the rate and polarity of its own record of the pager.
+    if (!options.output.tap)
+      report << " (" << page->bitRate << " bit/s, "
+             << (page->polarity == Polarity::inverted ? "inverted" : "normal") << " polarity)";
+    report << '\n';
   }
-  return exitSuccess;
+  for (const std::string& line : sent.receiveLines) std::cout << line << '\n';
+  return sent.heard ? exitSuccess : exitDifference;
 }
 
 CLI::Validator functionLetters() {
@@ -112,8 +119,10 @@ void addPageVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
       "its bit rate and polarity, or one address by hand; the image and the pager are not touched.\n"
       "The default text is \"TEST <address> <serial number> <hh:mm>\" (numeric tones: \"<address>\n"
       "<serial number> <hh-mm>\"); a text a tone's alphabet cannot send is refused, naming it.\n"
-      "Each page is one line on stdout, then where it went.\n"
-      "Exit status: 0 sent, 2 bad input or an output that cannot be written.",
+      "Each page is one line on stdout, then where it went; with --receive, then one line for each page\n"
+      "saying whether the receiver heard it on its address.\n"
+      "Exit status: 0 sent (and heard), 1 sent but not heard, 2 bad input or an output that cannot be\n"
+      "written, 3 the sound server or the paging terminal failed.",
       runPage, common);
   CLI::Option* imageOption = page->add_option("IMAGE", options->imagePath, kImageFileHelp)->type_name("FILE");
   page->add_option("--text", options->text,

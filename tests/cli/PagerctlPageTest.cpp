@@ -129,7 +129,8 @@ TEST_F(PagerctlPage, WhatCannotBePagedIsRefusedInOneLineNamingItAndNothingIsWrit
     std::string message;
   };
   const Case cases[] = {
-      {{"page", "@numeric.sav"}, "pagerctl: page: choose where the page goes: -o FILE.wav\n"},
+      {{"page", "@numeric.sav"},
+       "pagerctl: page: choose where the page goes: -o FILE.wav, --play or --tap DEVICE\n"},
       {{"page", "-o", "@page.wav"},
        "pagerctl: page: give an IMAGE, or --address with --function and --baud\n"},
       {{"page", "@numeric.sav", "--text", "TEST", "-o", "@page.wav"},

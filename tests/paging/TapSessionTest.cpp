@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TapTerminal.h"
+#include "support/TapTerminal.h"
 #include "paging/TapBlocks.h"
 #include "paging/TapSession.h"
 

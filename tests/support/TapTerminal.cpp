@@ -1,4 +1,4 @@
-#include "TapTerminal.h"
+#include "support/TapTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
