@@ -89,12 +89,19 @@ SerialPort::~SerialPort() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-bool SerialPort::write(std::string_view bytes, std::string& error) {
+bool SerialPort::write(std::string_view bytes, std::chrono::steady_clock::time_point deadline,
+                       std::string& error) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
     if (written < 0 && errno == EAGAIN) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        error = "serial port " + path_ + ": the line takes no more characters";
+        return false;
+      }
       pollfd ready{descriptor_, POLLOUT, 0};
-      ::poll(&ready, 1, 100);
+      ::poll(&ready, 1, static_cast<int>(left.count()));
       continue;
     }
     if (written < 0 && errno == EINTR) continue;

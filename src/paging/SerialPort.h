@@ -36,8 +36,9 @@ class SerialPort {
   ~SerialPort();
 
   const std::string& path() const { return path_; }
-  // Writes all of `bytes`; false with `error` when the port fails.
-  bool write(std::string_view bytes, std::string& error);
+  // Writes all of `bytes` by `deadline`; false with `error` when the port fails or stays full, as a
+  // line held up by its flow control does.
+  bool write(std::string_view bytes, std::chrono::steady_clock::time_point deadline, std::string& error);
   // Reads one byte, waiting no later than `deadline`.
   SerialRead read(char& byte, std::chrono::steady_clock::time_point deadline, std::string& error);
 

@@ -29,7 +29,9 @@ class Session {
   bool waitForPrompt();
   bool waitForGoAhead();
   TapResponse answer() { return readTapResponse(port_, Clock::now() + settings_.timeouts.response); }
-  bool write(std::string_view bytes) { return port_.write(bytes, failure_); }
+  bool write(std::string_view bytes) {
+    return port_.write(bytes, Clock::now() + settings_.timeouts.response, failure_);
+  }
   bool fail(const std::string& what) {
     failure_ = "TAP terminal on " + settings_.port + ": " + what;
     return false;
