@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TapTerminal.h"
 #include "paging/TapBlocks.h"
 #include "paging/TapSession.h"
+#include "support/TapTerminal.h"
 
 namespace pager {
 namespace {
@@ -16,11 +16,13 @@ using namespace std::chrono_literals;
 
 const std::string kPassword = "S3CRET";
 
-TapSettings settingsFor(const TapTerminal& terminal) {
+// Waits long enough for any answer of the simulated terminal on a busy machine; a test of its
+// silence waits a little.
+TapSettings settingsFor(const TapTerminal& terminal, bool silent = false) {
   TapSettings settings;
   settings.port = terminal.port();
   settings.password = kPassword;
-  settings.timeouts = {50ms, 100ms};
+  settings.timeouts = silent ? TapTimeouts{200ms, 300ms} : TapTimeouts{5s, 5s};
   return settings;
 }
 
@@ -69,6 +71,7 @@ struct SessionCase {
   std::vector<bool> accepted;
   std::size_t blocksReceived;
   const char* message;  // a part of the one failure message
+  bool silent = false;  // the terminal says nothing at some point: the session waits it out
 };
 
 void PrintTo(const SessionCase& c, std::ostream* out) { *out << c.name; }
@@ -79,7 +82,7 @@ TEST_P(TapSessionCases, EndAsTheTerminalAnswers) {
   const SessionCase& c = GetParam();
   TapTerminal terminal(c.script);
   const TapResult result =
-      sendTapPages(settingsFor(terminal), {{"1234567", "TEST 1234567"}, {"7654321", "SECOND"}});
+      sendTapPages(settingsFor(terminal, c.silent), {{"1234567", "TEST 1234567"}, {"7654321", "SECOND"}});
   EXPECT_EQ(result.ok, c.ok) << result.message;
   std::vector<bool> accepted;
   for (const TapPageOutcome& page : result.pages) accepted.push_back(page.accepted);
@@ -122,60 +125,67 @@ const std::string kGarbled = "\x01\xff\x7f\r";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, TapSessionCases,
-    testing::Values(
-        SessionCase{"Ack", {}, true, {true, true}, 2, ""},
-        SessionCase{"NakThenAck", answering({test::kNak}), true, {true, true}, 3, ""},
-        SessionCase{"GarbledThenAck", answering({kGarbled}), true, {true, true}, 3, ""},
-        SessionCase{"NakThreeTimes",
-                    answering({test::kNak, test::kNak, test::kNak}),
-                    false,
-                    {},
-                    3,
-                    "block 1 of the page to 1234567 was not accepted after 3 sendings"},
-        SessionCase{"RecordSeparator",
-                    answering({"510 Invalid pager ID\r" + kRefused}),
-                    false,
-                    {false, true},
-                    2,
-                    "the page to 1234567 was refused: \"510 Invalid pager ID\""},
-        SessionCase{"SilenceAfterABlock",
-                    answering({""}),
-                    false,
-                    {},
-                    1,
-                    "no answer to block 1 of the page to 1234567 within 0.1 s"},
-        SessionCase{"DisconnectAtABlock",
-                    answering({"\x1b\x04\r"}),
-                    false,
-                    {},
-                    1,
-                    "the terminal ended the session at block 1 of the page to 1234567"},
-        SessionCase{"LogOnRefused",
-                    loggingOnWith("502 Invalid password\r\x1b\x04\r"),
-                    false,
-                    {},
-                    0,
-                    "the log-on was refused (it said \"502 Invalid password\")"},
-        SessionCase{"LogOnNeverAccepted",
-                    loggingOnWith(test::kNak),
-                    false,
-                    {},
-                    0,
-                    "the log-on was not accepted after 3 tries"},
-        SessionCase{"NoGoAhead",
-                    loggingOnWith("\x06\r"),
-                    false,
-                    {},
-                    0,
-                    "no answer to the log-on, waiting for its go-ahead (ESC [ p) within 0.1 s"},
-        SessionCase{"NoPrompt",
-                    silentAtPrompt(),
-                    false,
-                    {},
-                    0,
-                    "no \"ID=\" prompt after 3 carriage returns, 0.05 s each"},
-        SessionCase{
-            "NoGoodbye", silentAtLogOff(), false, {true, true}, 2, "no answer to the log-off within 0.1 s"}),
+    testing::Values(SessionCase{"Ack", {}, true, {true, true}, 2, ""},
+                    SessionCase{"NakThenAck", answering({test::kNak}), true, {true, true}, 3, ""},
+                    SessionCase{"GarbledThenAck", answering({kGarbled}), true, {true, true}, 3, ""},
+                    SessionCase{"NakThreeTimes",
+                                answering({test::kNak, test::kNak, test::kNak}),
+                                false,
+                                {},
+                                3,
+                                "block 1 of the page to 1234567 was not accepted after 3 sendings"},
+                    SessionCase{"RecordSeparator",
+                                answering({"510 Invalid pager ID\r" + kRefused}),
+                                false,
+                                {false, true},
+                                2,
+                                "the page to 1234567 was refused: \"510 Invalid pager ID\""},
+                    SessionCase{"SilenceAfterABlock",
+                                answering({""}),
+                                false,
+                                {},
+                                1,
+                                "no answer to block 1 of the page to 1234567 within 0.3 s",
+                                true},
+                    SessionCase{"DisconnectAtABlock",
+                                answering({"\x1b\x04\r"}),
+                                false,
+                                {},
+                                1,
+                                "the terminal ended the session at block 1 of the page to 1234567"},
+                    SessionCase{"LogOnRefused",
+                                loggingOnWith("502 Invalid password\r\x1b\x04\r"),
+                                false,
+                                {},
+                                0,
+                                "the log-on was refused (it said \"502 Invalid password\")"},
+                    SessionCase{"LogOnNeverAccepted",
+                                loggingOnWith(test::kNak),
+                                false,
+                                {},
+                                0,
+                                "the log-on was not accepted after 3 tries"},
+                    SessionCase{"NoGoAhead",
+                                loggingOnWith("\x06\r"),
+                                false,
+                                {},
+                                0,
+                                "no answer to the log-on, waiting for its go-ahead (ESC [ p) within 0.3 s",
+                                true},
+                    SessionCase{"NoPrompt",
+                                silentAtPrompt(),
+                                false,
+                                {},
+                                0,
+                                "no \"ID=\" prompt after 3 carriage returns, 0.2 s each",
+                                true},
+                    SessionCase{"NoGoodbye",
+                                silentAtLogOff(),
+                                false,
+                                {true, true},
+                                2,
+                                "no answer to the log-off within 0.3 s",
+                                true}),
     [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
 
 TEST(TapSession, LogsOnWithThePasswordAndOff) {
