@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -54,6 +56,18 @@ TEST(ReceiveCheck, TellsWhyAPageWasNotHeard) {
     EXPECT_FALSE(report.allHeard) << c.command;
     EXPECT_EQ(report.lines, std::vector<std::string>{c.line}) << c.command;
   }
+}
+
+TEST(ReceiveCheck, TheCommandGetsItsThreeStreamsAndNoOtherFileOfOurs) {
+  const int ours = ::open("/dev/null", O_RDONLY);  // left open across exec, as a library might
+  ASSERT_GE(ours, 3);
+  const std::string fd = "/proc/$$/fd/" + std::to_string(ours);
+  const ReceiveReport report =
+      check(receiving("sh -c 'if test -e " + fd + "; then echo open >&2; else echo closed >&2; fi; exit 1'"));
+  ::close(ours);
+  EXPECT_EQ(report.lines,
+            std::vector<std::string>{"not heard on address 1234567: the receiver command sh ended "
+                                     "with status 1 (it said \"closed\")"});
 }
 
 TEST(ReceiveCheck, NeedsTheImagesFrequencyOnlyWhereTheCommandAsksForIt) {
