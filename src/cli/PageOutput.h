@@ -24,8 +24,9 @@ struct PageOutputOptions {
   double level = 0.5;
 };
 
-// Adds -o (with `wavHelp`), --sample-rate and --level to `command`.
-void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp);
+// Adds -o (with `wavHelp`, its value shown as `wavName`), --sample-rate and --level to `command`.
+void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp,
+                          const std::string& wavName);
 
 // The output the options choose; nothing when they choose none.
 std::optional<PageOutputKind> chosenPageOutput(const PageOutputOptions& options);

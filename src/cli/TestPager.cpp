@@ -39,7 +39,8 @@ void addTestPageOptions(CLI::App& write, TestPageOptions& options) {
   write.add_option("--test-page-text", options.text, "the text of every test page instead of the default")
       ->type_name("TEXT")
       ->needs(testPage);
-  addPageOutputOptions(write, options.output, "with --test-page: the folder the test pages' WAV files go to");
+  addPageOutputOptions(write, options.output, "with --test-page: the folder the test pages' WAV files go to",
+                       "DIR");
   for (const char* name : {"-o", "--sample-rate", "--level"}) write.get_option(name)->needs(testPage);
 }
 
