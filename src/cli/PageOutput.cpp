@@ -137,10 +137,11 @@ void addSendOptions(CLI::App& command, PageOutputOptions& options) {
 
 }  // namespace
 
-void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp) {
-  command.add_option("-o,--output", options.wav, wavHelp)->type_name("FILE.wav");
+void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp,
+                          const std::string& wavName) {
+  command.add_option("-o,--output", options.wav, wavHelp)->type_name(wavName);
   addNumberOption(command, "--sample-rate", options.sampleRate,
-                  "the audio's samples a second (default: 48000)", kSampleRateRange, "HZ");
+                  "the audio's samples a second, 48000 unless given", kSampleRateRange, "HZ");
   command
       .add_option(
           "--level", options.level,

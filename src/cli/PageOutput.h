@@ -35,9 +35,10 @@ struct PageOutputOptions {
   double level = 0.5;
 };
 
-// Adds -o (with `wavHelp`), --play, --tap and its options, --sample-rate, --level and the receive
-// check's options to `command`.
-void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp);
+// Adds -o (with `wavHelp`, its value shown as `wavName`), --play, --tap and its options,
+// --sample-rate, --level and the receive check's options to `command`.
+void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const std::string& wavHelp,
+                          const std::string& wavName);
 
 // The output the options choose; nothing when they choose none.
 std::optional<PageOutputKind> chosenPageOutput(const PageOutputOptions& options);

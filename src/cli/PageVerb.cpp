@@ -147,7 +147,8 @@ void addPageVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
   address->needs(function)->needs(baud)->excludes(imageOption);
   for (CLI::Option* byHand : {function, baud, inverted, numeric, toneOnly}) byHand->needs(address);
   addPageOutputOptions(*page, options->output,
-                       "write the page's audio to this WAV file (16-bit mono PCM); - for standard output");
+                       "write the page's audio to this WAV file (16-bit mono PCM); - for standard output",
+                       "FILE.wav");
 }
 
 }  // namespace pager::cli

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/Multimon.h"
 #include "paging/PageAudio.h"
 #include "paging/PocsagTransmission.h"
 #include "paging/WavFile.h"
+#include "support/Multimon.h"
 #include "support/TempFolder.h"
 
 namespace pager {
