@@ -15,6 +15,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kPasswordLimit = 6;
 constexpr std::string_view kPrompt = "ID=";
 
+// " (it said \"...\")" after a failure, or nothing when the terminal said nothing.
+std::string itSaid(const TapResponse& response) {
+  const std::string said = tapTexts(response.texts);
+  return said.empty() ? said : " (it said " + said + ")";
+}
+
 class Session {
  public:
   Session(SerialPort& port, const TapSettings& settings) : port_(port), settings_(settings) {}
@@ -48,8 +54,7 @@ bool Session::failOn(const TapResponse& response, const std::string& awaited) {
     failure_ = response.portError;
     return false;
   }
-  std::string said = tapTexts(response.texts);
-  said = said.empty() ? "" : " (it said " + said + ")";
+  const std::string said = itSaid(response);
   switch (response.verdict) {
     case TapVerdict::timedOut:
       return fail("no answer to " + awaited + " within " + secondsText(settings_.timeouts.response) + said);
@@ -97,8 +102,7 @@ bool Session::logOn() {
     if (response.verdict != TapVerdict::nak && response.verdict != TapVerdict::garbled) break;
   }
   if (response.verdict == TapVerdict::disconnect) {
-    const std::string said = tapTexts(response.texts);
-    return fail("the log-on was refused" + (said.empty() ? std::string{} : " (it said " + said + ")"));
+    return fail("the log-on was refused" + itSaid(response));
   }
   if (response.verdict == TapVerdict::nak || response.verdict == TapVerdict::garbled)
     return fail("the log-on was not accepted after " + std::to_string(kTapTries) + " tries");
