@@ -101,9 +101,7 @@ bool Session::logOn() {
     if (response.verdict == TapVerdict::goAhead) return true;
     if (response.verdict != TapVerdict::nak && response.verdict != TapVerdict::garbled) break;
   }
-  if (response.verdict == TapVerdict::disconnect) {
-    return fail("the log-on was refused" + itSaid(response));
-  }
+  if (response.verdict == TapVerdict::disconnect) return fail("the log-on was refused" + itSaid(response));
   if (response.verdict == TapVerdict::nak || response.verdict == TapVerdict::garbled)
     return fail("the log-on was not accepted after " + std::to_string(kTapTries) + " tries");
   return failOn(response, "the log-on");
