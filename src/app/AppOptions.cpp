@@ -53,6 +53,8 @@ AppOptions parseAppOptions(const QStringList& arguments) {
       options.log.recording = false;
     } else if (argument == QLatin1String("--exit-when-shown")) {
       options.exitWhenShown = true;
+    } else if (!argument.startsWith(QLatin1Char('-')) && options.imageFile.isEmpty()) {
+      options.imageFile = argument;
     } else {
       options.error = QStringLiteral("unknown or incomplete option: %1").arg(argument);
       options.errorIsUsage = true;
@@ -81,9 +83,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
 
 QString appHelpText() {
   return QStringLiteral(
-      "Usage: pagerprog [options]\n"
+      "Usage: pagerprog [options] [FILE]\n"
       "Sets up pagers through the USB programmer. The window loads default.sav from the current\n"
-      "folder at start, and only one copy runs at a time.\n"
+      "folder at start, then the pager image FILE when one is given, as LOAD does; only one copy\n"
+      "runs at a time.\n"
       "\n"
       "  --simulator[=FILE]    use a simulated programmer with a pager attached instead of USB;\n"
       "                        with FILE the pager's memory is kept in that file across runs;\n"

@@ -14,6 +14,7 @@ struct AppOptions {
   LogChoice log;                 // --log-db and --no-log; by default the user's log, recording
   QString screenshotsFolder;     // render every tab into this folder and end
   bool exitWhenShown = false;    // end as soon as the window has been painted once
+  QString imageFile;             // FILE: the pager image the window loads at start, as LOAD does
   QString error;                 // not empty when the command line is wrong
   bool errorIsUsage = false;     // the error is in the options' form: the help follows it
 };

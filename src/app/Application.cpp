@@ -78,6 +78,9 @@ int Application::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const auto pauses = makeTransferPauses(options.devices.simulator);
   MainWindow window(library, localTime, *pauses, std::filesystem::current_path(), options.log);
   if (options.exitWhenShown) new ExitWhenShown(window);
+  // Once the window shows, so that a file refused is told over it, in its language.
+  if (!options.imageFile.isEmpty())
+    QTimer::singleShot(0, &window, [&window, file = options.imageFile] { window.loadImageFrom(file); });
   window.exec();
   return 0;
 }

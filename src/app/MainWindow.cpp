@@ -535,7 +535,10 @@ bool MainWindow::saveImageFile() {
 void MainWindow::loadImageFile() {
   if (transferBusy() || !mayReplaceEdits("unsavedEditsBeforeLoad")) return;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::load, workDirectory_);
-  if (path.isEmpty()) return;
+  if (!path.isEmpty()) loadImageFrom(path);
+}
+
+void MainWindow::loadImageFrom(const QString& path) {
   // Loaded aside first: a file refused, or not wanted after all, leaves image and pages as they were.
   ConfigImage image = image_;
   PagerSettings settings = settings_;

@@ -69,6 +69,8 @@ class MainWindow : public QDialog {
   // and LOAD replace the pages' settings: with unsaved edits they ask first, as EXIT does.
   bool saveImageFile();
   void loadImageFile();
+  // LOAD of the image file `path` without its dialog, as pagerprog FILE starts with it.
+  void loadImageFrom(const QString& path);
   void startRead();
   void startWrite();
 

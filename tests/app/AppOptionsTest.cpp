@@ -137,16 +137,22 @@ TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
   EXPECT_EQ(parseAppOptions({"--screenshots=shots"}).screenshotsFolder, "shots");
 }
 
+// A double click on a pager image starts the window with it, as the desktop entry's %f gives it.
+TEST(AppOptions, OneFileIsTheImageToLoadAtStart) {
+  EXPECT_EQ(parseAppOptions({"--simulator", "/orders/pager.sav"}).imageFile, "/orders/pager.sav");
+  EXPECT_TRUE(parseAppOptions({}).imageFile.isEmpty());
+}
+
 TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
   for (const QStringList& wrong : {QStringList{"--screenshots"}, QStringList{"--log-db"},
-                                   QStringList{"--simulate"}, QStringList{"file.sav"}})
+                                   QStringList{"--simulate"}, QStringList{"one.sav", "two.sav"}})
     EXPECT_TRUE(!parseAppOptions(wrong).error.isEmpty() && parseAppOptions(wrong).errorIsUsage)
         << wrong.join(' ').toStdString();
 }
 
 TEST(AppOptions, HelpNamesEveryOptionAndTheFaultVariable) {
   for (const char* option : {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--trace", "--log-db", "--no-log",
-                             "--screenshots", "--exit-when-shown", "--help", "--version"})
+                             "--screenshots", "--exit-when-shown", "--help", "--version", "[FILE]"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
 
