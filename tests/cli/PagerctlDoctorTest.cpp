@@ -27,8 +27,11 @@ TEST_F(PagerctlDoctorTest, NamesTheBusWhenNoProgrammerIsThereAndEndsWithStatus3)
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(run.out.starts_with("[problem] no device with id ffff:fffe is on the USB bus\n")) << run.out;
   EXPECT_NE(run.out.find("     fix: lsusb    # the programmer shows as ID ffff:fffe\n"), std::string::npos);
-  EXPECT_NE(run.out.find("\n\n[problem] the device library finds no programmer\n\nno programmer opens: "),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(
+          "\n\n[problem] the device library finds no programmer\n     pagerctl probe lists the devices it "
+          "sees\n\nno programmer opens: "),
+      std::string::npos)
       << run.out;
   EXPECT_TRUE(run.out.ends_with(" above, each with its fix\n")) << run.out;
 }
@@ -36,7 +39,8 @@ TEST_F(PagerctlDoctorTest, NamesTheBusWhenNoProgrammerIsThereAndEndsWithStatus3)
 TEST_F(PagerctlDoctorTest, HelpTellsTheExitStatuses) {
   const PagerctlRun run = doctor({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("exit 0 only when a programmer opens, 3 when none does"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("exit 0 only when a programmer opens, 3 when none does"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(PagerctlDoctorTest, HasNothingToCheckOnTheSimulatedProgrammer) {

@@ -139,9 +139,9 @@ const DoctorCase kCases[] = {
        s.node(kNode, {0, 0, 0664, {}});
      },
      false,
-     {{Verdict::problem, "you may not open", "sudo cp dist/60-pagerprog.rules /etc/udev/rules.d/"},
+     {{Verdict::problem, "you may not open", "put the udev rule for 10c4:ea61 in place"},
       {Verdict::problem, "the udev rule 60-pagerprog.rules is not installed",
-       "apt install --reinstall pagerprog"},
+       "sudo cp dist/60-pagerprog.rules /etc/udev/rules.d/"},
       {Verdict::problem, kNoProgrammer, ""}}},
     {"ruleWhereUdevDoesNotLook",
      [](FixtureSystem& s) {

@@ -82,7 +82,8 @@ std::vector<std::string> deniedFixes(const DoctorSubject& subject, const DoctorF
                                      const BusDevice& device, const NodeStatus& node) {
   if ((node.mode & kGroupReadWrite) == kGroupReadWrite && node.group != 0) return groupFixes(subject, node);
   const auto rule = ruleFor(facts.rules, device.id);
-  if (!rule) return missingRuleFixes(facts.rules, device.id);
+  if (!rule)
+    return {"put the udev rule for " + usbIdText(device.id) + " in place, as its finding below says"};
   const auto record = readUdevRecord(subject.system, device.deviceNumber);
   if (rule->uaccess && record && record->tags.contains("uaccess")) {
     auto fixes = groupRuleFixes(subject, device.id);
