@@ -12,11 +12,16 @@ Finding holderFinding(const DoctorSubject& subject, const DoctorFacts& facts, co
   const std::vector<NodeHolder> holders = holdersOf(subject.system, facts.processes, device.nodes());
   std::string nodes;
   for (const std::string& node : device.nodes()) nodes += (nodes.empty() ? "" : ", ") + node;
-  if (holders.empty())
-    return {Verdict::ok,
-            "no other program holds the programmer in port " + device.port,
-            {"looked at " + nodes},
-            {}};
+  if (holders.empty()) {
+    Finding finding{Verdict::ok,
+                    "no other program holds the programmer in port " + device.port,
+                    {"looked at " + nodes},
+                    {}};
+    if (subject.user.uid != 0)
+      finding.details.push_back(
+          "only root sees the files other users' programs hold: sudo pagerctl doctor sees them");
+    return finding;
+  }
   Finding finding{Verdict::problem, "another program holds the programmer in port " + device.port, {}, {}};
   for (const NodeHolder& holder : holders) {
     const SystemProcess& process = holder.process;
