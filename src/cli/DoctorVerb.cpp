@@ -63,7 +63,6 @@ int runDoctor(const DoctorOptions&, const CommonOptions& common) {
   const DoctorReport report = examineConnection(subject, *library);
   for (const Finding& finding : report.findings) printFinding(finding);
   std::cout << lastLine(report) << std::endl;
-  if (!std::cout) return reportFailure("cannot write the findings to standard output");
   return report.openedPorts.empty() ? exitLinkFailure : exitSuccess;
 }
 

@@ -11,12 +11,13 @@ namespace {
 
 class PagerctlDoctorTest : public TempFolder {
  protected:
-  PagerctlRun doctor(const std::vector<std::string>& more = {}) const {
+  PagerctlRun doctor(const std::vector<std::string>& more = {}, Output output = Output::captured) const {
     Launch launch;
     launch.arguments = {"doctor"};
     launch.arguments.insert(launch.arguments.end(), more.begin(), more.end());
     launch.folder = folder();
     launch.environment = {"PAGERPROG_USB_IDS=ffff:fffe"};
+    launch.output = output;
     return runPagerctl(launch);
   }
 };
@@ -34,6 +35,13 @@ TEST_F(PagerctlDoctorTest, NamesTheBusWhenNoProgrammerIsThereAndEndsWithStatus3)
       std::string::npos)
       << run.out;
   EXPECT_TRUE(run.out.ends_with(" above, each with its fix\n")) << run.out;
+}
+
+// Findings cut short are no diagnosis: the failed output is said, as for every verb.
+TEST_F(PagerctlDoctorTest, FindingsThatCannotBePrintedAreAFailure) {
+  const PagerctlRun run = doctor({}, Output::closedPipe);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "pagerctl: standard output: Broken pipe\n");
 }
 
 TEST_F(PagerctlDoctorTest, HelpTellsTheExitStatuses) {
