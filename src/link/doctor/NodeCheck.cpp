@@ -88,8 +88,8 @@ std::vector<std::string> deniedFixes(const DoctorSubject& subject, const DoctorF
   if (rule->uaccess && record && record->tags.contains("uaccess")) {
     auto fixes = groupRuleFixes(subject, device.id);
     fixes.insert(fixes.begin(),
-                 "the uaccess tag lets in only the user logged in at the seat, not a login over ssh "
-                 "or a service: let a group in instead");
+                 "give the programmer to a group (the uaccess tag lets in only the user logged in at the "
+                 "seat, not a login over ssh or a service):");
     return fixes;
   }
   return {udevTriggerCommand(device.id), "or unplug the programmer and plug it in again"};

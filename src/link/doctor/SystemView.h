@@ -39,7 +39,7 @@ class SystemView {
   virtual ~SystemView() = default;
   // The whole file; none when it cannot be read.
   virtual std::optional<std::string> readFile(std::string_view path) const = 0;
-  // The names in a folder, sorted; none when it cannot be read.
+  // The names in a folder, sorted; empty when it cannot be read.
   virtual std::vector<std::string> listFolder(std::string_view path) const = 0;
   // Where a symbolic link points, as written in it.
   virtual std::optional<std::string> readLink(std::string_view path) const = 0;
