@@ -16,5 +16,6 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
 void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addDoctorVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 }  // namespace pager::cli
