@@ -77,6 +77,14 @@ int Application::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const SystemLocalTime localTime;
   const auto pauses = makeTransferPauses(options.devices.simulator);
   MainWindow window(library, localTime, *pauses, std::filesystem::current_path(), options.log);
+  // The source a line supervisor's launcher sets for an order is refused at start, never ignored.
+  if (const QString refused = window.chooseStartSource(options.pool, options.manifest, options.encoding);
+      !refused.isEmpty()) {
+    std::fprintf(stderr, "pagerprog: %s\n", qPrintable(refused));
+    window.showMessage(refused, MessageIcon::error);
+    return 2;
+  }
+  if (options.pool.empty() && options.manifest.empty()) window.offerSeriesResume();
   if (options.exitWhenShown) new ExitWhenShown(window);
   window.exec();
   return 0;
