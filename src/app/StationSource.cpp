@@ -29,8 +29,13 @@ void StationSource::chooseManifest(OrderManifest manifest, const ManifestProgres
 }
 
 std::size_t StationSource::unwrittenFrom(std::size_t index) const {
-  while (index < rows_.size() && rows_[index].outcome == RowOutcome::written) ++index;
-  return index;
+  const auto unwritten = [this](std::size_t i) { return rows_[i].outcome != RowOutcome::written; };
+  for (std::size_t i = index; i < rows_.size(); ++i)
+    if (unwritten(i)) return i;
+  // Rows passed over before it come last, in their order.
+  for (std::size_t i = 0; i < std::min(index, rows_.size()); ++i)
+    if (unwritten(i)) return i;
+  return rows_.size();
 }
 
 std::size_t StationSource::rowsLeft() const {
@@ -55,6 +60,8 @@ PagerSource StationSource::pagerSource(const PagerSettings& settings, std::uint3
       std::vector<ManifestRow> rows;
       for (std::size_t i = next_; i < rows_.size(); ++i)
         if (rows_[i].outcome != RowOutcome::written) rows.push_back(manifest_.rows[i]);
+      for (std::size_t i = 0; i < std::min(next_, rows_.size()); ++i)
+        if (rows_[i].outcome != RowOutcome::written) rows.push_back(manifest_.rows[i]);
       return PagerSource::manifest(manifestBase(settings), std::move(rows), 0, manifest_.file);
     }
     case Kind::series:
@@ -74,9 +81,7 @@ void StationSource::pagerEnded(const PagerOutcome& outcome, std::string reason) 
   } else {
     state = {outcome.refusal ? RowOutcome::refused : RowOutcome::failed, std::move(reason)};
   }
-  // A row written moves the next one on past it; one not written stays the next, and so does the
-  // first of several not written in one round.
-  if (!outcome.written() && index < next_) next_ = index;
+  // A row written moves the next one on past it; one not written stays the next.
   next_ = unwrittenFrom(next_);
 }
 

@@ -4,7 +4,8 @@
 // manifest. It makes the PagerSource of the next WRITE or round over the pages' settings and takes
 // each pager's outcome back: a manifest row written moves the next row on past it, a row failed or
 // refused stays the next one, to be written again, and the technician may choose any row not
-// written as the next. No widgets: the window shows it, the line writes it.
+// written as the next; rows passed over so come after the last. No widgets: the window shows it,
+// the line writes it.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,7 @@ class StationSource {
   // The manifest's rows, checked again over pages whose settings have changed since.
   void replaceRows(OrderManifest manifest) { manifest_ = std::move(manifest); }
   const RowState& rowState(std::size_t index) const { return rows_.at(index); }
-  // The index of the next row to write; the number of rows once every row from there is written.
+  // The index of the next row to write; the number of rows once every row is written.
   std::size_t nextRow() const { return next_; }
   bool usedUp() const { return kind_ == Kind::manifest && next_ >= rows_.size(); }
   // Rows not written yet, before the next one and after it.
@@ -64,7 +65,8 @@ class StationSource {
   void pagerEnded(const PagerOutcome& outcome, std::string reason);
 
  private:
-  // The next row at `index` or after it that is not written.
+  // The next row at `index` or after it that is not written; past the last, the first one not
+  // written before `index`.
   std::size_t unwrittenFrom(std::size_t index) const;
 
   Kind kind_ = Kind::series;
