@@ -187,8 +187,6 @@ void ManifestDialog::showRows() {
                rows_->setItem(at, kOutcomeColumn, cell({}));
                ++at;
              });
-  rows_->resizeColumnsToContents();
-  rows_->horizontalHeader()->setSectionResizeMode(kTextsColumn, QHeaderView::Stretch);
   showOutcomes();
 }
 
@@ -228,6 +226,9 @@ void ManifestDialog::showOutcomes() {
       rows_->item(row, column)->setFont(font);
     }
   }
+  // Wide enough for the outcomes and the next row's bold face; the texts take what is left.
+  rows_->resizeColumnsToContents();
+  rows_->horizontalHeader()->setSectionResizeMode(kTextsColumn, QHeaderView::Stretch);
   const int selected = rows_->currentRow();
   writeNext_->setEnabled(chosen && selected >= 0 &&
                          station_.mayWriteNext(static_cast<std::size_t>(selected)));
@@ -257,6 +258,9 @@ void ManifestDialog::useNone() {
 }
 
 void ManifestDialog::writeSelectedNext() {
+  // Wide enough for the outcomes and the next row's bold face; the texts take what is left.
+  rows_->resizeColumnsToContents();
+  rows_->horizontalHeader()->setSectionResizeMode(kTextsColumn, QHeaderView::Stretch);
   const int selected = rows_->currentRow();
   if (!showsChosen() || selected < 0) return;
   station_.writeNext(static_cast<std::size_t>(selected));
