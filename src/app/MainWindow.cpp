@@ -614,7 +614,11 @@ void MainWindow::startWrite() {
   }
   if (refusesSettings(true)) return;
   std::optional<PagerTurn> row;
-  if (station_.manifest() && !(row = nextManifestRow())) return;
+  if (station_.manifest()) {
+    const std::optional<PagerSource> source = nextSource();
+    if (!source) return;
+    row = source->peek();
+  }
   std::optional<std::filesystem::path> backupFolder;
   if (backupAction_->isChecked()) {
     // Made when first needed, beside default.sav.
@@ -630,6 +634,8 @@ void MainWindow::startWrite() {
   }
   if (row) pagesBeforeRow_ = settings_;
   transfers_->startWrite(source_, std::move(backupFolder), std::move(row));
+  // Refused before it started (a log that cannot be written, and No): the pages are untouched.
+  if (!transferBusy()) pagesBeforeRow_.reset();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -827,7 +833,8 @@ void MainWindow::offerSeriesResume() {
   if (box.exec() == QMessageBox::Yes) giveBackIdentity(next);
 }
 
-std::optional<PagerTurn> MainWindow::nextManifestRow() {
+std::optional<PagerSource> MainWindow::nextSource() {
+  if (!station_.manifest()) return station_.pagerSource(settings_, 1, source_);
   const QString name = QString::fromStdString(station_.manifest()->fileName());
   if (station_.usedUp()) {
     showErrorLater(windowText("manifestUsedUp", chineseCaptions_).arg(name) + QLatin1Char('\n') +
@@ -842,7 +849,7 @@ std::optional<PagerTurn> MainWindow::nextManifestRow() {
     return std::nullopt;
   }
   station_.replaceRows(std::move(again.manifest));
-  return station_.pagerSource(settings_, 1, source_).peek();
+  return station_.pagerSource(settings_, 1, source_);
 }
 
 void MainWindow::showErrorLater(const QString& text) {

@@ -180,9 +180,10 @@ class MainWindow : public QDialog {
   };
   SettingPlace placeOf(const std::string& path);
   bool takesFunctionKeysFrom(QObject* watched) const;
-  // The manifest's next row as the WRITE's pager, checked again over the pages; nothing after
-  // saying why not.
-  std::optional<PagerTurn> nextManifestRow();
+  // The pagers of the next WRITE or round from the source chosen, over the settings the pages
+  // have handed over; a manifest's rows checked again over them first. Nothing after saying why
+  // not: a manifest with every row written, or one that no longer fits the pages.
+  std::optional<PagerSource> nextSource();
   // A box of `text` once the timer's tick that may have started the command is over.
   void showErrorLater(const QString& text);
   // Whether the window may end with manifest rows left unwritten: none, or the technician agrees.
