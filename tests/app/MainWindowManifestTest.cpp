@@ -203,6 +203,35 @@ TEST_F(MainWindowManifest, RowsAreWrittenInOrderAsPreviewedAndAFailedRowAgain) {
   for (const QStringList& row : after.rows) EXPECT_EQ(row[4], "written");
 }
 
+// A row whose identity the log holds in another pager asks, as pagerctl's line does; No refuses
+// the row, which stays the next one, its reason kept for the table.
+TEST_F(MainWindowManifest, ARowAnsweredNoToItsDuplicateIsRefusedAndStaysNext) {
+  recordWritten({300, "0000000300"}, "old.sav");
+  startWith(2);
+  openManifest(manifestFile(kOrder), "use");
+  const testing::WriteAnswered wrote = writeAnswering(false, 1);
+  EXPECT_EQ(wrote.questions, 1U);
+  EXPECT_EQ(window_->station().rowState(0).outcome, RowOutcome::refused);
+  EXPECT_EQ(window_->station().rowState(0).reason, windowText("rowHeld", false).toStdString());
+  EXPECT_EQ(window_->station().nextRow(), 0U);
+  EXPECT_EQ(openManifest({}, "close").rows[0][4], "refused");
+}
+
+// Choosing a manifest leaves the pool, and choosing a pool leaves the manifest.
+TEST_F(MainWindowManifest, AManifestAndAPoolExcludeEachOther) {
+  ASSERT_TRUE(
+      SqliteLog(log_.location).createPool({"order-17", 1000, 1040, 10, "0000000501", "0000000599"}).ok);
+  startWith(2);
+  choosePool("order-17");
+  openManifest(manifestFile(kOrder), "use");
+  EXPECT_EQ(window_->identityPool(), "");
+  EXPECT_EQ(identityOf(window_->settings()), (Identity{100, "0000000001"}));
+  choosePool("order-17");
+  EXPECT_EQ(window_->station().kind(), StationSource::Kind::pool);
+  EXPECT_EQ(window_->station().manifest(), nullptr);
+  EXPECT_TRUE(window_->windowTitle().endsWith(QString::fromUtf8(" – pool order-17")));
+}
+
 // A row chosen as the next is written next; the rows passed over come after the last.
 TEST_F(MainWindowManifest, ARowChosenNextIsWrittenNextAndThoseSkippedAfterTheLast) {
   startWith(2);
