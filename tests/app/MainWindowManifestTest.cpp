@@ -61,9 +61,11 @@ class MainWindowManifest : public testing::MainWindowTest {
     return file;
   }
 
-  // "Order manifest…" from the window menu; `file` read in `encoding` when given, then the
-  // dialog's button `button` clicked.
-  DialogSeen openManifest(const std::string& file, const char* button, const char* encoding = "UTF-8") {
+  // "Order manifest…" from the window menu; `file` read in `encoding` when given, the row
+  // `select` selected when given, then the dialog's button `button` clicked (and Close after
+  // "Write this row next", which leaves the dialog open).
+  DialogSeen openManifest(const std::string& file, const char* button, const char* encoding = "UTF-8",
+                          int select = -1) {
     DialogSeen seen;
     ModalWatcher watcher([&](QWidget* modal) {
       auto* dialog = dynamic_cast<ManifestDialog*>(modal);
@@ -82,7 +84,9 @@ class MainWindowManifest : public testing::MainWindowTest {
           cells << table->item(row, column)->text();
         seen.rows.push_back(cells);
       }
+      if (select >= 0) dialog->findChild<QTableWidget*>("rows")->selectRow(select);
       dialog->findChild<QPushButton*>(button)->click();
+      if (dialog->isVisible()) dialog->findChild<QPushButton*>("close")->click();
     });
     menuItem("orderManifest")->trigger();
     EXPECT_EQ(watcher.count(), 1U);
@@ -236,7 +240,8 @@ TEST_F(MainWindowManifest, AManifestAndAPoolExcludeEachOther) {
 TEST_F(MainWindowManifest, ARowChosenNextIsWrittenNextAndThoseSkippedAfterTheLast) {
   startWith(2);
   openManifest(manifestFile(kOrder), "use");
-  window_->station().writeNext(2);
+  openManifest({}, "writeNext", "UTF-8", 2);
+  EXPECT_TRUE(window_->windowTitle().endsWith("row 3 of 3"));
   for (const std::uint32_t address : {302U, 300U, 301U}) {
     EXPECT_EQ(write(), QString::fromUtf8(kWriteOkMessage));
     EXPECT_EQ(pagerHolds().address.address[0], address);
