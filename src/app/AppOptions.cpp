@@ -1,5 +1,8 @@
 #include "app/AppOptions.h"
 
+#include <optional>
+
+#include "document/ManifestText.h"
 #include "link/sim/PagerFlash.h"
 #include "link/sim/SimulatorFaults.h"
 #include "log/ProgrammingLog.h"
@@ -13,6 +16,30 @@ const QString kScreenshots = QStringLiteral("--screenshots");
 const QString kTrace = QStringLiteral("--trace");
 const QString kLogDatabase = QStringLiteral("--log-db");
 const QString kNoLog = QStringLiteral("--no-log");
+const QString kPool = QStringLiteral("--pool");
+const QString kManifest = QStringLiteral("--manifest");
+const QString kEncoding = QStringLiteral("--encoding");
+
+// The value of `option` in `arguments[i]` ("--pool=NAME") or the one after it ("--pool NAME"),
+// moving `i` past it; nothing when the argument is not that option with a value.
+std::optional<std::string> optionValue(const QStringList& arguments, qsizetype& i, const QString& option) {
+  const QString& argument = arguments[i];
+  if (argument == option && i + 1 < arguments.size()) return arguments[++i].toStdString();
+  if (argument.startsWith(option + QLatin1Char('='))) return argument.mid(option.size() + 1).toStdString();
+  return std::nullopt;
+}
+
+// What pagerctl says of the same options given together, or of an encoding it does not know.
+QString sourceOptionsProblem(const AppOptions& options, bool encodingGiven) {
+  if (!options.pool.empty() && !options.manifest.empty())
+    return kPool + QStringLiteral(" excludes ") + kManifest;
+  if (!options.pool.empty() && !options.log.recording) return kPool + QStringLiteral(" excludes ") + kNoLog;
+  if (encodingGiven && options.manifest.empty()) return kEncoding + QStringLiteral(" requires ") + kManifest;
+  if (!knownManifestEncoding(options.encoding))
+    return QStringLiteral("%1: %2: an encoding iconv does not know (iconv --list)")
+        .arg(kEncoding, QString::fromStdString(options.encoding));
+  return {};
+}
 
 // Every packet of the transfers into the file `path`, emptied now; an error when it cannot be.
 void traceInto(const QString& path, AppOptions& options) {
@@ -28,9 +55,17 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   AppOptions options;
   options.log.location = defaultLogPath().string();
   bool logDatabaseGiven = false;
+  bool encodingGiven = false;
   for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
-    if (argument == kSimulator) {
+    if (std::optional<std::string> pool = optionValue(arguments, i, kPool)) {
+      options.pool = std::move(*pool);
+    } else if (std::optional<std::string> manifest = optionValue(arguments, i, kManifest)) {
+      options.manifest = std::move(*manifest);
+    } else if (std::optional<std::string> encoding = optionValue(arguments, i, kEncoding)) {
+      options.encoding = std::move(*encoding);
+      encodingGiven = true;
+    } else if (argument == kSimulator) {
       options.devices.simulator = true;
     } else if (argument.startsWith(kSimulator + QLatin1Char('='))) {
       options.devices.simulator = true;
@@ -63,6 +98,10 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   if (options.error.isEmpty() && logDatabaseGiven && !options.log.recording) {
     options.error = QStringLiteral("%1 excludes %2").arg(kLogDatabase, kNoLog);
     options.errorIsUsage = true;
+  }
+  if (options.error.isEmpty()) {
+    options.error = sourceOptionsProblem(options, encodingGiven);
+    options.errorIsUsage = !options.error.isEmpty();
   }
   if (!options.error.isEmpty() || !options.devices.simulator) return options;
   const std::filesystem::path& memoryFile = options.devices.memoryFile;
@@ -103,6 +142,14 @@ QString appHelpText() {
       "                        \"Programming log...\" shows (default:\n"
       "                        $XDG_DATA_HOME/pagerprog/log.sqlite3)\n"
       "  --no-log              READ and WRITE record nothing in the programming log\n"
+      "  --pool NAME           start with the identity pool NAME chosen, as \"Identity pool...\"\n"
+      "                        does: each WRITE takes its address 1 and serial number from it\n"
+      "  --manifest FILE       start with the order manifest FILE chosen, as \"Order manifest...\"\n"
+      "                        does, going on after the last of its rows the log shows written;\n"
+      "                        a manifest the check refuses, or a pool the log does not hold,\n"
+      "                        is refused at start\n"
+      "  --encoding NAME       the manifest's encoding when not UTF-8, any iconv reads: GB18030,\n"
+      "                        CP936, CP1250 .. CP1258\n"
       "  --screenshots DIR     render every tab, in English and in Chinese, the About box, the\n"
       "                        programming log with its questions and the identity pool into PNG\n"
       "                        files in DIR, then end (does not take the single-copy lock)\n"

@@ -22,18 +22,21 @@
 #include "app/FunctionKeys.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/ImageFileDialog.h"
+#include "app/ManifestDialog.h"
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgrammingLogDialog.h"
 #include "app/ReadErrorText.h"
 #include "app/SettingProblemText.h"
+#include "app/StationTexts.h"
 #include "app/TransferController.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
 #include "line/HolderText.h"
+#include "line/RunResume.h"
 #include "link/ProgrammerLink.h"
 #include "link/SerialNumber.h"
 #include "link/TransferRunner.h"
@@ -198,9 +201,12 @@ void MainWindow::buildWindowMenu() {
   // Without a log there is no pool to take from.
   identityPool->setEnabled(log_.recording);
   connect(identityPool, &QAction::triggered, this, &MainWindow::chooseIdentityPool);
+  auto* orderManifest = new QAction(windowText("orderManifest", chineseCaptions_), this);
+  orderManifest->setObjectName(QStringLiteral("orderManifest"));
+  connect(orderManifest, &QAction::triggered, this, &MainWindow::chooseOrderManifest);
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
-  addActions({minimize, close, separator, backup, programmingLog, identityPool, beforeAbout});
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -272,10 +278,11 @@ bool MainWindow::hasUnsavedEdits() {
 }
 
 void MainWindow::showUnsavedEdits() {
-  setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption());
+  setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption() +
+                 stationCaption(station_, chineseCaptions_));
 }
 
-bool MainWindow::mayEnd() { return mayReplaceEdits("unsavedEdits"); }
+bool MainWindow::mayEnd() { return mayReplaceEdits("unsavedEdits") && mayLeaveManifest(); }
 
 bool MainWindow::mayReplaceEdits(std::string_view question) {
   if (!hasUnsavedEdits()) return true;
@@ -340,6 +347,10 @@ void MainWindow::startTransfers() {
       .poolRefused = [this](const std::string& pool,
                             const TakeResult& refusal) { showPoolRefusal(pool, refusal); },
       .identityRefused = [this](const PagerOutcome& refused) { showIdentityRefusal(refused); },
+      .pagerEnded =
+          [this](const PagerOutcome& outcome) {
+            station_.pagerEnded(outcome, rowReason(outcome, chineseCaptions_).toStdString());
+          },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
                                                     localTime_, workDirectory_, log_);
@@ -348,6 +359,11 @@ void MainWindow::startTransfers() {
 bool MainWindow::transferBusy() const { return transfers_ && transfers_->transferBusy(); }
 
 void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
+  // The pages keep their own settings, not the row's.
+  if (pagesBeforeRow_) {
+    settings_ = *std::exchange(pagesBeforeRow_, std::nullopt);
+    refreshAllPages();
+  }
   // A READ that passed its check and a verified WRITE leave the settings in a pager.
   if (result == TransferResult::ok) markSaved();
   if (result == TransferResult::ok && kind == TransferKind::read) {
@@ -496,6 +512,11 @@ void MainWindow::chooseIdentityPool() {
   if (pool.empty() && identityBeforePool_)
     giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
   transfers_->choosePool(pool);
+  if (!pool.empty())
+    station_.choosePool(pool);
+  else if (station_.kind() == StationSource::Kind::pool)
+    station_.chooseSeries();
+  showUnsavedEdits();
 }
 
 void MainWindow::keepIdentityBeforePool() {
@@ -588,11 +609,19 @@ void MainWindow::startWrite() {
   if (transferBusy()) return;
   // The worker never touches a widget: the pages hand over their values here, before it starts.
   storeAllPages();
-  if (const IdentityOverflow overflow = identityOverflow(settings_)) {
+  // A manifest's rows give the identities, not the pages' increments.
+  const IdentityOverflow overflow = identityOverflow(settings_);
+  if (overflow && !station_.manifest()) {
     refuseWrite(overflow);
     return;
   }
   if (refusesSettings(true)) return;
+  std::optional<PagerTurn> row;
+  if (station_.manifest()) {
+    const std::optional<PagerSource> source = nextSource();
+    if (!source) return;
+    row = source->peek();
+  }
   std::optional<std::filesystem::path> backupFolder;
   if (backupAction_->isChecked()) {
     // Made when first needed, beside default.sav.
@@ -606,7 +635,10 @@ void MainWindow::startWrite() {
       return;
     }
   }
-  transfers_->startWrite(source_, std::move(backupFolder));
+  if (row) pagesBeforeRow_ = settings_;
+  transfers_->startWrite(source_, std::move(backupFolder), std::move(row));
+  // Refused before it started (a log that cannot be written, and No): the pages are untouched.
+  if (!transferBusy()) pagesBeforeRow_.reset();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -709,7 +741,8 @@ void MainWindow::end(bool accepted) {
 // Logging out of the desktop ends the window too: it asks as EXIT does, when it may, and
 // holds the session back while a transfer runs.
 void MainWindow::askEndOfSession(QSessionManager& manager) {
-  if (!transferBusy() && !hasUnsavedEdits()) return;
+  const bool rowsLeft = station_.manifest() && station_.rowsLeft() > 0 && !manifestLeft_;
+  if (!transferBusy() && !hasUnsavedEdits() && !rowsLeft) return;
   if (!manager.allowsInteraction()) return;
   const bool mayGoOn = !transferBusy() && mayEnd();
   manager.release();
@@ -729,6 +762,116 @@ void MainWindow::closeDown() {
     delete page;
     page = nullptr;
   }
+}
+
+void MainWindow::chooseOrderManifest() {
+  // The settings belong to a running WRITE, which has taken its row already.
+  if (transferBusy()) return;
+  const PagerSettings pages = settingsShown();
+  // The rows as they would be written over the pages now.
+  if (const OrderManifest* chosen = station_.manifest()) {
+    OrderManifestRead again = recheckOrderManifest(*chosen, pages);
+    if (again.ok) station_.replaceRows(std::move(again.manifest));
+  }
+  ManifestDialog dialog(station_, pages, log_, QString::fromStdString(workDirectory_.string()),
+                        chineseCaptions_, this);
+  // A manifest chosen leaves the pool, as a pool chosen leaves the manifest.
+  if (dialog.exec() == QDialog::Accepted && station_.manifest() && !transfers_->pool().empty()) {
+    if (identityBeforePool_) giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
+    transfers_->choosePool({});
+  }
+  manifestLeft_ = false;
+  showUnsavedEdits();
+}
+
+QString MainWindow::chooseStartSource(const std::string& pool, const std::string& manifest,
+                                      const std::string& encoding) {
+  if (!pool.empty()) {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(log_.location, LogAccess::readOnly);
+    const PoolReport report = log->openProblem().empty() ? log->showPool(pool) : PoolReport{};
+    if (!report.ok) {
+      const std::string& why = log->openProblem().empty() ? report.message : log->openProblem();
+      return QStringLiteral("--pool %1: %2").arg(QString::fromStdString(pool), QString::fromStdString(why));
+    }
+    identityBeforePool_ = identityOf(settingsShown());
+    transfers_->choosePool(pool);
+    station_.choosePool(pool);
+  } else if (!manifest.empty()) {
+    OrderManifestRead read = readOrderManifest(manifest, encoding, settingsShown());
+    if (!read.ok)
+      return windowText("manifestRefused", chineseCaptions_).arg(QString::fromStdString(read.message));
+    const ManifestProgress progress = loggedProgress(log_, read.manifest);
+    station_.chooseManifest(std::move(read.manifest), progress);
+  }
+  showUnsavedEdits();
+  return {};
+}
+
+void MainWindow::offerSeriesResume() {
+  if (station_.kind() != StationSource::Kind::series || !log_.recording || source_.empty()) return;
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(log_.location, LogAccess::readOnly);
+  if (!log->openProblem().empty()) return;
+  const std::optional<Identity> written =
+      seriesResumePoint(*log, stampedRecord().host, source_, identityOf(settings_));
+  if (!written) return;
+  // The pager after it: each part of the identity the series has one of, one further on.
+  PagerSettings after = settings_;
+  applyIdentity(after, *written);
+  after.address.inc = written->address1 != 0 ? 1 : 0;
+  after.function.serialNumberInc = written->serialNumber.empty() ? 0 : 1;
+  advanceIdentity(after, 1);
+  if (identityOverflow(after)) return;
+  const Identity next = identityOf(after);
+  const QString question =
+      windowText("seriesResume", chineseCaptions_)
+          .arg(QString::fromStdString(std::filesystem::path(source_).filename().string()))
+          .arg(written->address1)
+          .arg(QString::fromStdString(written->serialNumber))
+          .arg(next.address1)
+          .arg(QString::fromStdString(next.serialNumber));
+  QMessageBox box(QMessageBox::Question, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
+  nameButtons(box, chineseCaptions_);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  if (box.exec() == QMessageBox::Yes) giveBackIdentity(next);
+}
+
+std::optional<PagerSource> MainWindow::nextSource() {
+  if (!station_.manifest()) return station_.pagerSource(settings_, 1, source_);
+  const QString name = QString::fromStdString(station_.manifest()->fileName());
+  if (station_.usedUp()) {
+    showErrorLater(windowText("manifestUsedUp", chineseCaptions_).arg(name) + QLatin1Char('\n') +
+                   windowText("nothingWritten", chineseCaptions_));
+    return std::nullopt;
+  }
+  // The pages' settings may have changed since the manifest was checked over them.
+  OrderManifestRead again = recheckOrderManifest(*station_.manifest(), settings_);
+  if (!again.ok) {
+    showErrorLater(
+        windowText("manifestRefused", chineseCaptions_).arg(QString::fromStdString(again.message)));
+    return std::nullopt;
+  }
+  station_.replaceRows(std::move(again.manifest));
+  return station_.pagerSource(settings_, 1, source_);
+}
+
+void MainWindow::showErrorLater(const QString& text) {
+  QMetaObject::invokeMethod(
+      this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::mayLeaveManifest() {
+  const OrderManifest* manifest = station_.manifest();
+  if (!manifest || station_.rowsLeft() == 0 || manifestLeft_) return true;
+  const QString question = windowText("manifestRowsLeft", chineseCaptions_)
+                               .arg(QString::fromStdString(manifest->fileName()))
+                               .arg(station_.rowsLeft());
+  QMessageBox box(QMessageBox::Warning, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
+  nameButtons(box, chineseCaptions_);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  manifestLeft_ = box.exec() == QMessageBox::Yes;
+  return manifestLeft_;
 }
 
 }  // namespace pager

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/LogChoice.h"
+#include "app/StationSource.h"
 #include "files/ImageFile.h"
 #include "image/ConfigImage.h"
 #include "image/Identity.h"
@@ -86,6 +87,17 @@ class MainWindow : public QDialog {
   void chooseIdentityPool();
   // The pool chosen, "" for none.
   const std::string& identityPool() const;
+  // "Order manifest…": the order manifest WRITE takes its rows from in place of the pages' series
+  // or a pool, or none.
+  void chooseOrderManifest();
+  // An order's station starts with `pool` or the manifest `manifest` in `encoding` chosen (at most
+  // one of them): "" once chosen, else why not, in the window's language.
+  QString chooseStartSource(const std::string& pool, const std::string& manifest,
+                            const std::string& encoding);
+  // With the pages' series, at start: when this station's newest verified WRITE came from the pages'
+  // image and wrote their identity or a later one, asks whether to go on after it.
+  void offerSeriesResume();
+  StationSource& station() { return station_; }
 
   // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first. With unsaved edits
   // they ask first whether to save them; while a transfer runs they close the window once it
@@ -170,6 +182,14 @@ class MainWindow : public QDialog {
   };
   SettingPlace placeOf(const std::string& path);
   bool takesFunctionKeysFrom(QObject* watched) const;
+  // The pagers of the next WRITE or round from the source chosen, over the settings the pages
+  // have handed over; a manifest's rows checked again over them first. Nothing after saying why
+  // not: a manifest with every row written, or one that no longer fits the pages.
+  std::optional<PagerSource> nextSource();
+  // A box of `text` once the timer's tick that may have started the command is over.
+  void showErrorLater(const QString& text);
+  // Whether the window may end with manifest rows left unwritten: none, or the technician agrees.
+  bool mayLeaveManifest();
 
   const LocalTimeSource& localTime_;
   Pauses& pauses_;
@@ -195,6 +215,9 @@ class MainWindow : public QDialog {
   QAction* backupAction_ = nullptr;            // "Back up the pager before WRITE", in the window menu
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
   std::optional<Identity> identityBeforePool_;          // the pages', while a pool is chosen
+  StationSource station_;                               // where WRITE takes its identities from
+  std::optional<PagerSettings> pagesBeforeRow_;         // while a manifest's row is written over them
+  bool manifestLeft_ = false;                           // the technician agreed to end with rows left
 };
 
 QPushButton* mainButton(const MainWindow& window, MainControl id);

@@ -6,11 +6,13 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
 
 #include "app/AboutBox.h"
 #include "app/Captions.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/MainWindow.h"
+#include "app/ManifestDialog.h"
 #include "app/PageTabs.h"
 #include "app/ProgrammingLogDialog.h"
 #include "files/ImageFile.h"
@@ -124,6 +126,38 @@ bool saveLogQuestions(MainWindow& window, const QDir& folder, const char* langua
   return unwritable && release && beingWritten;
 }
 
+// An order manifest half written: two rows written, one failed and the next again, one refused as
+// its identity was in another pager, the rest to come.
+bool saveManifest(MainWindow& window, const QDir& folder, const std::filesystem::path& start,
+                  const char* language) {
+  const std::filesystem::path file = start / "order-1219.csv";
+  std::ofstream(file) << "address1,serialNumber,logoText\n"
+                         "1234701,0000000301,WARD 3\n"
+                         "1234702,0000000302,WARD 3\n"
+                         "1234703,0000000303,\"WARD 4, EAST\"\n"
+                         "1234704,0000000304,急诊科\n"
+                         "1234705,0000000305,急诊科\n"
+                         "1234706,0000000306,ICU 2\n";
+  const OrderManifestRead read = readOrderManifest(file.string(), "UTF-8", window.settings());
+  if (!read.ok) return false;
+  StationSource station;
+  station.chooseManifest(read.manifest, {true, {}, {true, true, false, false, false, false}, 2});
+  const bool chinese = window.chineseCaptions();
+  const auto ended = [&station](std::size_t row, std::optional<PagerRefusal> refusal, const QString& reason) {
+    PagerOutcome outcome;
+    outcome.turn.row = row;
+    outcome.refusal = std::move(refusal);
+    outcome.result = TransferResult::checkFailed;
+    station.pagerEnded(outcome, reason.toStdString());
+  };
+  ended(3, std::nullopt, QStringLiteral("Write Error!!!"));
+  ended(4, PagerRefusal{}, windowText("rowHeld", chinese));
+  ManifestDialog dialog(station, window.settings(), {}, QString::fromStdString(start.string()), chinese,
+                        &window);
+  dialog.show();
+  return save(dialog, folder, QStringLiteral("%1-manifest.png").arg(language));
+}
+
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
@@ -151,6 +185,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     pool.show();
     ok &= save(pool, folder, QStringLiteral("%1-identity-pool.png").arg(language.name));
     ok &= saveLogQuestions(window, folder, language.name);
+    ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
   }
   return ok;
 }

@@ -86,11 +86,13 @@ void TransferController::startRead() {
   runner_->startRead();
 }
 
-void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder) {
+void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder,
+                                    std::optional<PagerTurn> turn) {
   if (busy_) return;
   const std::optional<bool> recorded = recording(TransferKind::write);
   if (!recorded) return;
   begin(TransferKind::write, std::move(source), *recorded);
+  transfer_.turn = std::move(turn);
   runner_->start(
       [this, folder = std::move(backupFolder)](TransferJob& job) { return writeRound(job, folder); });
 }
@@ -149,6 +151,7 @@ TransferResult TransferController::writeRound(TransferJob& job,
   // A pool's pager gets its identity as the line reserves it.
   turn.awaitsIdentity = !transfer_.pool.empty();
   turn.source = transfer_.source;
+  if (transfer_.turn) turn = *transfer_.turn;
   const LineProgrammer programmer{&job, transfer_.port};
   const std::vector<PagerOutcome> round = line.writeRound({std::move(turn)}, {&programmer, 1});
   const PagerOutcome& pager = round.front();
@@ -246,6 +249,7 @@ void TransferController::backedUp(std::size_t, const PagerTurn&, const BackupRes
 
 void TransferController::pagerEnded(const PagerOutcome& outcome) {
   poolWarnings_ = outcome.poolWarnings;
+  if (window_.pagerEnded) wait([&] { window_.pagerEnded(outcome); });
   if (!outcome.refusal) return;
   switch (outcome.refusal->reason) {
     case PagerRefusal::Reason::poolGaveNone:

@@ -150,9 +150,33 @@ TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
         << wrong.join(' ').toStdString();
 }
 
+// An order's station starts with its pool or its manifest; the options that cannot go together are
+// refused in pagerctl's words.
+TEST(AppOptions, PoolAndManifestChooseTheStationsSource) {
+  const AppOptions pool = parseAppOptions({"--pool=order-17"});
+  EXPECT_EQ(pool.pool, "order-17");
+  const AppOptions manifest = parseAppOptions({"--manifest", "order-17.csv", "--encoding", "GB18030"});
+  EXPECT_EQ(manifest.manifest, "order-17.csv");
+  EXPECT_EQ(manifest.encoding, "GB18030");
+  EXPECT_EQ(parseAppOptions({"--manifest=order-17.csv"}).encoding, "UTF-8");
+  const std::pair<QStringList, QString> wrong[] = {
+      {{"--pool", "a", "--manifest", "b.csv"}, "--pool excludes --manifest"},
+      {{"--pool", "a", "--no-log"}, "--pool excludes --no-log"},
+      {{"--encoding", "GB18030"}, "--encoding requires --manifest"},
+      {{"--manifest", "b.csv", "--encoding=NOSUCH"},
+       "--encoding: NOSUCH: an encoding iconv does not know (iconv --list)"},
+  };
+  for (const auto& [arguments, error] : wrong) {
+    const AppOptions options = parseAppOptions(arguments);
+    EXPECT_EQ(options.error, error);
+    EXPECT_TRUE(options.errorIsUsage);
+  }
+}
+
 TEST(AppOptions, HelpNamesEveryOptionAndTheFaultVariable) {
-  for (const char* option : {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--trace", "--log-db", "--no-log",
-                             "--screenshots", "--exit-when-shown", "--help", "--version", "[FILE]"})
+  for (const char* option :
+       {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--trace", "--log-db", "--no-log", "--pool", "--manifest",
+        "--encoding", "--screenshots", "--exit-when-shown", "--help", "--version", "[FILE]"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
 
