@@ -1,0 +1,30 @@
+#pragma once
+// The programmers attached, as the window's timer looks for them at every tick: the device count
+// each time, and the devices' serial strings and ports only when the count has changed, so that a
+// tick asks the library for no more than it must (a USB serial string is a control transfer).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pager {
+
+class DeviceLibrary;
+
+class ProgrammerWatch {
+ public:
+  explicit ProgrammerWatch(DeviceLibrary& library) : library_(library) {}
+
+  // Looks again: true when the programmers' ports may have changed since the last look.
+  bool look();
+  // The ports of the programmers attached at the last look, in port order.
+  const std::vector<std::string>& ports() const { return ports_; }
+
+ private:
+  DeviceLibrary& library_;
+  std::optional<std::uint32_t> count_;  // of the last look; nothing before the first
+  std::vector<std::string> ports_;
+};
+
+}  // namespace pager
