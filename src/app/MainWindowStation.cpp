@@ -41,7 +41,7 @@ void MainWindow::showStation() {
 }
 
 void MainWindow::showUpcoming() {
-  if (!station_->isVisible() || transferBusy()) return;
+  if (station_->isHidden() || transferBusy()) return;
   std::vector<ProgrammerCard*> ready;
   for (ProgrammerCard* card : station_->cards())
     if (card->state() == CardState::ready) ready.push_back(card);
@@ -144,6 +144,8 @@ bool MainWindow::writeRoundDuplicate(const DuplicateQuestion& question) {
 void MainWindow::roundPagerEnded(const PagerOutcome& outcome) {
   ProgrammerCard* card = station_->card(outcome.port);
   card->setState(outcome.written() ? CardState::verified : CardState::failed);
+  // A WRITE ends with its progress back at the start; a card shows a pager written in full.
+  if (outcome.written()) card->progress()->setValue(card->progress()->maximum());
   card->setIdentity(turnIdentityText(outcome.turn, chineseCaptions_));
   card->setOutcome(pagerOutcomeText(outcome, chineseCaptions_));
 }

@@ -42,6 +42,10 @@ ProgrammerCard::ProgrammerCard(const QString& port, bool chinese, QWidget* paren
   layout->setContentsMargins(6, 4, 6, 4);
   layout->setSpacing(2);
   auto* title = new QLabel(windowText("stationPort", chinese).arg(port), this);
+  title->setObjectName(QStringLiteral("title"));
+  stateLabel_->setObjectName(QStringLiteral("state"));
+  identity_->setObjectName(QStringLiteral("identity"));
+  outcomeLabel_->setObjectName(QStringLiteral("outcome"));
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
