@@ -52,12 +52,15 @@ std::filesystem::path fullImageFile(const QTemporaryDir& folder) {
   return path;
 }
 
+// A window on `programmers` simulated programmers whose transfers keep the real pauses. Nothing
+// is recorded, so that every WRITE of the same identity goes ahead without a question.
 struct Window {
+  explicit Window(std::size_t programmers = 1) : library(SimulatedLibrary::programmers(programmers)) {}
+
   QTemporaryDir folder;
   SimulatedLibrary library;
   SystemLocalTime localTime;
   SleepingPauses pauses;
-  // The start-up and page timings record nothing.
   MainWindow dialog{library, localTime, pauses, folder.path().toStdString(),
                     LogChoice{folder.path().toStdString() + "/log.sqlite3", false}};
 
@@ -209,22 +212,9 @@ double writeFromTheWindow(MainWindow& window) {
   return static_cast<double>(took.nsecsElapsed()) / 1e6;
 }
 
-// A window on `programmers` simulated programmers whose transfers keep the real pauses; nothing
-// recorded, so that every WRITE of the same identity goes ahead without a question.
-struct Station {
-  explicit Station(std::size_t programmers) : library(SimulatedLibrary::programmers(programmers)) {}
-
-  QTemporaryDir folder;
-  SimulatedLibrary library;
-  SystemLocalTime localTime;
-  SleepingPauses pauses;
-  MainWindow dialog{library, localTime, pauses, folder.path().toStdString(),
-                    LogChoice{folder.path().toStdString() + "/log.sqlite3", false}};
-};
-
 void BM_RoundOfFourAgainstOneWrite(benchmark::State& state) {
-  Station one(1);
-  Station four(4);
+  Window one(1);
+  Window four(4);
   one.dialog.show();
   four.dialog.show();
   double oneMs = 0;

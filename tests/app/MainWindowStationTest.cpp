@@ -131,7 +131,7 @@ TEST_F(MainWindowStation, ARoundWritesFourDistinctIdentitiesFromTheSeries) {
   startStation(4);
   // Each card shows the identity its pager gets, as the pages are edited.
   const auto upcoming = [&](std::size_t i) {
-    return QStringLiteral("Address 1 %1\nSerial number %2")
+    return QStringLiteral("Address 1: %1\nSerial number: %2")
         .arg(identityAt(i).address1)
         .arg(QString::fromStdString(identityAt(i).serialNumber));
   };
