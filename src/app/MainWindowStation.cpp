@@ -105,9 +105,12 @@ void MainWindow::startRound(std::optional<std::filesystem::path> backupFolder) {
     station_->card(port)->setOutcome(QString::fromUtf8(kLinkFailureMessage.data()));
   }
   PagerSource source = roundSource(settings_);
+  // A series whose identities run out writes fewer pagers than there are programmers.
+  const std::size_t count = source.available(roundPorts_.size());
   std::vector<PagerTurn> turns;
-  while (turns.size() < source.available(roundPorts_.size())) turns.push_back(source.take());
+  while (turns.size() < count) turns.push_back(source.take());
   if (turns.empty()) {
+    round_.reset();
     showMessage(QString::fromUtf8(kLinkFailureMessage.data()), MessageIcon::error);
     transfers_->openProgrammer();
     return;

@@ -180,6 +180,19 @@ TEST_F(MainWindowStation, ARoundTakesEachPagersIdentityFromThePoolAndStopsWhereI
   EXPECT_EQ(identityOf(window_->settings()), (Identity{5002, "0000000703"}));
 }
 
+// The last two addresses a pager takes: two pagers are written, the other programmers sit out.
+TEST_F(MainWindowStation, ASeriesThatRunsOutMidRoundWritesTheIdentitiesLeft) {
+  startStation(4);
+  window_->settings().address.address[0] = 2097150;
+  window_->refreshAllPages();
+  const SeenModal summary = round();
+  EXPECT_TRUE(summary.text.startsWith("The round has ended: 2 written, 0 failed, 0 refused."))
+      << summary.text.toStdString();
+  EXPECT_EQ(pagerIdentity(1).address1, 2097151U);
+  EXPECT_FALSE(station_->flash(2).toImage().hasMagic());
+  EXPECT_EQ(card("1-3")->state(), CardState::ready);
+}
+
 TEST_F(MainWindowStation, AFaultOnOneProgrammerFailsItsPagerOnly) {
   startStation(4);
   station_->injectFault({LinkFault::failedWrite, 200, "1-2"});
