@@ -180,6 +180,24 @@ TEST_F(MainWindowStation, ARoundTakesEachPagersIdentityFromThePoolAndStopsWhereI
   EXPECT_EQ(identityOf(window_->settings()), (Identity{5002, "0000000703"}));
 }
 
+// Without the Inc and INC boxes a series would give every pager of the round the same identity.
+TEST_F(MainWindowStation, ARoundOfOneIdentityInSeveralPagersIsRefused) {
+  startStation(3);
+  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}}) {
+    window_->tabControl()->tabBar()->setCurrentIndex(page);
+    QTest::keyClick(window_->page(page)->control(box), Qt::Key_Space);
+  }
+  const SeenModal refusal = round();
+  EXPECT_EQ(refusal.icon, QMessageBox::Critical);
+  EXPECT_EQ(
+      refusal.text,
+      "This round would give 3 pagers the same address 1 or serial number: tick Inc on the \"Address set\" "
+      "page and INC on the \"SPF set\" page, or choose an identity pool.\nNothing was written to the pager.");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(station_->flash(i).toImage().hasMagic());
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(button(kWriteButton)->isEnabled());
+}
+
 // The last two addresses a pager takes: two pagers are written, the other programmers sit out.
 TEST_F(MainWindowStation, ASeriesThatRunsOutMidRoundWritesTheIdentitiesLeft) {
   startStation(4);
