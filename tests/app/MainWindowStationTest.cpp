@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 
@@ -39,6 +41,11 @@ Identity identityAt(std::size_t i) {
 
 class MainWindowStation : public testing::MainWindowTest {
  protected:
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    QSettings().remove(QStringLiteral("backupBeforeWrite"));
+  }
+
   // The window in `language` (English by default), its pages a series from identityAt(0) with both
   // increments ticked, on `count` programmers.
   void startStation(std::size_t count, Pauses& pauses, std::uint8_t language = 2) {
@@ -57,6 +64,12 @@ class MainWindowStation : public testing::MainWindowTest {
   }
   void startStation(std::size_t count) { startStation(count, recordedPauses_); }
 
+  // Pager `pager` holds an image of `settings`.
+  void putPager(std::size_t pager, PagerSettings settings) {
+    ConfigImage image;
+    encodeImage(settings, image, test::kTestLocalTime);
+    station_->flash(pager).loadImage(image);
+  }
   Identity pagerIdentity(std::size_t pager) const {
     PagerSettings held;
     decodeSettings(station_->flash(pager).toImage(), held);
@@ -180,6 +193,18 @@ TEST_F(MainWindowStation, ARoundTakesEachPagersIdentityFromThePoolAndStopsWhereI
   EXPECT_EQ(identityOf(window_->settings()), (Identity{5002, "0000000703"}));
 }
 
+// Each pager of the round is kept in backups/ before it is written, as a single WRITE keeps it.
+TEST_F(MainWindowStation, ARoundBacksUpEveryPagerFirst) {
+  startStation(2);
+  // A blank pager has nothing to keep: these hold an image each.
+  for (std::size_t i = 0; i < 2; ++i)
+    putPager(i, test::settingsWith({7000 + static_cast<std::uint32_t>(i), "0000007000"}));
+  menuItem("backupBeforeWrite")->setChecked(true);
+  EXPECT_TRUE(round().text.startsWith("The round has ended: 2 written, 0 failed, 0 refused."));
+  EXPECT_EQ(QDir(path(QStringLiteral("backups"))).entryList(QDir::Files).size(), 2);
+  for (const LogRecord& record : logged()) EXPECT_FALSE(record.backup.empty());
+}
+
 // Without the Inc and INC boxes a series would give every pager of the round the same identity.
 TEST_F(MainWindowStation, ARoundOfOneIdentityInSeveralPagersIsRefused) {
   startStation(3);
@@ -272,12 +297,9 @@ TEST_F(MainWindowStation, ClosingDuringARoundAsksAndEndsOnceItHasEnded) {
 
 TEST_F(MainWindowStation, ReadAsksWhichProgrammerAndCancelReadsNothing) {
   startStation(3);
-  PagerSettings held;
+  PagerSettings held = test::settingsWith({7777, "0000007777"});
   held.function.language = 2;
-  applyIdentity(held, {7777, "0000007777"});
-  ConfigImage image;
-  encodeImage(held, image, test::kTestLocalTime);
-  station_->flash(2).loadImage(image);
+  putPager(2, held);
   for (const bool cancel : {true, false}) {
     QStringList offered;
     ModalWatcher watcher([&](QWidget* modal) {
@@ -321,12 +343,7 @@ TEST_P(StationDuplicateTable, WritesWherePagerctlWrites) {
   const test::DuplicateCase& c = GetParam();
   ASSERT_EQ(SqliteLog(log_.location).record(test::earlierRecord(c)), "");
   startStation(2);
-  if (const std::optional<PagerSettings> held = test::pagerSettings(c)) {
-    PagerSettings settings = *held;
-    ConfigImage image;
-    encodeImage(settings, image, test::kTestLocalTime);
-    station_->flash(0).loadImage(image);
-  }
+  if (const std::optional<PagerSettings> held = test::pagerSettings(c)) putPager(0, *held);
   const ConfigImage before = station_->flash(0).toImage();
   applyIdentity(window_->settings(), {test::kGuardedAddress, test::kGuardedSerial});
   window_->refreshAllPages();
