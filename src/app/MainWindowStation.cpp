@@ -18,33 +18,11 @@
 #include "app/TransferController.h"
 #include "app/TransferLog.h"
 #include "line/PagerSource.h"
+#include "line/RunCheck.h"
 #include "link/WritePager.h"
 #include "pages/TemplatePage.h"
 
 namespace pager {
-
-namespace {
-
-// How many pagers of the round would share an address 1 or a serial number with another one of
-// it (a series whose Inc or INC box is not ticked): one identity in two pagers. A pool's pagers
-// take theirs as the line reserves them, each its own.
-std::size_t pagersAlike(const std::vector<PagerTurn>& turns) {
-  std::size_t alike = 0;
-  for (const PagerTurn& turn : turns) {
-    if (turn.awaitsIdentity) continue;
-    const Identity identity = turn.identity();
-    const auto shares = [&](const PagerTurn& other) {
-      const Identity theirs = other.identity();
-      return &other != &turn &&
-             ((identity.address1 != 0 && identity.address1 == theirs.address1) ||
-              (!identity.serialNumber.empty() && identity.serialNumber == theirs.serialNumber));
-    };
-    if (std::ranges::any_of(turns, shares)) ++alike;
-  }
-  return alike;
-}
-
-}  // namespace
 
 void MainWindow::watchProgrammers() {
   if (watch_->look()) showStation();
@@ -130,20 +108,22 @@ void MainWindow::startRound(std::optional<std::filesystem::path> backupFolder) {
   PagerSource source = roundSource(settings_);
   // A series whose identities run out writes fewer pagers than there are programmers.
   const std::size_t count = source.available(roundPorts_.size());
+  // Pagers written at once cannot be told apart: one identity twice in a round refuses it whole,
+  // as pagerctl refuses it (a series without its Inc and INC boxes ticked).
+  if (const RunCheck alike = checkRun(nullptr, source, count, count, false); !alike.problems.empty()) {
+    round_.reset();
+    transfers_->openProgrammer();
+    showMessage(windowText("stationSameIdentity", chineseCaptions_).arg(alike.problems.size()) +
+                    QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_),
+                MessageIcon::error);
+    return;
+  }
   std::vector<PagerTurn> turns;
   while (turns.size() < count) turns.push_back(source.take());
   if (turns.empty()) {
     round_.reset();
     showMessage(QString::fromUtf8(kLinkFailureMessage.data()), MessageIcon::error);
     transfers_->openProgrammer();
-    return;
-  }
-  if (const std::size_t alike = pagersAlike(turns); alike > 1) {
-    round_.reset();
-    transfers_->openProgrammer();
-    showMessage(windowText("stationSameIdentity", chineseCaptions_).arg(alike) + QLatin1Char('\n') +
-                    windowText("nothingWritten", chineseCaptions_),
-                MessageIcon::error);
     return;
   }
   for (std::size_t i = 0; i < roundPorts_.size(); ++i) {

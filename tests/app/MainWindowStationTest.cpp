@@ -216,8 +216,9 @@ TEST_F(MainWindowStation, ARoundOfOneIdentityInSeveralPagersIsRefused) {
   EXPECT_EQ(refusal.icon, QMessageBox::Critical);
   EXPECT_EQ(
       refusal.text,
-      "This round would give 3 pagers the same address 1 or serial number: tick Inc on the \"Address set\" "
-      "page and INC on the \"SPF set\" page, or choose an identity pool.\nNothing was written to the pager.");
+      "2 pagers of this round would get the address 1 or serial number of an earlier pager of it, written at "
+      "once: tick Inc on the \"Address set\" page and INC on the \"SPF set\" page, or choose an identity "
+      "pool.\nNothing was written to the pager.");
   for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(station_->flash(i).toImage().hasMagic());
   EXPECT_TRUE(logged().empty());
   EXPECT_TRUE(button(kWriteButton)->isEnabled());
