@@ -1,9 +1,13 @@
 #include "app/AppOptions.h"
 
 #include <optional>
+#include <system_error>
 
 #include "document/ManifestText.h"
+#include "image/SettingValues.h"
 #include "link/sim/PagerFlash.h"
+#include "link/sim/ProgrammerMemory.h"
+#include "link/sim/SimulatedLibrary.h"
 #include "link/sim/SimulatorFaults.h"
 #include "log/ProgrammingLog.h"
 
@@ -41,6 +45,49 @@ QString sourceOptionsProblem(const AppOptions& options, bool encodingGiven) {
   return {};
 }
 
+const QString kSimulatorCount = QStringLiteral("--simulator-count");
+
+// --simulator-count N: 1 to the most the simulator offers, in pagerctl's words when it is not.
+void countProgrammers(const QString& text, AppOptions& options) {
+  const NumberSpec range{1, static_cast<std::int64_t>(kMostSimulatedProgrammers)};
+  const std::string number = text.toStdString();
+  const NumberReading reading = readDecimalNumber(number, range);
+  std::string problem;
+  if (reading.fault == NumberFault::notInteger) problem = "expected an integer, found \"" + number + "\"";
+  if (reading.fault == NumberFault::outOfRange) problem = outOfRangeMessage(number, range);
+  if (problem.empty()) {
+    options.devices.programmers = static_cast<std::size_t>(reading.number);
+    return;
+  }
+  options.error = kSimulatorCount + QStringLiteral(": ") + QString::fromStdString(problem);
+  options.errorIsUsage = true;
+}
+
+// Several programmers keep their memories in one folder, made when missing as a missing memory
+// file is; then each memory file is checked as pagerctl checks it.
+QString memoryProblem(const std::filesystem::path& memory, std::size_t programmers) {
+  std::error_code error;
+  if (programmers > 1 && !std::filesystem::exists(memory, error)) {
+    std::filesystem::create_directories(memory, error);
+    if (error) return QString::fromStdString(error.message());
+  }
+  const MemoryFileCheck check = checkSimulatorMemory(memory, programmers);
+  return check.usable ? QString() : QString::fromStdString(check.reason);
+}
+
+// A fault aimed at a port no simulated programmer is in would never strike.
+std::string unknownFaultPort(const std::vector<ScheduledFault>& faults, std::size_t programmers) {
+  for (const ScheduledFault& fault : faults) {
+    bool known = fault.port.empty();
+    for (std::size_t i = 0; i < programmers; ++i) known = known || fault.port == simulatedPort(i);
+    if (!known) {
+      return std::string(kSimulatorFaultVariable) + ": no simulated programmer is in port " + fault.port +
+             " (they are in 1-1 to " + simulatedPort(programmers - 1) + ")";
+    }
+  }
+  return {};
+}
+
 // Every packet of the transfers into the file `path`, emptied now; an error when it cannot be.
 void traceInto(const QString& path, AppOptions& options) {
   std::string problem;
@@ -56,6 +103,7 @@ AppOptions parseAppOptions(const QStringList& arguments) {
   options.log.location = defaultLogPath().string();
   bool logDatabaseGiven = false;
   bool encodingGiven = false;
+  bool countGiven = false;
   for (qsizetype i = 0; i < arguments.size() && options.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
     if (std::optional<std::string> pool = optionValue(arguments, i, kPool)) {
@@ -70,6 +118,12 @@ AppOptions parseAppOptions(const QStringList& arguments) {
     } else if (argument.startsWith(kSimulator + QLatin1Char('='))) {
       options.devices.simulator = true;
       options.devices.memoryFile = argument.mid(kSimulator.size() + 1).toStdString();
+    } else if (argument == kSimulatorCount && i + 1 < arguments.size()) {
+      countGiven = true;
+      countProgrammers(arguments[++i], options);
+    } else if (argument.startsWith(kSimulatorCount + QLatin1Char('='))) {
+      countGiven = true;
+      countProgrammers(argument.mid(kSimulatorCount.size() + 1), options);
     } else if (argument == kScreenshots && i + 1 < arguments.size()) {
       options.screenshotsFolder = arguments[++i];
     } else if (argument.startsWith(kScreenshots + QLatin1Char('='))) {
@@ -103,18 +157,22 @@ AppOptions parseAppOptions(const QStringList& arguments) {
     options.error = sourceOptionsProblem(options, encodingGiven);
     options.errorIsUsage = !options.error.isEmpty();
   }
+  if (options.error.isEmpty() && countGiven && !options.devices.simulator) {
+    options.error = QStringLiteral("%1 requires %2").arg(kSimulatorCount, kSimulator);
+    options.errorIsUsage = true;
+  }
   if (!options.error.isEmpty() || !options.devices.simulator) return options;
   const std::filesystem::path& memoryFile = options.devices.memoryFile;
   if (!memoryFile.empty()) {
-    const MemoryFileCheck check = checkMemoryFile(memoryFile);
-    if (!check.usable) {
-      options.error = QStringLiteral("%1=%2: %3")
-                          .arg(kSimulator, QString::fromStdString(memoryFile.string()),
-                               QString::fromStdString(check.reason));
+    if (const QString problem = memoryProblem(memoryFile, options.devices.programmers); !problem.isEmpty()) {
+      options.error =
+          QStringLiteral("%1=%2: %3").arg(kSimulator, QString::fromStdString(memoryFile.string()), problem);
       return options;
     }
   }
   SimulatorFaults requested = simulatorFaultsFromEnvironment();
+  if (requested.problem.empty())
+    requested.problem = unknownFaultPort(requested.faults, options.devices.programmers);
   options.devices.faults = std::move(requested.faults);
   options.error = QString::fromStdString(requested.problem);
   return options;
@@ -135,6 +193,10 @@ QString appHelpText() {
       "                        fail once, as in pagerctl: at the first packet numbered PACKET\n"
       "                        or later (from 0) that KIND can strike, KIND being failed-write,\n"
       "                        failed-read, timeout, short-reply, unplug (for good) or wrong-byte\n"
+      "  --simulator-count N   simulated programmers attached, in ports 1-1, 1-2, ... (1 to 16,\n"
+      "                        default 1), each with a card in the window; with more than one,\n"
+      "                        FILE is a folder (made when missing) that keeps each one's pager\n"
+      "                        memory as pager-PORT.flash\n"
       "  --trace FILE          write every packet between the programmer and pagerprog into FILE,\n"
       "                        one line each: microseconds since the start, the port, > to the\n"
       "                        programmer or < from it, and the bytes in hexadecimal (for support)\n"

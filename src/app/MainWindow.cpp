@@ -26,16 +26,19 @@
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
+#include "app/ProgrammerWatch.h"
 #include "app/ProgrammingLogDialog.h"
 #include "app/ReadErrorText.h"
+#include "app/RefusalText.h"
 #include "app/SettingProblemText.h"
+#include "app/StationPanel.h"
+#include "app/StationRound.h"
 #include "app/StationTexts.h"
 #include "app/TransferController.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
-#include "line/HolderText.h"
 #include "line/RunResume.h"
 #include "link/ProgrammerLink.h"
 #include "link/SerialNumber.h"
@@ -138,6 +141,7 @@ MainWindow::~MainWindow() {
   timer_.stop();
   qApp->removeEventFilter(this);
   if (qtTranslator_) qApp->removeTranslator(qtTranslator_.get());
+  round_.reset();
   transfers_.reset();
   closeDown();
 }
@@ -152,6 +156,7 @@ void MainWindow::initDialog() {
   tabControl_ = &controls_.required<PageTabs>(kTabControl);
   progressBar_ = &controls_.required<QProgressBar>(kProgressBar);
   setFixedSize(size());
+  pagesHeight_ = height();
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(programIcon());
@@ -163,7 +168,12 @@ void MainWindow::initDialog() {
   createPages();
   decodeKeySets(image_, settings_.keySets);
   startTransfers();
+  // READ and WRITE are usable only once a programmer is open.
   transfers_->openProgrammer();
+  panel_ = new StationPanel(chineseCaptions_, this);
+  panel_->hide();
+  watch_ = std::make_unique<ProgrammerWatch>(library_);
+  watchProgrammers();
   progressBar_->setRange(0, kStartProgressMaximum);
   if (chineseCaptions_) applyChineseCaptions(controls_, main);
   refreshAllPages();
@@ -206,7 +216,15 @@ void MainWindow::buildWindowMenu() {
   connect(orderManifest, &QAction::triggered, this, &MainWindow::chooseOrderManifest);
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
-  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, beforeAbout});
+  // Shown once a second programmer is found: with one the window is as it always was.
+  cardsAction_ = new QAction(windowText("stationCards", chineseCaptions_), this);
+  cardsAction_->setObjectName(QStringLiteral("stationCards"));
+  cardsAction_->setCheckable(true);
+  cardsAction_->setChecked(true);
+  cardsAction_->setVisible(false);
+  connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, cardsAction_,
+              beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -356,7 +374,9 @@ void MainWindow::startTransfers() {
                                                     localTime_, workDirectory_, log_);
 }
 
-bool MainWindow::transferBusy() const { return transfers_ && transfers_->transferBusy(); }
+bool MainWindow::transferBusy() const {
+  return (transfers_ && transfers_->transferBusy()) || (round_ && round_->busy());
+}
 
 void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
   // The pages keep their own settings, not the row's.
@@ -390,36 +410,16 @@ void MainWindow::showLogWarning(std::string_view text, const std::vector<std::st
 
 // The pager is not touched: the pool gave it no identity.
 void MainWindow::showPoolRefusal(const std::string& pool, const TakeResult& refusal) {
-  const QString name = QString::fromStdString(pool);
-  QString why;
-  switch (refusal.outcome) {
-    case TakeResult::Outcome::usedUp:
-      why = windowText("poolUsedUp", chineseCaptions_).arg(name);
-      break;
-    case TakeResult::Outcome::noPool:
-      why = windowText("poolMissing", chineseCaptions_).arg(name);
-      break;
-    case TakeResult::Outcome::taken:
-    case TakeResult::Outcome::failed:
-      why = windowText("poolOutOfReach", chineseCaptions_).arg(name, QString::fromStdString(refusal.message));
-      break;
-  }
-  showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
+  showMessage(poolRefusalText(pool, refusal, chineseCaptions_) + QLatin1Char('\n') +
+                  windowText("nothingWritten", chineseCaptions_),
+              MessageIcon::error);
 }
 
 // The pager is not touched: the log would not, or could not, reserve its identity.
 void MainWindow::showIdentityRefusal(const PagerOutcome& refused) {
-  QString why;
-  if (refused.refusal->reason == PagerRefusal::Reason::beingWritten) {
-    QStringList holders;
-    for (const IdentityHolder& holder : refused.refusal->holders)
-      holders << QString::fromStdString(holderDescription(holder, refused.turn.identity(), true));
-    why = windowText("identityBeingWritten", chineseCaptions_).arg(holders.join(QStringLiteral("; ")));
-  } else {
-    why = windowText("identityNotReserved", chineseCaptions_)
-              .arg(QString::fromStdString(refused.refusal->message));
-  }
-  showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
+  showMessage(identityRefusalText(refused, chineseCaptions_) + QLatin1Char('\n') +
+                  windowText("nothingWritten", chineseCaptions_),
+              MessageIcon::error);
 }
 
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {
@@ -517,6 +517,7 @@ void MainWindow::chooseIdentityPool() {
   else if (station_.kind() == StationSource::Kind::pool)
     station_.chooseSeries();
   showUnsavedEdits();
+  showUpcoming();
 }
 
 void MainWindow::keepIdentityBeforePool() {
@@ -602,6 +603,11 @@ bool MainWindow::confirmRisk(const QString& question) {
 
 void MainWindow::startRead() {
   if (transferBusy() || !mayReplaceEdits("unsavedEditsBeforeRead")) return;
+  if (watch_->ports().size() > 1) {
+    const std::optional<std::string> port = askProgrammer();
+    if (!port) return;
+    transfers_->openProgrammer(*port);
+  }
   transfers_->startRead();
 }
 
@@ -616,8 +622,10 @@ void MainWindow::startWrite() {
     return;
   }
   if (refusesSettings(true)) return;
+  // Several programmers write a round, which takes its own pagers from the source.
+  const bool round = watch_->ports().size() > 1;
   std::optional<PagerTurn> row;
-  if (station_.manifest()) {
+  if (station_.manifest() && !round) {
     const std::optional<PagerSource> source = nextSource();
     if (!source) return;
     row = source->peek();
@@ -634,6 +642,10 @@ void MainWindow::startWrite() {
                   MessageIcon::error);
       return;
     }
+  }
+  if (round) {
+    startRound(std::move(backupFolder));
+    return;
   }
   if (row) pagesBeforeRow_ = settings_;
   transfers_->startWrite(source_, std::move(backupFolder), std::move(row));
@@ -665,10 +677,12 @@ void MainWindow::onTimer() {
     pendingShortcut = kNoShortcut;
     runShortcut(code);
   }
-  transfers_->openProgrammer();
+  // The programmers belong to a transfer or a round while it runs.
+  if (!transferBusy()) watchProgrammers();
   if (userInput_ && !transferBusy()) {
     userInput_ = false;
     showUnsavedEdits();
+    showUpcoming();
   }
 }
 
@@ -725,6 +739,10 @@ void MainWindow::reject() { end(false); }
 void MainWindow::end(bool accepted) {
   // The worker owns the image, the settings and the device until it ends: the window ends
   // after it, and says so.
+  if (round_ && round_->busy()) {
+    if (confirmRisk(windowText("stationEndAfterRound", chineseCaptions_))) endAfterTransfer_ = accepted;
+    return;
+  }
   if (transferBusy()) {
     endAfterTransfer_ = accepted;
     showInputHint(mainButton(*this, kExitButton), windowText("endAfterTransfer", chineseCaptions_));

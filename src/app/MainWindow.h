@@ -5,11 +5,13 @@
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/LogChoice.h"
 #include "app/StationSource.h"
@@ -30,6 +32,10 @@ namespace pager {
 
 class PageTabs;
 class DeviceLibrary;
+class PagerSource;
+class ProgrammerWatch;
+class StationPanel;
+class StationRound;
 class LocalTimeSource;
 class Pauses;
 class TemplatePage;
@@ -38,6 +44,7 @@ enum class MessageIcon;
 enum class TransferKind;
 enum class TransferResult;
 struct IdentityOverflow;
+struct DuplicateQuestion;
 struct PagerOutcome;
 struct TakeResult;
 
@@ -98,6 +105,8 @@ class MainWindow : public QDialog {
   // image and wrote their identity or a later one, asks whether to go on after it.
   void offerSeriesResume();
   StationSource& station() { return station_; }
+  // The programmers attached, one card each, shown under the pages once there are two or more.
+  StationPanel* stationPanel() const { return panel_; }
 
   // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first. With unsaved edits
   // they ask first whether to save them; while a transfer runs they close the window once it
@@ -111,8 +120,8 @@ class MainWindow : public QDialog {
   // saved or discarded them.
   bool mayEnd();
 
-  // From the start of a READ or WRITE until the window has taken the image, the settings and the
-  // keyboard focus back from it.
+  // From the start of a READ, a WRITE or a round until the window has taken the image, the
+  // settings and the keyboard focus back from it.
   bool transferBusy() const;
   QProgressBar* progressBar() const { return progressBar_; }
   PageTabs* tabControl() const { return tabControl_; }
@@ -163,6 +172,26 @@ class MainWindow : public QDialog {
   void showPoolRefusal(const std::string& pool, const TakeResult& refusal);
   void showIdentityRefusal(const PagerOutcome& refused);
   void showFileFailure(const FileResult& result);
+  // Looks for programmers plugged in or out, and keeps the one for READ and WRITE open.
+  void watchProgrammers();
+  // The cards of the programmers attached, and the panel shown while there are two or more.
+  void showStation();
+  // The identities the ready programmers' pagers get from the next round.
+  void showUpcoming();
+  // The pagers of a round take their identities one after the other from this source, over
+  // `settings` (the pages'): the series of the pages' INC boxes (address step 1), or the identity
+  // pool chosen.
+  PagerSource roundSource(const PagerSettings& settings) const;
+  // WRITE with several programmers ready: one pager on each, at once.
+  void startRound(std::optional<std::filesystem::path> backupFolder);
+  void holdForRound(bool held);
+  bool writeRoundDuplicate(const DuplicateQuestion& question);
+  // One pager of the round has ended: its card shows how.
+  void roundPagerEnded(const PagerOutcome& outcome);
+  // The pages go on from the identity after the last one written; one box sums the round up.
+  void roundEnded(const std::vector<PagerOutcome>& round, const std::vector<std::string>& logWarnings);
+  // READ with several programmers attached: the one the technician picks; nothing for Cancel.
+  std::optional<std::string> askProgrammer();
   void refuseWrite(IdentityOverflow overflow);
   // Into the settings and the pages that show address 1 and the serial number.
   void giveBackIdentity(const Identity& identity);
@@ -202,6 +231,13 @@ class MainWindow : public QDialog {
   std::string source_;
   DeviceLibrary& library_;
   std::unique_ptr<TransferController> transfers_;
+  std::unique_ptr<ProgrammerWatch> watch_;
+  std::unique_ptr<StationRound> round_;  // the last round's, kept until the next one
+  std::vector<std::string> roundPorts_;  // the programmers of the round, in its order
+  StationPanel* panel_ = nullptr;
+  QAction* cardsAction_ = nullptr;  // "Programmer cards", in the window menu
+  int pagesHeight_ = 0;             // of the window without the cards
+  QPointer<QWidget> focusBeforeRound_;
   ControlTable controls_;
   PageTabs* tabControl_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -1,10 +1,14 @@
 #include "app/Screenshots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 
@@ -20,7 +24,9 @@
 #include "image/KeySetBlock.h"
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
+#include "link/sim/SimulatedLibrary.h"
 #include "log/SqliteLog.h"
+#include "pages/TemplatePage.h"
 
 namespace pager {
 
@@ -158,6 +164,66 @@ bool saveManifest(MainWindow& window, const QDir& folder, const std::filesystem:
   return save(dialog, folder, QStringLiteral("%1-manifest.png").arg(language));
 }
 
+// The simulated pagers take each packet as it comes.
+class NoPauses final : public Pauses {
+ public:
+  void pause(std::chrono::milliseconds) override {}
+};
+
+// Pictures the first modal `Dialog` the window opens into `name`, then accepts or rejects it.
+template <typename Dialog>
+class DialogPicture {
+ public:
+  DialogPicture(const QDir& folder, QString name, bool accept) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &folder, name = std::move(name), accept] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      saved_ = save(*dialog, folder, name);
+      taken_ = true;
+      if (accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+    timer_.start();
+  }
+  bool taken() const { return taken_; }
+  bool saved() const { return saved_; }
+
+ private:
+  QTimer timer_;
+  bool taken_ = false;
+  bool saved_ = false;
+};
+
+// The station of four programmers after a round in which the third failed, its summary box, and
+// READ's question which programmer.
+bool saveStation(const QDir& folder, const char* language, const std::filesystem::path& start) {
+  SimulatedLibrary library(SimulatedLibrary::programmers(4));
+  library.injectFault({LinkFault::failedWrite, 300, "1-3"});
+  const SystemLocalTime localTime;
+  NoPauses pauses;
+  MainWindow window(library, localTime, pauses, start.string(),
+                    {(start / "station.sqlite3").string(), false});
+  window.show();
+  applyIdentity(window.settings(), {1234567, "0000000101"});
+  window.refreshAllPages();
+  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}})
+    if (auto* increment = qobject_cast<QAbstractButton*>(window.page(page)->control(box))) increment->click();
+  const QString name = QStringLiteral("%1-station").arg(language);
+  bool ok = false;
+  {
+    const DialogPicture<QMessageBox> summary(folder, name + QStringLiteral("-summary.png"), true);
+    mainButton(window, kWriteButton)->click();
+    while (window.transferBusy() || !summary.taken()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ok = summary.saved() && save(window, folder, name + QStringLiteral(".png"));
+  }
+  const DialogPicture<QInputDialog> choice(folder, name + QStringLiteral("-read-choice.png"), false);
+  mainButton(window, kReadButton)->click();
+  return ok && choice.saved();
+}
+
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
@@ -187,7 +253,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     ok &= saveLogQuestions(window, folder, language.name);
     ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
   }
-  return ok;
+  return ok && saveStation(folder, language.name, start.path().toStdString());
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ class TransferController final : public TransferObserver, public LineObserver {
   // Stops the reports and waits for a running transfer.
   ~TransferController() override;
 
-  // Opens the programmer unless it is open; READ and WRITE are usable while it is.
-  void openProgrammer();
+  // Opens the programmer in `port` (the first one found for "") unless it is open; READ and WRITE
+  // are usable while it is.
+  void openProgrammer(const std::string& port = {});
   void closeProgrammer();
 
   // Ignored while a transfer runs.
@@ -161,7 +162,6 @@ class TransferController final : public TransferObserver, public LineObserver {
   std::optional<BackupResult> backup_;     // a WRITE's, the worker's until end() takes it
   std::string port_;                       // of the programmer open, "" when the library cannot tell
   WindowQueue queue_;                      // outlives the worker, which runner_ joins
-  std::atomic<bool> detached_{false};
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> runner_;
   bool busy_ = false;

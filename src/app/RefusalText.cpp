@@ -1,0 +1,34 @@
+#include "app/RefusalText.h"
+
+#include <QStringList>
+
+#include "app/Captions.h"
+#include "line/HolderText.h"
+#include "line/PagerOutcome.h"
+
+namespace pager {
+
+QString poolRefusalText(const std::string& pool, const TakeResult& refusal, bool chinese) {
+  const QString name = QString::fromStdString(pool);
+  switch (refusal.outcome) {
+    case TakeResult::Outcome::usedUp:
+      return windowText("poolUsedUp", chinese).arg(name);
+    case TakeResult::Outcome::noPool:
+      return windowText("poolMissing", chinese).arg(name);
+    case TakeResult::Outcome::taken:
+    case TakeResult::Outcome::failed:
+      break;
+  }
+  return windowText("poolOutOfReach", chinese).arg(name, QString::fromStdString(refusal.message));
+}
+
+QString identityRefusalText(const PagerOutcome& refused, bool chinese) {
+  if (refused.refusal->reason != PagerRefusal::Reason::beingWritten)
+    return windowText("identityNotReserved", chinese).arg(QString::fromStdString(refused.refusal->message));
+  QStringList holders;
+  for (const IdentityHolder& holder : refused.refusal->holders)
+    holders << QString::fromStdString(holderDescription(holder, refused.turn.identity(), true));
+  return windowText("identityBeingWritten", chinese).arg(holders.join(QStringLiteral("; ")));
+}
+
+}  // namespace pager
