@@ -800,6 +800,7 @@ void MainWindow::chooseOrderManifest() {
   }
   manifestLeft_ = false;
   showUnsavedEdits();
+  showUpcoming();
 }
 
 QString MainWindow::chooseStartSource(const std::string& pool, const std::string& manifest,
@@ -822,6 +823,7 @@ QString MainWindow::chooseStartSource(const std::string& pool, const std::string
     station_.chooseManifest(std::move(read.manifest), progress);
   }
   showUnsavedEdits();
+  showUpcoming();
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
+#include <fstream>
 
 #include "MainWindowFixture.h"
 #include "app/PageTabs.h"
@@ -191,6 +192,36 @@ TEST_F(MainWindowStation, ARoundTakesEachPagersIdentityFromThePoolAndStopsWhereI
   EXPECT_EQ(card("1-4")->outcome(), "Identity pool order-7 is used up.");
   // The pages keep the identity the pool's last pager got, as a single WRITE leaves them.
   EXPECT_EQ(identityOf(window_->settings()), (Identity{5002, "0000000703"}));
+}
+
+// A manifest's rows go one to each programmer, in order; the pages keep their own identity, and the
+// next round takes the rows left.
+TEST_F(MainWindowStation, ARoundWritesTheManifestsNextRowsOneOnEachProgrammer) {
+  startStation(4);
+  const std::string file = path(QStringLiteral("order.csv")).toStdString();
+  std::ofstream(file) << "address1,serialNumber\n";
+  for (std::size_t row = 0; row < 5; ++row)
+    std::ofstream(file, std::ios::app) << 7000 + row << ",000000070" << row << "\n";
+  ASSERT_EQ(window_->chooseStartSource({}, file, "UTF-8"), QString());
+  EXPECT_EQ(card("1-4")->findChild<QLabel*>("identity")->text(),
+            "Address 1: 7003\nSerial number: 0000000703");
+  round();
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(pagerIdentity(i),
+              (Identity{7000 + static_cast<std::uint32_t>(i), "000000070" + std::to_string(i)}));
+    EXPECT_EQ(card("1-" + std::to_string(i + 1))->state(), CardState::verified);
+  }
+  EXPECT_EQ(identityOf(window_->settings()), identityAt(0));
+  EXPECT_TRUE(window_->windowTitle().endsWith("manifest order.csv, row 5 of 5"))
+      << window_->windowTitle().toStdString();
+  const SeenModal last = round();
+  EXPECT_EQ(last.text,
+            "The round has ended: 1 written, 0 failed, 0 refused.\n\nWritten:\n"
+            "1-1: address 1 7004, serial number 0000000704");
+  EXPECT_EQ(pagerIdentity(0), (Identity{7004, "0000000704"}));
+  EXPECT_EQ(pagerIdentity(1), (Identity{7001, "0000000701"}));
+  for (const LogRecord& record : logged())
+    EXPECT_NE(record.source.find("order.csv row "), std::string::npos) << record.source;
 }
 
 // Each pager of the round is kept in backups/ before it is written, as a single WRITE keeps it.
