@@ -1,4 +1,4 @@
-# The layers of the tool (image, files, link, its backends, pages, app, cli) see one another only
+# The layers of the tool (image, files, paging, link, its backends, pages, app, cli) see one another only
 # along their link dependencies. Each library publishes its folder's headers under an include
 # root of its own, and no target gets the whole source tree: a library that includes a header of
 # a layer it does not link fails to compile.
@@ -30,7 +30,7 @@ endfunction()
 
 # Fails the build of `target` when a file of src/<folder> (its subfolders included) includes a
 # header matching `forbidden`, a regular expression of header names: the core stays free of Qt,
-# the line also of iostream, whatever the link dependencies would let through.
+# the line and paging also of iostream, whatever the link dependencies would let through.
 function(pager_forbid_includes target folder rule forbidden)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)

@@ -1,6 +1,7 @@
 // pagerctl log: the records of the programming log, filtered, as a table, CSV or JSON lines.
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,7 @@ struct LogOptions {
   std::optional<std::string> serialNumber;
   std::optional<std::uint32_t> address;
   std::optional<std::string> outcome;  // ok or failed
-  std::optional<std::string> kind;     // read or write
+  std::optional<std::string> kind;     // read, write or page
   std::optional<std::string> pool;
   std::string format = "table";
 };
@@ -44,7 +45,12 @@ LogFilter filterOf(const LogOptions& options) {
   filter.serialNumber = options.serialNumber;
   filter.address = options.address;
   if (options.outcome) filter.ok = *options.outcome == "ok";
-  if (options.kind) filter.kind = *options.kind == "read" ? TransferKind::read : TransferKind::write;
+  if (options.kind) {
+    std::string name = *options.kind;
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    filter.kind = transferKindNamed(name);
+  }
   filter.pool = options.pool;
   return filter;
 }
@@ -112,7 +118,7 @@ LogStatus printTable(ProgrammingLog& log, LogFilter filter, std::ostream& out) {
 // reserved within its times. A reservation has no outcome yet.
 bool reservationShown(const OpenReservation& reservation, const LogFilter& filter) {
   const Identity& identity = reservation.identity;
-  return !filter.ok && filter.kind != TransferKind::read &&
+  return !filter.ok && (!filter.kind || *filter.kind == TransferKind::write) &&
          (!filter.pool || reservation.pool == *filter.pool) &&
          (!filter.serialNumber || identity.serialNumber == *filter.serialNumber) &&
          (!filter.address || identity.address1 == *filter.address) &&
@@ -199,12 +205,13 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
       ->type_name("S");
   addNumberOption(*log, "--address", options->address, "records of pagers with this address among 1 to 8",
                   kAnyAddress, "N");
-  log->add_option("--outcome", options->outcome, "ok: \"... OK!!!\" only; failed: every other")
+  log->add_option("--outcome", options->outcome, "ok: \"... OK!!!\" only; failed: every other READ or WRITE")
       ->check(oneOf({"ok", "failed"}))
       ->type_name("ok|failed");
-  log->add_option("--kind", options->kind, "READs only, or WRITEs only")
-      ->check(oneOf({"read", "write"}))
-      ->type_name("read|write");
+  log->add_option("--kind", options->kind,
+                  "READs only, WRITEs only, or the test pages sent after WRITEs only")
+      ->check(oneOf({"read", "write", "page"}))
+      ->type_name("read|write|page");
   log->add_option("--pool", options->pool, "records of pagers whose identity came from this pool")
       ->type_name("NAME");
   log->add_option("--format", options->format,

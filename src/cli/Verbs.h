@@ -15,6 +15,7 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addPageVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addDoctorVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 

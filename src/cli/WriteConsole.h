@@ -44,6 +44,8 @@ class WriteConsole final : public LineObserver {
 
   // The line whose WRITEs a second interrupt records as aborted.
   void attach(ProductionLine& line) { line_ = &line; }
+  // What pages each pager written verified.
+  void pageAfterWrite(const TestPager& pager) { testPager_ = &pager; }
 
   bool nextRound(const std::vector<PagerTurn>& pagers, bool first) override;
   bool writeDuplicate(const DuplicateQuestion& question) override;
@@ -73,6 +75,7 @@ class WriteConsole final : public LineObserver {
   GangConsole* gang_ = nullptr;
   std::vector<std::string> ports_;
   ProductionLine* line_ = nullptr;
+  const TestPager* testPager_ = nullptr;
   Stopped stopped_ = Stopped::no;
   int worst_ = 0;  // the exit status of the worst pager so far
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CommonOptions.h"
+#include "cli/TestPager.h"
 #include "document/Manifest.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
@@ -41,6 +42,7 @@ struct WriteOptions {
   bool allowDuplicate = false;              // write identities the programming log has seen in another pager
   bool dryRun = false;                      // print what each pager would get, touching none
   std::string pool;  // the identity pool each pager takes its address 1 and serial number from; empty: none
+  TestPageOptions testPage;  // a test page after each verified WRITE
 };
 
 // What --serial takes: ten decimal digits.

@@ -124,6 +124,8 @@ int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, 
 // The run of the line on `programmers`, with `console` as its face: its exit status.
 int runLine(ProgrammingLog* log, WriteConsole& console, const WriteOptions& options, PagerSource& source,
             std::span<const LineProgrammer> programmers) {
+  const TestPager testPager(options.testPage, log);
+  if (options.testPage.enabled) console.pageAfterWrite(testPager);
   LineOptions line;
   if (options.backup) line.backupFolder = *options.backup;
   line.allowDuplicate = options.allowDuplicate;
@@ -152,6 +154,10 @@ int runWrite(const WriteOptions& given, const CommonOptions& common) {
   const Series series(options, common, start.imageSerial);
   std::unique_ptr<ProgrammingLog> log;
   if (const int status = openLog(common, options, log); status != exitSuccess) return status;
+  if (options.testPage.enabled)
+    if (const int status = TestPager(options.testPage, log.get()).check(source.peek().settings);
+        status != exitSuccess)
+      return status;
   if (options.dryRun) return dryRun(log.get(), start, series, common);
   const auto count = static_cast<std::size_t>(options.count);
   // The log before any programmer is opened; the rounds of a gang once its programmers are counted.
@@ -309,6 +315,7 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
                   "print each pager's identity and texts as they would be written, one line each, the "
                   "texts decoded back from the code page; no pager is touched and no identity reserved "
                   "(a pool shows the free identities it would hand out next)");
+  addTestPageOptions(*write, options->testPage);
   write->add_flag("--allow-duplicate", options->allowDuplicate,
                   "write identities that the programming log shows written into another pager, which are "
                   "refused without it");

@@ -188,13 +188,14 @@ std::optional<LogRecord> parsePendingLine(std::string_view line) {
                   fields->size() != kFieldsToPool && fields->size() != kFields))
     return std::nullopt;
   const std::vector<std::string>& f = *fields;
-  if (f[4] != "READ" && f[4] != "WRITE") return std::nullopt;
+  const std::optional<TransferKind> kind = transferKindNamed(f[4]);
+  if (!kind) return std::nullopt;
   LogRecord record;
   record.time = f[0];
   record.host = f[1];
   record.user = f[2];
   record.port = f[3];
-  record.kind = f[4] == "READ" ? TransferKind::read : TransferKind::write;
+  record.kind = *kind;
   record.outcome = f[5];
   for (std::size_t i = 0; i < record.address.size(); ++i) {
     if (!allDigits(f[6 + i]) || f[6 + i].size() > 10) return std::nullopt;

@@ -32,7 +32,7 @@ LogRecord recordAt(const Result& result, int row) {
   record.host = bytesAt(result, row, 2);
   record.user = bytesAt(result, row, 3);
   record.port = bytesAt(result, row, 4);
-  record.kind = bytesAt(result, row, 5) == "READ" ? TransferKind::read : TransferKind::write;
+  record.kind = transferKindNamed(bytesAt(result, row, 5)).value_or(TransferKind::write);
   record.outcome = bytesAt(result, row, 6);
   for (std::size_t i = 0; i < record.address.size(); ++i)
     record.address[i] = static_cast<std::uint32_t>(numberAt(result, row, 7 + static_cast<int>(i)));
@@ -70,7 +70,10 @@ std::string conditions(const LogFilter& filter, bool paged, Params& params) {
            " IN (address1, address2, address3, address4, address5, address6, address7, address8)";
     params.number(*filter.address);
   }
-  if (filter.ok) sql += *filter.ok ? " AND outcome LIKE '% OK!!!'" : " AND outcome NOT LIKE '% OK!!!'";
+  // A test page has no system's message to be OK or not.
+  if (filter.ok)
+    sql += *filter.ok ? " AND outcome LIKE '% OK!!!'"
+                      : " AND outcome NOT LIKE '% OK!!!' AND kind <> 'PAGE'::BYTEA";
   if (filter.kind) {
     sql += " AND kind = " + next();
     params.bytes(kindName(*filter.kind));

@@ -71,7 +71,23 @@ std::string usedElsewhereWarning(const std::string& pool, const PoolIdentity& id
   return part + " of pool " + pool + " is used elsewhere: " + who;
 }
 
-std::string_view kindName(TransferKind kind) { return kind == TransferKind::read ? "READ" : "WRITE"; }
+std::string_view kindName(TransferKind kind) {
+  switch (kind) {
+    case TransferKind::read:
+      return "READ";
+    case TransferKind::write:
+      return "WRITE";
+    case TransferKind::page:
+      return "PAGE";
+  }
+  return "";
+}
+
+std::optional<TransferKind> transferKindNamed(std::string_view name) {
+  for (const TransferKind kind : {TransferKind::read, TransferKind::write, TransferKind::page})
+    if (kindName(kind) == name) return kind;
+  return std::nullopt;
+}
 
 std::filesystem::path defaultLogPath() { return userFolder("XDG_DATA_HOME", ".local/share") / "log.sqlite3"; }
 

@@ -23,7 +23,9 @@
 #include "log/IdentityPool.h"
 
 namespace pager {
-enum class TransferKind { read, write };
+// A READ, a WRITE, or a test page sent to a pager after its WRITE, which holds no identity and has
+// no system's message: its outcome says where the page went.
+enum class TransferKind { read, write, page };
 
 // What a record holds as its backup when the pager was blank and had nothing to keep.
 inline constexpr std::string_view kBlankPagerBackup = "no backup: blank pager";
@@ -60,7 +62,7 @@ struct LogFilter {
   std::optional<std::string> until;  // inclusive
   std::optional<std::string> serialNumber;
   std::optional<std::uint32_t> address;  // any of address 1 to 8
-  std::optional<bool> ok;                // an outcome that ends "OK!!!", or any other
+  std::optional<bool> ok;                // an outcome that ends "OK!!!", or any other READ or WRITE
   std::optional<TransferKind> kind;
   std::optional<std::string> pool;
   // A page of the records: those after the record numbered `afterId` (in the order asked for), at
@@ -224,6 +226,8 @@ LogRecord stampedRecord();
 // first second it names, or with `last` the last one. Nothing for any other text.
 std::optional<std::string> logTimeBound(std::string_view text, bool last);
 
+// "READ", "WRITE" or "PAGE", as records keep it, and back; nothing for any other name.
 std::string_view kindName(TransferKind kind);
+std::optional<TransferKind> transferKindNamed(std::string_view name);
 
 }  // namespace pager

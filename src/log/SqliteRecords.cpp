@@ -30,7 +30,7 @@ LogRecord readRecord(const Statement& row) {
   record.host = row.text(2);
   record.user = row.text(3);
   record.port = row.text(4);
-  record.kind = row.text(5) == "READ" ? TransferKind::read : TransferKind::write;
+  record.kind = transferKindNamed(row.text(5)).value_or(TransferKind::write);
   record.outcome = row.text(6);
   for (std::size_t i = 0; i < record.address.size(); ++i)
     record.address[i] = static_cast<std::uint32_t>(row.number(7 + static_cast<int>(i)));
@@ -57,7 +57,9 @@ std::string conditions(const LogFilter& filter, bool paged) {
         " AND :address IN (address1, address2, address3, address4, address5, address6, address7, "
         "address8)";
   }
-  if (filter.ok) sql += *filter.ok ? " AND outcome LIKE '% OK!!!'" : " AND outcome NOT LIKE '% OK!!!'";
+  // A test page has no system's message to be OK or not.
+  if (filter.ok)
+    sql += *filter.ok ? " AND outcome LIKE '% OK!!!'" : " AND outcome NOT LIKE '% OK!!!' AND kind <> 'PAGE'";
   if (filter.kind) sql += " AND kind = :kind";
   if (filter.pool) sql += " AND pool = :pool";
   // Records come in the order of their time, and of their number within one second: a page goes

@@ -30,4 +30,10 @@ LogRecord transferRecord(TransferKind kind, std::string outcome, const std::stri
                          const std::string& backup = {}, const std::string& pool = {},
                          bool headerBegun = false);
 
+// The record of a test page sent after its WRITE to the pager with `identity` on the programmer in
+// `port`: `outcome` says that it was sent, to which addresses and where (never that it was heard).
+// It holds no image and no identity.
+LogRecord pageRecord(std::string outcome, const std::string& port, const PagerSettings& identity,
+                     const std::string& source);
+
 }  // namespace pager

@@ -52,12 +52,7 @@ class PagerctlDuplicate : public PagerctlOnline {
   }
 
   std::vector<nlohmann::json> records(const std::string& options = "--log-db log.sqlite3") {
-    const Outcome run = pagerctl("log --format json " + options);
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<nlohmann::json> found;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) found.push_back(nlohmann::json::parse(line));
-    return found;
+    return loggedRecords(options);
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -101,6 +102,16 @@ class PagerctlOnline : public testing::TempFolder {
     encodeImage(settings, image, test::kTestLocalTime);
     EXPECT_TRUE(saveImageFile(image, folder() / name).ok);
     return image;
+  }
+
+  // The log's records as `pagerctl log --format json OPTIONS` gives them, one a line.
+  std::vector<nlohmann::json> loggedRecords(const std::string& options) {
+    const Outcome shown = pagerctl("log --format json " + options);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    std::vector<nlohmann::json> found;
+    std::istringstream lines(shown.out);
+    for (std::string line; std::getline(lines, line);) found.push_back(nlohmann::json::parse(line));
+    return found;
   }
 
   PagerSettings settingsOf(const std::string& name) {

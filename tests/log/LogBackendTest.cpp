@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/HoldersOf.h"
+
 namespace pager {
 namespace {
 
@@ -38,12 +40,21 @@ TEST_P(LogBackendTest, ARecordComesBackWholeToAnotherLogObject) {
   EXPECT_GT(result.records[1].id, result.records[0].id);
 }
 
-TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
+// A test page sent after a WRITE.
+LogRecord pageSample(const std::string& time, const std::string& serial, std::uint32_t address1) {
+  LogRecord page = sample(time, serial, address1,
+                          "test page sent to address 50 (A) at 1200 bit/s, normal polarity: p.wav");
+  page.kind = TransferKind::page;
+  page.imageSha256 = "";
+  return page;
+}
+
+TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressKindAndOutcome) {
   ProgrammingLog& log = *log_;
   for (const LogRecord& record :
        {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
         sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
-        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!")}) {
+        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!"), pageSample("2026-01-03T09:00:00Z", "P", 50)}) {
     ASSERT_EQ(log.record(record), "");
   }
   struct Case {
@@ -52,14 +63,16 @@ TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
     std::vector<std::string> serials;
   };
   const Case cases[] = {
-      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A"}},
-      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A"}},
+      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A", "P"}},
+      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A", "P"}},
       {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A", "B"}},
       {"serial", [](LogFilter& f) { f.serialNumber = "A"; }, {"A", "A"}},
       {"address 1", [](LogFilter& f) { f.address = 30; }, {"C"}},
-      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A"}},
-      {"ok", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
-      {"failed", [](LogFilter& f) { f.ok = false; }, {"C"}},
+      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A", "P"}},
+      {"ok, never a test page", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
+      {"failed, never a test page", [](LogFilter& f) { f.ok = false; }, {"C"}},
+      {"test pages", [](LogFilter& f) { f.kind = TransferKind::page; }, {"P"}},
+      {"WRITEs", [](LogFilter& f) { f.kind = TransferKind::write; }, {"A", "B", "C", "A"}},
       {"together",
        [](LogFilter& f) {
          f.since = "2026-01-02T00:00:00Z";
@@ -75,6 +88,18 @@ TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(serials(result), c.serials) << c.name;
   }
+}
+
+// A page proves nothing about who holds an identity: only WRITEs do.
+TEST_P(LogBackendTest, ATestPageComesBackWholeAndHoldsNoIdentity) {
+  const LogRecord page = pageSample("2026-03-01T10:00:00Z", "0000000101", 1005);
+  ASSERT_EQ(log_->record(page), "");
+  const LogQueryResult result = queryRecords(*database_->open(), {});
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(unnumbered(result.records), std::vector<LogRecord>{page});
+  const testing::HolderList holders = testing::holdersOf(*log_, {1005, "0000000101"});
+  ASSERT_TRUE(holders.ok) << holders.message;
+  EXPECT_TRUE(holders.holders.empty());
 }
 
 TEST_P(LogBackendTest, APoolIsMadeOnceAndOnlyOfGoodRanges) {

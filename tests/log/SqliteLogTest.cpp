@@ -269,7 +269,7 @@ TEST_F(SqliteLogTest, ARecordSetAsideFinishesItsIdentityWhenItJoinsOnce) {
   EXPECT_EQ(report.spoiledEntries[0].time, "2026-02-02T02:02:02Z");
 }
 
-TEST(PendingLine, AnyBytesSurviveTheSideFile) {
+TEST(PendingLine, AnyBytesOfAnyKindOfRecordSurviveTheSideFile) {
   const std::vector<std::string> texts{"",
                                        "plain",
                                        "tab\there",
@@ -285,11 +285,14 @@ TEST(PendingLine, AnyBytesSurviveTheSideFile) {
     record.host = text;
     record.pool = text;
     record.headerBegun = true;
-    const std::string line = pendingLine(record);
-    EXPECT_EQ(line.find('\n'), std::string::npos) << text;
-    const std::optional<LogRecord> back = parsePendingLine(line);
-    ASSERT_TRUE(back) << text;
-    EXPECT_EQ(*back, record) << text;
+    for (const TransferKind kind : {TransferKind::read, TransferKind::write, TransferKind::page}) {
+      record.kind = kind;
+      const std::string line = pendingLine(record);
+      EXPECT_EQ(line.find('\n'), std::string::npos) << text;
+      const std::optional<LogRecord> back = parsePendingLine(line);
+      ASSERT_TRUE(back) << text;
+      EXPECT_EQ(*back, record) << text;
+    }
   }
   for (const char* broken : {"", "a\tb", "x\\", "x\\q"}) EXPECT_FALSE(parsePendingLine(broken)) << broken;
 }
