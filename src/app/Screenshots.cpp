@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -161,6 +162,9 @@ bool saveManifest(MainWindow& window, const QDir& folder, const std::filesystem:
   ManifestDialog dialog(station, window.settings(), {}, QString::fromStdString(start.string()), chinese,
                         &window);
   dialog.show();
+  // The picture names the file as a technician's own folder would, not the temporary one it is in.
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("file")))
+    name->setText(QStringLiteral("orders/order-1219.csv"));
   return save(dialog, folder, QStringLiteral("%1-manifest.png").arg(language));
 }
 
