@@ -41,9 +41,9 @@ TEST_P(LogBackendTest, ARecordComesBackWholeToAnotherLogObject) {
 TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
   ProgrammingLog& log = *log_;
   for (const LogRecord& record :
-       {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
-        sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
-        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!")}) {
+       {sample("2026-01-01T08:00:00Z", "A01", 10), sample("2026-01-02T08:00:00Z", "B12", 20),
+        sample("2026-01-02T09:30:00Z", "C23", 30, "Write Error!!!"),
+        sample("2026-01-03T08:00:00Z", "A01", 40, "Read OK!!!")}) {
     ASSERT_EQ(log.record(record), "");
   }
   struct Case {
@@ -52,21 +52,24 @@ TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressAndOutcome) {
     std::vector<std::string> serials;
   };
   const Case cases[] = {
-      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A"}},
-      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A"}},
-      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A", "B"}},
-      {"serial", [](LogFilter& f) { f.serialNumber = "A"; }, {"A", "A"}},
-      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C"}},
-      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A"}},
-      {"ok", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
-      {"failed", [](LogFilter& f) { f.ok = false; }, {"C"}},
+      {"everything, oldest first", [](LogFilter&) {}, {"A01", "B12", "C23", "A01"}},
+      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B12", "C23", "A01"}},
+      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A01", "B12"}},
+      {"serial", [](LogFilter& f) { f.serialNumber = "A01"; }, {"A01", "A01"}},
+      {"serial, whole", [](LogFilter& f) { f.serialNumber = "A0"; }, {}},
+      {"a part of the serial", [](LogFilter& f) { f.serialPart = "1"; }, {"A01", "B12", "A01"}},
+      {"a part with a wildcard of SQL", [](LogFilter& f) { f.serialPart = "%"; }, {}},
+      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C23"}},
+      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A01", "B12", "C23", "A01"}},
+      {"ok", [](LogFilter& f) { f.ok = true; }, {"A01", "B12", "A01"}},
+      {"failed", [](LogFilter& f) { f.ok = false; }, {"C23"}},
       {"together",
        [](LogFilter& f) {
          f.since = "2026-01-02T00:00:00Z";
-         f.serialNumber = "A";
+         f.serialNumber = "A01";
          f.ok = true;
        },
-       {"A"}},
+       {"A01"}},
   };
   for (const Case& c : cases) {
     LogFilter filter;
