@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -117,15 +118,30 @@ TEST_F(IdentityPoolTest, UseThisPoolNoPoolAndClose) {
     IdentityPoolDialog dialog(log_.location, "order-18", false);
     dialog.show();
     poolList(dialog)->setCurrentRow(0);
-    QPushButton* button = std::string_view(c.button) == "close"
-                              ? dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)
-                              : dialog.findChild<QPushButton*>(c.button);
-    button->click();
+    dialog.findChild<QPushButton*>(c.button)->click();
     EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
     if (c.accepted) {
       EXPECT_EQ(dialog.pool(), c.pool);
     }
   }
+}
+
+// Tab goes round every control of the dialog: the list, Use this pool, No pool and Close.
+TEST_F(IdentityPoolTest, TabReachesEveryControl) {
+  IdentityPoolDialog dialog(log_.location, "order-18", true);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  poolList(dialog)->setFocus();
+  QStringList reached;
+  for (int stop = 0; stop < 4; ++stop) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    reached << focused->objectName();
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  reached.sort();
+  EXPECT_EQ(reached, QStringList({"close", "noPool", "pools", "use"}));
+  EXPECT_EQ(QApplication::focusWidget(), poolList(dialog)) << "round again to the list";
 }
 
 TEST_F(IdentityPoolTest, ALogWithoutPoolsOrUnreadableIsSaidAndNothingCanBeUsed) {
@@ -178,7 +194,7 @@ TEST_F(IdentityPoolTest, TheMenuItemFollowsTheLogAndIsOffWithoutOne) {
     const auto item = std::ranges::find(menu, menuItem("identityPool"));
     ASSERT_NE(item, menu.end());
     EXPECT_EQ((*(item - 1))->objectName(), "programmingLog");
-    EXPECT_EQ((*item)->text(), "号码池…");
+    EXPECT_EQ((*item)->text(), "号码池(&I)…");
     EXPECT_EQ((*item)->isEnabled(), recording);
     EXPECT_EQ(window_->identityPool(), "") << "no pool is chosen at the start";
     window_.reset();

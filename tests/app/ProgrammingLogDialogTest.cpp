@@ -332,7 +332,8 @@ TEST_F(ProgrammingLogDialogTest, TheKeyboardSortsAndTheExportKeepsTheOrderShown)
     ASSERT_EQ(sortColumn->currentIndex(), c.column);
     if (descending->isChecked() != c.descending) QTest::keyClick(descending, Qt::Key_Space);
     EXPECT_EQ(table(*dialog)->horizontalHeader()->sortIndicatorSection(), c.column);
-    EXPECT_EQ(exported(QStringLiteral("sorted-%1").arg(c.column)), QByteArray::fromStdString(logCsv(c.order)));
+    EXPECT_EQ(exported(QStringLiteral("sorted-%1").arg(c.column)),
+              QByteArray::fromStdString(logCsv(c.order)));
   }
   // A click on a header is shown in the keyboard's controls.
   table(*dialog)->sortByColumn(LogRecordModel::kPort, Qt::AscendingOrder);
@@ -469,7 +470,7 @@ TEST_F(MainWindowTest, ProgrammingLogInTheWindowMenuShowsTheWindowsRecords) {
   ASSERT_NE(at("programmingLog"), menu.end());
   EXPECT_EQ(at("programmingLog") - at("backupBeforeWrite"), 1) << "beside the backup";
   QAction* item = *at("programmingLog");
-  EXPECT_EQ(item->text(), "编程记录…");
+  EXPECT_EQ(item->text(), "编程记录(&P)…");
 
   std::size_t shown = 0;
   ModalWatcher watcher([&shown](QWidget* modal) {
@@ -483,6 +484,27 @@ TEST_F(MainWindowTest, ProgrammingLogInTheWindowMenuShowsTheWindowsRecords) {
   EXPECT_EQ(watcher.seen()[1].title, "编程记录");
   EXPECT_EQ(watcher.seen()[1].owner, window_.get());
   EXPECT_EQ(shown, 1U);
+}
+
+// Every item of the window's menu has a letter of its own, in either language: Alt and the letter,
+// or the letter once the menu is open, chooses it.
+TEST_F(MainWindowTest, EachItemOfTheWindowMenuHasALetterOfItsOwn) {
+  for (const std::uint8_t language : {std::uint8_t{0}, std::uint8_t{2}}) {
+    SCOPED_TRACE(language);
+    writeDefaultImage(language);
+    start();
+    EXPECT_EQ(window_->chineseCaptions(), language == 0);
+    QStringList letters;
+    for (const QAction* item : window_->actions()) {
+      if (item->isSeparator()) continue;
+      const QKeySequence mnemonic = QKeySequence::mnemonic(item->text());
+      EXPECT_FALSE(mnemonic.isEmpty()) << item->text().toStdString();
+      letters << mnemonic.toString();
+    }
+    EXPECT_EQ(letters.size(), 6);
+    EXPECT_EQ(letters.removeDuplicates(), 0) << letters.join(' ').toStdString();
+    window_.reset();
+  }
 }
 
 }  // namespace
