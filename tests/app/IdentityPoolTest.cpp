@@ -351,6 +351,7 @@ struct Refusal {
   std::uint8_t language;
   enum class Log { usedUp, withoutThePool, unreadable } log;  // what the log is when WRITE starts
   const char* message;                                        // its beginning
+  const char* recorded;  // the refusal's record, as pagerctl's; nullptr for none (no log to take it)
 };
 void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 
@@ -388,19 +389,27 @@ TEST_P(IdentityPoolRefusal, LeavesThePagerUntouched) {
   EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
   EXPECT_EQ(library_.flash().toImage(), before);
   EXPECT_EQ(window_->settings(), shown);
-  EXPECT_TRUE(logged().empty());
+  if (c.log == Refusal::Log::unreadable) return;
+  const std::vector<LogRecord> records = logged();
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].outcome, c.recorded);
+  EXPECT_EQ(records[0].pool, "order-18");
+  EXPECT_EQ(records[0].address[0], 0U) << "the pool gave the pager no identity";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pools, IdentityPoolRefusal,
     ::testing::Values(
         Refusal{"UsedUp", 2, Refusal::Log::usedUp,
-                "Identity pool order-18 is used up.\nNothing was written to the pager."},
-        Refusal{
-            "Gone", 2, Refusal::Log::withoutThePool,
-            "The programming log has no identity pool named order-18.\nNothing was written to the pager."},
-        Refusal{"OutOfReach", 2, Refusal::Log::unreadable, "No identity could be taken from pool order-18: "},
-        Refusal{"UsedUpInChinese", 0, Refusal::Log::usedUp, "号码池order-18已用完。\n寻呼机未被写入。"}),
+                "Identity pool order-18 is used up.\nNothing was written to the pager.",
+                "refused: identity pool order-18 is used up"},
+        Refusal{"Gone", 2, Refusal::Log::withoutThePool,
+                "The programming log has no identity pool named order-18.\nNothing was written to the pager.",
+                "refused: the log has no identity pool named order-18"},
+        Refusal{"OutOfReach", 2, Refusal::Log::unreadable,
+                "No identity could be taken from pool order-18: ", nullptr},
+        Refusal{"UsedUpInChinese", 0, Refusal::Log::usedUp, "号码池order-18已用完。\n寻呼机未被写入。",
+                "refused: identity pool order-18 is used up"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
