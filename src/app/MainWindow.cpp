@@ -20,6 +20,7 @@
 #include "app/DuplicateQuestion.h"
 #include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
+#include "app/HolderWords.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/ImageFileDialog.h"
 #include "app/PageTabs.h"
@@ -33,7 +34,6 @@
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
-#include "line/HolderText.h"
 #include "link/ProgrammerLink.h"
 #include "link/SerialNumber.h"
 #include "link/TransferRunner.h"
@@ -395,10 +395,8 @@ void MainWindow::showPoolRefusal(const std::string& pool, const TakeResult& refu
 void MainWindow::showIdentityRefusal(const PagerOutcome& refused) {
   QString why;
   if (refused.refusal->reason == PagerRefusal::Reason::beingWritten) {
-    QStringList holders;
-    for (const IdentityHolder& holder : refused.refusal->holders)
-      holders << QString::fromStdString(holderDescription(holder, refused.turn.identity(), true));
-    why = windowText("identityBeingWritten", chineseCaptions_).arg(holders.join(QStringLiteral("; ")));
+    why = windowText("identityBeingWritten", chineseCaptions_)
+              .arg(holdersWords(refused.refusal->holders, refused.turn.identity(), true, chineseCaptions_));
   } else {
     why = windowText("identityNotReserved", chineseCaptions_)
               .arg(QString::fromStdString(refused.refusal->message));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "app/BoxButtons.h"
 #include "app/Captions.h"
 
 namespace pager {
@@ -105,6 +106,7 @@ std::optional<bool> OpenReservationsBox::askWritten(const OpenReservation& reser
                       .arg(fromUtf8(reservation.identity.serialNumber), fromUtf8(reservation.station),
                            fromUtf8(reservation.time)),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  nameButtons(box, chinese_);
   // Enter and Esc end nothing: the answer needs the pager checked.
   box.setDefaultButton(QMessageBox::Cancel);
   box.setEscapeButton(QMessageBox::Cancel);
@@ -121,6 +123,7 @@ std::optional<bool> OpenReservationsBox::askWritten(const OpenReservation& reser
 void OpenReservationsBox::showFailure(const QString& problem) {
   QMessageBox box(QMessageBox::Critical, text("logTitle"), text("logReleaseFailed").arg(problem),
                   QMessageBox::Ok, this);
+  nameButtons(box, chinese_);
   box.exec();
 }
 

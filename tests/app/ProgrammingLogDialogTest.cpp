@@ -423,6 +423,9 @@ TEST_F(ProgrammingLogDialogTest, AReservationLeftOpenIsShownAndReleasedAsAnswere
     EXPECT_TRUE(watcher.seen()[0].text.startsWith(
         "Address 1 1234570 and serial number 0000000104 were reserved by bench-3 1-2 at "))
         << watcher.seen()[0].text.toStdString();
+    EXPECT_EQ(watcher.seen()[0].buttons.size(), 3);
+    for (const char* button : {"&Yes", "&No", "Cancel"})
+      EXPECT_TRUE(watcher.seen()[0].buttons.contains(button));
     EXPECT_EQ(box.reservations().empty(), c.released);
     EXPECT_EQ(box.isVisible(), !c.released);
     SqliteLog reread(database());
