@@ -23,12 +23,6 @@ QString localTime(const std::string& utc) {
   return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : fromUtf8(utc);
 }
 
-QString cell(const LogRecord& record, int column) {
-  if (column == LogRecordModel::kLocalTime) return localTime(record.time);
-  if (column == LogRecordModel::kPool) return fromUtf8(record.pool);
-  return fromUtf8(logTableFields(record)[static_cast<std::size_t>(kTableField[column])]);
-}
-
 }  // namespace
 
 LogRecordModel::LogRecordModel(ProgrammingLog& log, QStringList headers, std::size_t pageRecords,
@@ -94,6 +88,19 @@ QVariant LogRecordModel::headerData(int section, Qt::Orientation orientation, in
 
 bool LogRecordModel::canFetchMore(const QModelIndex& parent) const {
   return !parent.isValid() && !exhausted_;
+}
+
+QString LogRecordModel::cell(const LogRecord& record, int column) const {
+  if (column == kLocalTime) return localTime(record.time);
+  if (column == kPool) return fromUtf8(record.pool);
+  if (column == kKind && !readName_.isEmpty())
+    return record.kind == TransferKind::read ? readName_ : writeName_;
+  return fromUtf8(logTableFields(record)[static_cast<std::size_t>(kTableField[column])]);
+}
+
+void LogRecordModel::nameKinds(QString read, QString write) {
+  readName_ = std::move(read);
+  writeName_ = std::move(write);
 }
 
 void LogRecordModel::fetchAll() {

@@ -52,6 +52,8 @@ class LogRecordModel final : public QAbstractTableModel {
   const std::string& problem() const { return problem_; }
   // Fetches every record the filter keeps that is not fetched yet.
   void fetchAll();
+  // The kind column in the window's words for its READ and WRITE, in place of pagerctl's.
+  void nameKinds(QString read, QString write);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +63,8 @@ class LogRecordModel final : public QAbstractTableModel {
   void fetchMore(const QModelIndex& parent) override;
 
  private:
+  QString cell(const LogRecord& record, int column) const;
+
   ProgrammingLog& log_;
   QStringList headers_;
   std::size_t pageRecords_;
@@ -69,6 +73,8 @@ class LogRecordModel final : public QAbstractTableModel {
   std::uint64_t total_ = 0;
   bool exhausted_ = true;  // the log has given every record the filter keeps, or failed
   std::string problem_;
+  QString readName_;  // empty: pagerctl's
+  QString writeName_;
 };
 
 }  // namespace pager

@@ -32,11 +32,11 @@ constexpr std::string_view kColumns[] = {"logLocalTime", "logTime",   "logKind",
                                          "logAddresses", "logSerial", "logPool",  "logSha256",  "logSource",
                                          "logHost",      "logUser",   "logBackup"};
 static_assert(std::size(kColumns) == LogRecordModel::kColumnCount);
-constexpr int kWidth = 1240;
+constexpr int kWidth = 1320;
 constexpr int kHeight = 560;
 // The widest a column opens, in characters: a long outcome or file name is cut short, whole in its
 // tooltip.
-constexpr int kWidestColumnChars = 34;
+constexpr int kWidestColumnChars = 28;
 
 // The filters' choices, in the order of their lists.
 enum OutcomeChoice { kAnyOutcome, kOkOutcome, kFailedOutcome };
@@ -148,6 +148,7 @@ void ProgrammingLogDialog::addTable(QBoxLayout& layout) {
   QStringList headers;
   for (const std::string_view column : kColumns) headers << text(column);
   model_ = new LogRecordModel(*log_, headers, LogRecordModel::kPageRecords, this);
+  model_->nameKinds(text("logRead"), text("logWrite"));
   sorted_ = new QSortFilterProxyModel(this);
   sorted_->setSourceModel(model_);
   sorted_->setSortRole(LogRecordModel::kSortRole);
@@ -157,6 +158,8 @@ void ProgrammingLogDialog::addTable(QBoxLayout& layout) {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setAlternatingRowColors(true);
+  // One line a record: a long cell is cut short, not wrapped.
+  table_->setWordWrap(false);
   table_->setTextElideMode(Qt::ElideRight);
   // Tab goes on to the next control: the arrows move within the table.
   table_->setTabKeyNavigation(false);

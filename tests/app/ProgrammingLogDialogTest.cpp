@@ -385,6 +385,8 @@ TEST_F(ProgrammingLogDialogTest, SpeaksTheWindowsChinese) {
   const auto* kind = dialog->findChild<QComboBox*>("kind");
   EXPECT_EQ(QStringList({kind->itemText(0), kind->itemText(1), kind->itemText(2)}),
             QStringList({"全部", "读码", "写码"}));
+  EXPECT_EQ(column(*dialog, LogRecordModel::kKind), QStringList({"写码", "读码", "写码", "写码"}))
+      << "in the words of the window's buttons";
   const auto* outcome = dialog->findChild<QComboBox*>("outcome");
   EXPECT_EQ(QStringList({outcome->itemText(0), outcome->itemText(1), outcome->itemText(2)}),
             QStringList({"全部", "成功", "失败"}));
