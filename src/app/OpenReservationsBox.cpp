@@ -42,6 +42,8 @@ OpenReservationsBox::OpenReservationsBox(ProgrammingLog& log, std::string locati
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab goes on to Release…: the arrows move within the list.
+  table_->setTabKeyNavigation(false);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <fstream>
 
@@ -341,15 +342,25 @@ TEST_F(ProgrammingLogDialogTest, TheKeyboardSortsAndTheExportKeepsTheOrderShown)
   EXPECT_FALSE(descending->isChecked());
 }
 
-// The table is one stop of Tab, not a trap: the arrows move within it.
-TEST_F(ProgrammingLogDialogTest, TabLeavesTheTable) {
+// The records and the reservations are each one stop of Tab, not a trap: the arrows move within
+// them.
+TEST_F(ProgrammingLogDialogTest, TabLeavesTheTables) {
+  ASSERT_EQ(SqliteLog(database())
+                .reserve({{1234570, "0000000104"}, "bench-3 1-2", {}, std::nullopt, false})
+                .outcome,
+            Reservation::Outcome::reserved);
   const auto dialog = open();
   QApplication::setActiveWindow(dialog.get());
-  table(*dialog)->setFocus();
-  ASSERT_TRUE(table(*dialog)->hasFocus());
-  QTest::keyClick(table(*dialog), Qt::Key_Tab);
-  EXPECT_FALSE(table(*dialog)->hasFocus());
-  EXPECT_NE(QApplication::focusWidget(), nullptr);
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(table(*dialog)),
+        static_cast<QAbstractItemView*>(dialog->findChild<QTableWidget*>("reservationList"))}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_FALSE(view->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+  }
 }
 
 TEST_F(ProgrammingLogDialogTest, AnExportThatCannotBeWrittenIsSaid) {
