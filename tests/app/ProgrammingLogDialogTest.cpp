@@ -110,6 +110,14 @@ class ProgrammingLogDialogTest : public testing::StartFolder {
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
   }
+  // The CSV that "Export to CSV…" writes into NAME.csv.
+  QByteArray exported(QDialog& dialog, const QString& name) const {
+    FileDialogAnswer answer = choosing(path(name));
+    ModalWatcher watcher(answerFileDialog(answer));
+    exportButton(dialog)->click();
+    EXPECT_EQ(watcher.count(), 1U);
+    return testing::fileBytes(path(name + ".csv"));
+  }
   static std::vector<std::string> times(const std::vector<LogRecord>& records) {
     std::vector<std::string> shown;
     for (const LogRecord& made : records) shown.push_back(made.time);
@@ -290,15 +298,17 @@ TEST_F(ProgrammingLogDialogTest, ExportWritesRecordsNotFetchedYetToo) {
   const auto dialog = open();
   EXPECT_EQ(dialog->records().size(), LogRecordModel::kPageRecords);
   EXPECT_EQ(status(*dialog), QStringLiteral("%1 records").arg(kMore + 4));
-  FileDialogAnswer answer = choosing(path("all"));
-  ModalWatcher watcher(answerFileDialog(answer));
-  exportButton(*dialog)->click();
-  ASSERT_EQ(watcher.count(), 1U);
-  const QByteArray csv = testing::fileBytes(path("all.csv"));
+  const QByteArray csv = exported(*dialog, QStringLiteral("all"));
   EXPECT_EQ(csv.count("\r\n"), static_cast<qsizetype>(kMore + 4 + 1)) << "the header and every record";
   EXPECT_TRUE(csv.startsWith(QByteArray::fromStdString(logCsv({kFourth})))) << "newest first, as shown";
   EXPECT_TRUE(csv.endsWith(QByteArray::fromStdString(logCsvLine(logCsvFields(kFirst)))));
   EXPECT_EQ(status(*dialog), QStringLiteral("%1 records exported to ").arg(kMore + 4) + path("all.csv"));
+  // Sorted by another column, the table's order needs every record: the export fetches them first.
+  table(*dialog)->sortByColumn(LogRecordModel::kAddresses, Qt::DescendingOrder);
+  const QByteArray sorted = exported(*dialog, QStringLiteral("by-address"));
+  EXPECT_EQ(sorted.count("\r\n"), static_cast<qsizetype>(kMore + 4 + 1));
+  EXPECT_TRUE(sorted.startsWith(QByteArray::fromStdString(logCsv({kFirst})))) << "address 1 20000 first";
+  EXPECT_TRUE(sorted.endsWith(QByteArray::fromStdString(logCsvLine(logCsvFields(kSecond))))) << "900 last";
 }
 
 // The keyboard sorts as a click on a header does, and the export follows the order shown: by
@@ -309,13 +319,6 @@ TEST_F(ProgrammingLogDialogTest, TheKeyboardSortsAndTheExportKeepsTheOrderShown)
   auto* descending = dialog->findChild<QCheckBox*>("descending");
   EXPECT_EQ(sortColumn->currentIndex(), LogRecordModel::kUtcTime);
   EXPECT_TRUE(descending->isChecked());
-  const auto exported = [&](const QString& name) {
-    FileDialogAnswer answer = choosing(path(name));
-    ModalWatcher watcher(answerFileDialog(answer));
-    exportButton(*dialog)->click();
-    EXPECT_EQ(watcher.count(), 1U);
-    return testing::fileBytes(path(name + ".csv"));
-  };
   const struct {
     LogRecordModel::Column column;
     bool descending;
@@ -333,7 +336,7 @@ TEST_F(ProgrammingLogDialogTest, TheKeyboardSortsAndTheExportKeepsTheOrderShown)
     ASSERT_EQ(sortColumn->currentIndex(), c.column);
     if (descending->isChecked() != c.descending) QTest::keyClick(descending, Qt::Key_Space);
     EXPECT_EQ(table(*dialog)->horizontalHeader()->sortIndicatorSection(), c.column);
-    EXPECT_EQ(exported(QStringLiteral("sorted-%1").arg(c.column)),
+    EXPECT_EQ(exported(*dialog, QStringLiteral("sorted-%1").arg(c.column)),
               QByteArray::fromStdString(logCsv(c.order)));
   }
   // A click on a header is shown in the keyboard's controls.
