@@ -1,9 +1,7 @@
 #include "app/RefusalText.h"
 
-#include <QStringList>
-
 #include "app/Captions.h"
-#include "line/HolderText.h"
+#include "app/HolderWords.h"
 #include "line/PagerOutcome.h"
 
 namespace pager {
@@ -25,10 +23,8 @@ QString poolRefusalText(const std::string& pool, const TakeResult& refusal, bool
 QString identityRefusalText(const PagerOutcome& refused, bool chinese) {
   if (refused.refusal->reason != PagerRefusal::Reason::beingWritten)
     return windowText("identityNotReserved", chinese).arg(QString::fromStdString(refused.refusal->message));
-  QStringList holders;
-  for (const IdentityHolder& holder : refused.refusal->holders)
-    holders << QString::fromStdString(holderDescription(holder, refused.turn.identity(), true));
-  return windowText("identityBeingWritten", chinese).arg(holders.join(QStringLiteral("; ")));
+  return windowText("identityBeingWritten", chinese)
+      .arg(holdersWords(refused.refusal->holders, refused.turn.identity(), true, chinese));
 }
 
 }  // namespace pager

@@ -14,7 +14,10 @@
 #include <fstream>
 
 #include "app/AboutBox.h"
+#include "app/BoxButtons.h"
 #include "app/Captions.h"
+#include "app/DuplicateQuestion.h"
+#include "app/HolderWords.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/MainWindow.h"
 #include "app/ManifestDialog.h"
@@ -89,15 +92,38 @@ bool prepareLog(const std::filesystem::path& database) {
          log.takeIdentity(kOrderPool, "bench-3 1-2").outcome == TakeResult::Outcome::taken;
 }
 
+// The pager of the log's first record, which a pager that holds a serial number of its own would
+// get again from pager.sav.
+DuplicateQuestion earlierPager() {
+  LogRecord earlier;
+  earlier.time = "2026-12-18T04:13:36Z";
+  earlier.host = "bench-2";
+  earlier.user = "tech";
+  earlier.address[0] = 1234567;
+  earlier.serialNumber = "0000000101";
+  earlier.source = "/srv/orders/pager.sav";
+  IdentityHolder holder;
+  holder.identity = {1234567, "0000000101"};
+  holder.record = earlier;
+  DuplicateQuestion question;
+  question.turn.settings.address.address[0] = 1234567;
+  question.turn.settings.function.serialNumber = "0000000205";
+  question.holders = {holder};
+  question.pagerSerial = "0000000097";
+  return question;
+}
+
 bool save(QWidget& widget, const QDir& folder, const QString& name) {
   QApplication::processEvents();
   return widget.grab().save(folder.filePath(name));
 }
 
-// A question the window asks, as it asks it: No (or Cancel) the default; or a box it shows.
-bool saveQuestion(QWidget& window, const QDir& folder, const QString& name, QMessageBox::Icon icon,
+// A question the window asks, as it asks it: its buttons in the window's language, No (or Cancel)
+// the default; or a box it shows.
+bool saveQuestion(MainWindow& window, const QDir& folder, const QString& name, QMessageBox::Icon icon,
                   const QString& title, const QString& text, QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, text, buttons, &window);
+  nameButtons(box, window.chineseCaptions());
   box.setDefaultButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No);
   box.show();
   return save(box, folder, name);
@@ -121,16 +147,24 @@ bool saveLogQuestions(MainWindow& window, const QDir& folder, const char* langua
                                         .arg(QStringLiteral("0000000104"), QStringLiteral("bench-3 1-2"),
                                              QStringLiteral("2026-12-18T04:21:30Z")),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  // The refusal of an identity another station is writing: the window says it as the line words it.
-  const QString holder = QStringLiteral(
-      "address 1 1234570 and serial number 0000000104 are being written into a pager at bench-3 1-2 since "
-      "2026-12-18T04:21:30Z");
+  // The refusal of an identity another station is writing, and the question before a WRITE of an
+  // identity in another pager, worded as the window words them.
+  IdentityHolder writing;
+  writing.state = IdentityHolder::State::reserved;
+  writing.identity = {1234570, "0000000104"};
+  writing.station = "bench-3 1-2";
+  writing.time = "2026-12-18T04:21:30Z";
+  const QString holder = holdersWords({writing}, writing.identity, true, chinese);
   const bool beingWritten = saveQuestion(window, folder, QStringLiteral("%1-being-written.png").arg(language),
                                          QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
                                          windowText("identityBeingWritten", chinese).arg(holder) +
                                              QLatin1Char('\n') + windowText("nothingWritten", chinese),
                                          QMessageBox::Ok);
-  return unwritable && release && beingWritten;
+  const bool duplicate =
+      saveQuestion(window, folder, QStringLiteral("%1-duplicate.png").arg(language), QMessageBox::Warning,
+                   QString::fromUtf8(kWindowTitle), duplicateQuestion(earlierPager(), chinese),
+                   QMessageBox::Yes | QMessageBox::No);
+  return unwritable && release && beingWritten && duplicate;
 }
 
 // An order manifest half written: two rows written, one failed and the next again, one refused as

@@ -358,7 +358,7 @@ TEST_F(MainWindowStation, SpeaksTheWindowsChinese) {
   startStation(2, recordedPauses_, 0);
   EXPECT_EQ(card("1-1")->findChild<QLabel*>("title")->text(), "编程器 1-1");
   EXPECT_EQ(card("1-1")->findChild<QLabel*>("state")->text(), "就绪");
-  EXPECT_EQ(menuItem("stationCards")->text(), "编程器卡片(&C)");
+  EXPECT_EQ(menuItem("stationCards")->text(), "编程器卡片(&R)");
   const SeenModal summary = round();
   EXPECT_EQ(summary.text,
             "本轮写码结束：写入2台，失败0台，拒绝0台。\n\n已写入：\n1-1：地址1 1000，序列号0000000001\n"
