@@ -1,16 +1,24 @@
 // The window's pages with every control made: building all fourteen (the ten key-set pages make
 // theirs when first shown) and a LOAD, that is decoding an image file and refreshing every page;
 // and the programming log dialog opened on a log of a million records, and scrolled a page on.
-// Goals: the LOAD under 100 ms, the dialog open under a second.
+// Goals: the LOAD under 100 ms, the dialog open under a second. And a round of WRITEs on four
+// simulated programmers, with the pauses a real pager needs, against one WRITE on one: the round
+// at most 1.10 times as long, and the window's event loop answering a 10 ms timer within 50 ms
+// all the while.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/MainWindow.h"
@@ -44,12 +52,15 @@ std::filesystem::path fullImageFile(const QTemporaryDir& folder) {
   return path;
 }
 
+// A window on `programmers` simulated programmers whose transfers keep the real pauses. Nothing
+// is recorded, so that every WRITE of the same identity goes ahead without a question.
 struct Window {
+  explicit Window(std::size_t programmers = 1) : library(SimulatedLibrary::programmers(programmers)) {}
+
   QTemporaryDir folder;
   SimulatedLibrary library;
   SystemLocalTime localTime;
   SleepingPauses pauses;
-  // The start-up and page timings record nothing.
   MainWindow dialog{library, localTime, pauses, folder.path().toStdString(),
                     LogChoice{folder.path().toStdString() + "/log.sqlite3", false}};
 
@@ -158,6 +169,72 @@ void BM_ScrollLogDialogAPageOn(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(dialog.records().size());
 }
 BENCHMARK(BM_ScrollLogDialogAPageOn)->Unit(benchmark::kMillisecond);
+
+// The longest the window's event loop kept a 10 ms timer waiting past its time while it ran.
+class TimerDelay {
+ public:
+  TimerDelay() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kPeriodMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      worstMs_ = std::max(worstMs_, since_.elapsed() - kPeriodMs);
+      since_.restart();
+    });
+    since_.start();
+    timer_.start();
+  }
+  qint64 worstMs() const { return worstMs_; }
+
+ private:
+  static constexpr int kPeriodMs = 10;
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 worstMs_ = 0;
+};
+
+// WRITE pressed, each box it ends with confirmed as soon as it opens, until the window has its
+// controls back: how long it took, in ms.
+double writeFromTheWindow(MainWindow& window) {
+  int confirmed = 0;
+  QTimer confirmer;
+  confirmer.setInterval(1);
+  QObject::connect(&confirmer, &QTimer::timeout, [&confirmed] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      box->accept();
+      ++confirmed;
+    }
+  });
+  confirmer.start();
+  QElapsedTimer took;
+  took.start();
+  mainButton(window, kWriteButton)->click();
+  while (window.transferBusy() || confirmed == 0) QApplication::processEvents(QEventLoop::AllEvents, 1);
+  return static_cast<double>(took.nsecsElapsed()) / 1e6;
+}
+
+void BM_RoundOfFourAgainstOneWrite(benchmark::State& state) {
+  Window one(1);
+  Window four(4);
+  one.dialog.show();
+  four.dialog.show();
+  double oneMs = 0;
+  double roundMs = 0;
+  qint64 worstDelayMs = 0;
+  for (auto _ : state) {
+    oneMs += writeFromTheWindow(one.dialog);
+    const TimerDelay delay;
+    const double round = writeFromTheWindow(four.dialog);
+    roundMs += round;
+    worstDelayMs = std::max(worstDelayMs, delay.worstMs());
+    state.SetIterationTime(round / 1000);
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["oneWriteMs"] = oneMs / iterations;
+  state.counters["roundOfFourMs"] = roundMs / iterations;
+  state.counters["ratio"] = roundMs / oneMs;
+  state.counters["worstTimerDelayMs"] = static_cast<double>(worstDelayMs);
+}
+BENCHMARK(BM_RoundOfFourAgainstOneWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pager

@@ -77,7 +77,25 @@ int Application::runWindow(DeviceLibrary& library, const AppOptions& options) {
   const SystemLocalTime localTime;
   const auto pauses = makeTransferPauses(options.devices.simulator);
   MainWindow window(library, localTime, *pauses, std::filesystem::current_path(), options.log);
+  // The source a line supervisor's launcher sets for an order is refused at start, never ignored.
+  if (const QString refused = window.chooseStartSource(options.pool, options.manifest, options.encoding);
+      !refused.isEmpty()) {
+    std::fprintf(stderr, "pagerprog: %s\n", qPrintable(refused));
+    window.showMessage(refused, MessageIcon::error);
+    return 2;
+  }
+  const bool series = options.pool.empty() && options.manifest.empty();
   if (options.exitWhenShown) new ExitWhenShown(window);
+  // Once the window shows, so that a file refused is told over it, in its language; a series goes
+  // on from the image it is written from, so it is offered after that image is loaded.
+  if (!options.imageFile.isEmpty()) {
+    QTimer::singleShot(0, &window, [&window, file = options.imageFile, series] {
+      window.loadImageFrom(file);
+      if (series) window.offerSeriesResume();
+    });
+  } else if (series) {
+    window.offerSeriesResume();
+  }
   window.exec();
   return 0;
 }

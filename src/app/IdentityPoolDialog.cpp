@@ -49,11 +49,13 @@ IdentityPoolDialog::IdentityPoolDialog(const std::string& location, std::string 
   chosen_->setText(pool_.empty() ? text("poolNoneChosen") : text("poolChosen").arg(fromUtf8(pool_)));
   layout->addWidget(chosen_);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  auto* buttons = new QDialogButtonBox(this);
   use_ = buttons->addButton(text("poolUse"), QDialogButtonBox::AcceptRole);
   use_->setObjectName(QStringLiteral("use"));
   QPushButton* none = buttons->addButton(text("poolNone"), QDialogButtonBox::ActionRole);
   none->setObjectName(QStringLiteral("noPool"));
+  QPushButton* close = buttons->addButton(text("close"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("close"));
   connect(use_, &QPushButton::clicked, this, [this] {
     if (const QListWidgetItem* item = pools_->currentItem()) use(item->text().toStdString());
   });

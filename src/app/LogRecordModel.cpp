@@ -1,18 +1,26 @@
 #include "app/LogRecordModel.h"
 
+#include <QDateTime>
+
 #include "log/LogTable.h"
 
 namespace pager {
 
 namespace {
 
-constexpr int kAddressesColumn = 4;
-constexpr int kDigestColumn = 6;
-constexpr int kSourceColumn = 7;
-constexpr int kBackupColumn = 10;
+// Where each column's cell is among logTableFields; the local time and the pool are not there.
+constexpr int kNotInTable = -1;
+constexpr int kTableField[LogRecordModel::kColumnCount] = {kNotInTable, 0, 1, 2, 3, 4, 5,
+                                                           kNotInTable, 6, 7, 8, 9, 10};
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "2026-12-18T04:13:36Z" as the clock on the bench's wall said it: "2026-12-18 05:13:36".
+QString localTime(const std::string& utc) {
+  const QDateTime time = QDateTime::fromString(fromUtf8(utc), Qt::ISODate);
+  return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : fromUtf8(utc);
 }
 
 }  // namespace
@@ -52,21 +60,24 @@ int LogRecordModel::rowCount(const QModelIndex& parent) const {
 }
 
 int LogRecordModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+  return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(headers_.size(), kColumnCount));
 }
 
 QVariant LogRecordModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount) return {};
   const LogRecord& record = records_[static_cast<std::size_t>(index.row())];
   const int column = index.column();
-  if (role == kSortRole && column == kAddressesColumn) return static_cast<qulonglong>(record.address[0]);
-  if (role == Qt::ToolTipRole && column == kDigestColumn) return fromUtf8(record.imageSha256);
-  const bool shown = role == Qt::DisplayRole || role == kSortRole ||
-                     (role == Qt::ToolTipRole && (column == kSourceColumn || column == kBackupColumn));
-  if (!shown) return {};
-  const std::vector<std::string> cells = logTableFields(record);
-  return column < static_cast<int>(cells.size()) ? fromUtf8(cells[static_cast<std::size_t>(column)])
-                                                 : QVariant();
+  if (role == kSortRole) {
+    if (column == kAddresses) return static_cast<qulonglong>(record.address[0]);
+    // Records of one second in the order the log numbered them, as the log itself orders them.
+    if (column == kLocalTime || column == kUtcTime)
+      return fromUtf8(record.time) + QStringLiteral(" %1").arg(record.id, 19, 10, QLatin1Char('0'));
+    return cell(record, column);
+  }
+  // A cell too narrow for its text (a long outcome or file name, the digest's first digits) shows
+  // the whole of it when pointed at.
+  if (role == Qt::ToolTipRole) return column == kSha256 ? fromUtf8(record.imageSha256) : cell(record, column);
+  return role == Qt::DisplayRole ? QVariant(cell(record, column)) : QVariant();
 }
 
 QVariant LogRecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -77,6 +88,23 @@ QVariant LogRecordModel::headerData(int section, Qt::Orientation orientation, in
 
 bool LogRecordModel::canFetchMore(const QModelIndex& parent) const {
   return !parent.isValid() && !exhausted_;
+}
+
+QString LogRecordModel::cell(const LogRecord& record, int column) const {
+  if (column == kLocalTime) return localTime(record.time);
+  if (column == kPool) return fromUtf8(record.pool);
+  if (column == kKind && !readName_.isEmpty())
+    return record.kind == TransferKind::read ? readName_ : writeName_;
+  return fromUtf8(logTableFields(record)[static_cast<std::size_t>(kTableField[column])]);
+}
+
+void LogRecordModel::nameKinds(QString read, QString write) {
+  readName_ = std::move(read);
+  writeName_ = std::move(write);
+}
+
+void LogRecordModel::fetchAll() {
+  while (canFetchMore({})) fetchMore({});
 }
 
 void LogRecordModel::fetchMore(const QModelIndex& parent) {

@@ -22,18 +22,24 @@
 #include "app/FunctionKeys.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/ImageFileDialog.h"
+#include "app/ManifestDialog.h"
 #include "app/PageTabs.h"
 #include "app/PendingShortcut.h"
 #include "app/ProgramIcon.h"
+#include "app/ProgrammerWatch.h"
 #include "app/ProgrammingLogDialog.h"
 #include "app/ReadErrorText.h"
+#include "app/RefusalText.h"
 #include "app/SettingProblemText.h"
+#include "app/StationPanel.h"
+#include "app/StationRound.h"
+#include "app/StationTexts.h"
 #include "app/TransferController.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
 #include "image/SettingsFields.h"
-#include "line/HolderText.h"
+#include "line/RunResume.h"
 #include "link/ProgrammerLink.h"
 #include "link/SerialNumber.h"
 #include "link/TransferRunner.h"
@@ -135,6 +141,7 @@ MainWindow::~MainWindow() {
   timer_.stop();
   qApp->removeEventFilter(this);
   if (qtTranslator_) qApp->removeTranslator(qtTranslator_.get());
+  round_.reset();
   transfers_.reset();
   closeDown();
 }
@@ -149,6 +156,7 @@ void MainWindow::initDialog() {
   tabControl_ = &controls_.required<PageTabs>(kTabControl);
   progressBar_ = &controls_.required<QProgressBar>(kProgressBar);
   setFixedSize(size());
+  pagesHeight_ = height();
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(programIcon());
@@ -160,7 +168,12 @@ void MainWindow::initDialog() {
   createPages();
   decodeKeySets(image_, settings_.keySets);
   startTransfers();
+  // READ and WRITE are usable only once a programmer is open.
   transfers_->openProgrammer();
+  panel_ = new StationPanel(chineseCaptions_, this);
+  panel_->hide();
+  watch_ = std::make_unique<ProgrammerWatch>(library_);
+  watchProgrammers();
   progressBar_->setRange(0, kStartProgressMaximum);
   if (chineseCaptions_) applyChineseCaptions(controls_, main);
   refreshAllPages();
@@ -198,9 +211,20 @@ void MainWindow::buildWindowMenu() {
   // Without a log there is no pool to take from.
   identityPool->setEnabled(log_.recording);
   connect(identityPool, &QAction::triggered, this, &MainWindow::chooseIdentityPool);
+  auto* orderManifest = new QAction(windowText("orderManifest", chineseCaptions_), this);
+  orderManifest->setObjectName(QStringLiteral("orderManifest"));
+  connect(orderManifest, &QAction::triggered, this, &MainWindow::chooseOrderManifest);
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
-  addActions({minimize, close, separator, backup, programmingLog, identityPool, beforeAbout});
+  // Shown once a second programmer is found: with one the window is as it always was.
+  cardsAction_ = new QAction(windowText("stationCards", chineseCaptions_), this);
+  cardsAction_->setObjectName(QStringLiteral("stationCards"));
+  cardsAction_->setCheckable(true);
+  cardsAction_->setChecked(true);
+  cardsAction_->setVisible(false);
+  connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, cardsAction_,
+              beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -272,10 +296,11 @@ bool MainWindow::hasUnsavedEdits() {
 }
 
 void MainWindow::showUnsavedEdits() {
-  setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption());
+  setWindowTitle((hasUnsavedEdits() ? QStringLiteral("*") : QString()) + windowCaption() +
+                 stationCaption(station_, chineseCaptions_));
 }
 
-bool MainWindow::mayEnd() { return mayReplaceEdits("unsavedEdits"); }
+bool MainWindow::mayEnd() { return mayReplaceEdits("unsavedEdits") && mayLeaveManifest(); }
 
 bool MainWindow::mayReplaceEdits(std::string_view question) {
   if (!hasUnsavedEdits()) return true;
@@ -340,14 +365,25 @@ void MainWindow::startTransfers() {
       .poolRefused = [this](const std::string& pool,
                             const TakeResult& refusal) { showPoolRefusal(pool, refusal); },
       .identityRefused = [this](const PagerOutcome& refused) { showIdentityRefusal(refused); },
+      .pagerEnded =
+          [this](const PagerOutcome& outcome) {
+            station_.pagerEnded(outcome, rowReason(outcome, chineseCaptions_).toStdString());
+          },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
                                                     localTime_, workDirectory_, log_);
 }
 
-bool MainWindow::transferBusy() const { return transfers_ && transfers_->transferBusy(); }
+bool MainWindow::transferBusy() const {
+  return (transfers_ && transfers_->transferBusy()) || (round_ && round_->busy());
+}
 
 void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
+  // The pages keep their own settings, not the row's.
+  if (pagesBeforeRow_) {
+    settings_ = *std::exchange(pagesBeforeRow_, std::nullopt);
+    refreshAllPages();
+  }
   // A READ that passed its check and a verified WRITE leave the settings in a pager.
   if (result == TransferResult::ok) markSaved();
   if (result == TransferResult::ok && kind == TransferKind::read) {
@@ -374,36 +410,16 @@ void MainWindow::showLogWarning(std::string_view text, const std::vector<std::st
 
 // The pager is not touched: the pool gave it no identity.
 void MainWindow::showPoolRefusal(const std::string& pool, const TakeResult& refusal) {
-  const QString name = QString::fromStdString(pool);
-  QString why;
-  switch (refusal.outcome) {
-    case TakeResult::Outcome::usedUp:
-      why = windowText("poolUsedUp", chineseCaptions_).arg(name);
-      break;
-    case TakeResult::Outcome::noPool:
-      why = windowText("poolMissing", chineseCaptions_).arg(name);
-      break;
-    case TakeResult::Outcome::taken:
-    case TakeResult::Outcome::failed:
-      why = windowText("poolOutOfReach", chineseCaptions_).arg(name, QString::fromStdString(refusal.message));
-      break;
-  }
-  showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
+  showMessage(poolRefusalText(pool, refusal, chineseCaptions_) + QLatin1Char('\n') +
+                  windowText("nothingWritten", chineseCaptions_),
+              MessageIcon::error);
 }
 
 // The pager is not touched: the log would not, or could not, reserve its identity.
 void MainWindow::showIdentityRefusal(const PagerOutcome& refused) {
-  QString why;
-  if (refused.refusal->reason == PagerRefusal::Reason::beingWritten) {
-    QStringList holders;
-    for (const IdentityHolder& holder : refused.refusal->holders)
-      holders << QString::fromStdString(holderDescription(holder, refused.turn.identity(), true));
-    why = windowText("identityBeingWritten", chineseCaptions_).arg(holders.join(QStringLiteral("; ")));
-  } else {
-    why = windowText("identityNotReserved", chineseCaptions_)
-              .arg(QString::fromStdString(refused.refusal->message));
-  }
-  showMessage(why + QLatin1Char('\n') + windowText("nothingWritten", chineseCaptions_), MessageIcon::error);
+  showMessage(identityRefusalText(refused, chineseCaptions_) + QLatin1Char('\n') +
+                  windowText("nothingWritten", chineseCaptions_),
+              MessageIcon::error);
 }
 
 void MainWindow::showMessage(const QString& text, MessageIcon icon) {
@@ -496,6 +512,12 @@ void MainWindow::chooseIdentityPool() {
   if (pool.empty() && identityBeforePool_)
     giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
   transfers_->choosePool(pool);
+  if (!pool.empty())
+    station_.choosePool(pool);
+  else if (station_.kind() == StationSource::Kind::pool)
+    station_.chooseSeries();
+  showUnsavedEdits();
+  showUpcoming();
 }
 
 void MainWindow::keepIdentityBeforePool() {
@@ -535,7 +557,10 @@ bool MainWindow::saveImageFile() {
 void MainWindow::loadImageFile() {
   if (transferBusy() || !mayReplaceEdits("unsavedEditsBeforeLoad")) return;
   const QString path = ImageFileDialog::ask(this, ImageFileDialog::Purpose::load, workDirectory_);
-  if (path.isEmpty()) return;
+  if (!path.isEmpty()) loadImageFrom(path);
+}
+
+void MainWindow::loadImageFrom(const QString& path) {
   // Loaded aside first: a file refused, or not wanted after all, leaves image and pages as they were.
   ConfigImage image = image_;
   PagerSettings settings = settings_;
@@ -578,6 +603,11 @@ bool MainWindow::confirmRisk(const QString& question) {
 
 void MainWindow::startRead() {
   if (transferBusy() || !mayReplaceEdits("unsavedEditsBeforeRead")) return;
+  if (watch_->ports().size() > 1) {
+    const std::optional<std::string> port = askProgrammer();
+    if (!port) return;
+    transfers_->openProgrammer(*port);
+  }
   transfers_->startRead();
 }
 
@@ -585,11 +615,21 @@ void MainWindow::startWrite() {
   if (transferBusy()) return;
   // The worker never touches a widget: the pages hand over their values here, before it starts.
   storeAllPages();
-  if (const IdentityOverflow overflow = identityOverflow(settings_)) {
+  // A manifest's rows give the identities, not the pages' increments.
+  const IdentityOverflow overflow = identityOverflow(settings_);
+  if (overflow && !station_.manifest()) {
     refuseWrite(overflow);
     return;
   }
   if (refusesSettings(true)) return;
+  // Several programmers write a round, which takes its own pagers from the source.
+  const bool round = watch_->ports().size() > 1;
+  std::optional<PagerTurn> row;
+  if (station_.manifest() && !round) {
+    const std::optional<PagerSource> source = nextSource();
+    if (!source) return;
+    row = source->peek();
+  }
   std::optional<std::filesystem::path> backupFolder;
   if (backupAction_->isChecked()) {
     // Made when first needed, beside default.sav.
@@ -603,7 +643,14 @@ void MainWindow::startWrite() {
       return;
     }
   }
-  transfers_->startWrite(source_, std::move(backupFolder));
+  if (round) {
+    startRound(std::move(backupFolder));
+    return;
+  }
+  if (row) pagesBeforeRow_ = settings_;
+  transfers_->startWrite(source_, std::move(backupFolder), std::move(row));
+  // Refused before it started (a log that cannot be written, and No): the pages are untouched.
+  if (!transferBusy()) pagesBeforeRow_.reset();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -630,10 +677,12 @@ void MainWindow::onTimer() {
     pendingShortcut = kNoShortcut;
     runShortcut(code);
   }
-  transfers_->openProgrammer();
+  // The programmers belong to a transfer or a round while it runs.
+  if (!transferBusy()) watchProgrammers();
   if (userInput_ && !transferBusy()) {
     userInput_ = false;
     showUnsavedEdits();
+    showUpcoming();
   }
 }
 
@@ -690,6 +739,10 @@ void MainWindow::reject() { end(false); }
 void MainWindow::end(bool accepted) {
   // The worker owns the image, the settings and the device until it ends: the window ends
   // after it, and says so.
+  if (round_ && round_->busy()) {
+    if (confirmRisk(windowText("stationEndAfterRound", chineseCaptions_))) endAfterTransfer_ = accepted;
+    return;
+  }
   if (transferBusy()) {
     endAfterTransfer_ = accepted;
     showInputHint(mainButton(*this, kExitButton), windowText("endAfterTransfer", chineseCaptions_));
@@ -706,7 +759,8 @@ void MainWindow::end(bool accepted) {
 // Logging out of the desktop ends the window too: it asks as EXIT does, when it may, and
 // holds the session back while a transfer runs.
 void MainWindow::askEndOfSession(QSessionManager& manager) {
-  if (!transferBusy() && !hasUnsavedEdits()) return;
+  const bool rowsLeft = station_.manifest() && station_.rowsLeft() > 0 && !manifestLeft_;
+  if (!transferBusy() && !hasUnsavedEdits() && !rowsLeft) return;
   if (!manager.allowsInteraction()) return;
   const bool mayGoOn = !transferBusy() && mayEnd();
   manager.release();
@@ -726,6 +780,118 @@ void MainWindow::closeDown() {
     delete page;
     page = nullptr;
   }
+}
+
+void MainWindow::chooseOrderManifest() {
+  // The settings belong to a running WRITE, which has taken its row already.
+  if (transferBusy()) return;
+  const PagerSettings pages = settingsShown();
+  // The rows as they would be written over the pages now.
+  if (const OrderManifest* chosen = station_.manifest()) {
+    OrderManifestRead again = recheckOrderManifest(*chosen, pages);
+    if (again.ok) station_.replaceRows(std::move(again.manifest));
+  }
+  ManifestDialog dialog(station_, pages, log_, QString::fromStdString(workDirectory_.string()),
+                        chineseCaptions_, this);
+  // A manifest chosen leaves the pool, as a pool chosen leaves the manifest.
+  if (dialog.exec() == QDialog::Accepted && station_.manifest() && !transfers_->pool().empty()) {
+    if (identityBeforePool_) giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
+    transfers_->choosePool({});
+  }
+  manifestLeft_ = false;
+  showUnsavedEdits();
+  showUpcoming();
+}
+
+QString MainWindow::chooseStartSource(const std::string& pool, const std::string& manifest,
+                                      const std::string& encoding) {
+  if (!pool.empty()) {
+    const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(log_.location, LogAccess::readOnly);
+    const PoolReport report = log->openProblem().empty() ? log->showPool(pool) : PoolReport{};
+    if (!report.ok) {
+      const std::string& why = log->openProblem().empty() ? report.message : log->openProblem();
+      return QStringLiteral("--pool %1: %2").arg(QString::fromStdString(pool), QString::fromStdString(why));
+    }
+    identityBeforePool_ = identityOf(settingsShown());
+    transfers_->choosePool(pool);
+    station_.choosePool(pool);
+  } else if (!manifest.empty()) {
+    OrderManifestRead read = readOrderManifest(manifest, encoding, settingsShown());
+    if (!read.ok)
+      return windowText("manifestRefused", chineseCaptions_).arg(QString::fromStdString(read.message));
+    const ManifestProgress progress = loggedProgress(log_, read.manifest);
+    station_.chooseManifest(std::move(read.manifest), progress);
+  }
+  showUnsavedEdits();
+  showUpcoming();
+  return {};
+}
+
+void MainWindow::offerSeriesResume() {
+  if (station_.kind() != StationSource::Kind::series || !log_.recording || source_.empty()) return;
+  const std::unique_ptr<ProgrammingLog> log = openProgrammingLog(log_.location, LogAccess::readOnly);
+  if (!log->openProblem().empty()) return;
+  const std::optional<Identity> written =
+      seriesResumePoint(*log, stampedRecord().host, source_, identityOf(settings_));
+  if (!written) return;
+  // The pager after it: each part of the identity the series has one of, one further on.
+  PagerSettings after = settings_;
+  applyIdentity(after, *written);
+  after.address.inc = written->address1 != 0 ? 1 : 0;
+  after.function.serialNumberInc = written->serialNumber.empty() ? 0 : 1;
+  advanceIdentity(after, 1);
+  if (identityOverflow(after)) return;
+  const Identity next = identityOf(after);
+  const QString question =
+      windowText("seriesResume", chineseCaptions_)
+          .arg(QString::fromStdString(std::filesystem::path(source_).filename().string()))
+          .arg(written->address1)
+          .arg(QString::fromStdString(written->serialNumber))
+          .arg(next.address1)
+          .arg(QString::fromStdString(next.serialNumber));
+  QMessageBox box(QMessageBox::Question, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
+  nameButtons(box, chineseCaptions_);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  if (box.exec() == QMessageBox::Yes) giveBackIdentity(next);
+}
+
+std::optional<PagerSource> MainWindow::nextSource() {
+  if (!station_.manifest()) return station_.pagerSource(settings_, 1, source_);
+  const QString name = QString::fromStdString(station_.manifest()->fileName());
+  if (station_.usedUp()) {
+    showErrorLater(windowText("manifestUsedUp", chineseCaptions_).arg(name) + QLatin1Char('\n') +
+                   windowText("nothingWritten", chineseCaptions_));
+    return std::nullopt;
+  }
+  // The pages' settings may have changed since the manifest was checked over them.
+  OrderManifestRead again = recheckOrderManifest(*station_.manifest(), settings_);
+  if (!again.ok) {
+    showErrorLater(
+        windowText("manifestRefused", chineseCaptions_).arg(QString::fromStdString(again.message)));
+    return std::nullopt;
+  }
+  station_.replaceRows(std::move(again.manifest));
+  return station_.pagerSource(settings_, 1, source_);
+}
+
+void MainWindow::showErrorLater(const QString& text) {
+  QMetaObject::invokeMethod(
+      this, [this, text] { showMessage(text, MessageIcon::error); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::mayLeaveManifest() {
+  const OrderManifest* manifest = station_.manifest();
+  if (!manifest || station_.rowsLeft() == 0 || manifestLeft_) return true;
+  const QString question = windowText("manifestRowsLeft", chineseCaptions_)
+                               .arg(QString::fromStdString(manifest->fileName()))
+                               .arg(station_.rowsLeft());
+  QMessageBox box(QMessageBox::Warning, windowCaption(), question, QMessageBox::Yes | QMessageBox::No, this);
+  nameButtons(box, chineseCaptions_);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  manifestLeft_ = box.exec() == QMessageBox::Yes;
+  return manifestLeft_;
 }
 
 }  // namespace pager

@@ -5,13 +5,16 @@
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/LogChoice.h"
+#include "app/StationSource.h"
 #include "files/ImageFile.h"
 #include "image/ConfigImage.h"
 #include "image/Identity.h"
@@ -29,6 +32,10 @@ namespace pager {
 
 class PageTabs;
 class DeviceLibrary;
+class PagerSource;
+class ProgrammerWatch;
+class StationPanel;
+class StationRound;
 class LocalTimeSource;
 class Pauses;
 class TemplatePage;
@@ -37,6 +44,7 @@ enum class MessageIcon;
 enum class TransferKind;
 enum class TransferResult;
 struct IdentityOverflow;
+struct DuplicateQuestion;
 struct PagerOutcome;
 struct TakeResult;
 
@@ -69,6 +77,8 @@ class MainWindow : public QDialog {
   // and LOAD replace the pages' settings: with unsaved edits they ask first, as EXIT does.
   bool saveImageFile();
   void loadImageFile();
+  // LOAD of the image file `path` without its dialog, as pagerprog FILE starts with it.
+  void loadImageFrom(const QString& path);
   void startRead();
   void startWrite();
 
@@ -84,6 +94,19 @@ class MainWindow : public QDialog {
   void chooseIdentityPool();
   // The pool chosen, "" for none.
   const std::string& identityPool() const;
+  // "Order manifest…": the order manifest WRITE takes its rows from in place of the pages' series
+  // or a pool, or none.
+  void chooseOrderManifest();
+  // An order's station starts with `pool` or the manifest `manifest` in `encoding` chosen (at most
+  // one of them): "" once chosen, else why not, in the window's language.
+  QString chooseStartSource(const std::string& pool, const std::string& manifest,
+                            const std::string& encoding);
+  // With the pages' series, at start: when this station's newest verified WRITE came from the pages'
+  // image and wrote their identity or a later one, asks whether to go on after it.
+  void offerSeriesResume();
+  StationSource& station() { return station_; }
+  // The programmers attached, one card each, shown under the pages once there are two or more.
+  StationPanel* stationPanel() const { return panel_; }
 
   // EXIT and Enter; Esc, the close box and Alt+F4. Both close down first. With unsaved edits
   // they ask first whether to save them; while a transfer runs they close the window once it
@@ -97,8 +120,8 @@ class MainWindow : public QDialog {
   // saved or discarded them.
   bool mayEnd();
 
-  // From the start of a READ or WRITE until the window has taken the image, the settings and the
-  // keyboard focus back from it.
+  // From the start of a READ, a WRITE or a round until the window has taken the image, the
+  // settings and the keyboard focus back from it.
   bool transferBusy() const;
   QProgressBar* progressBar() const { return progressBar_; }
   PageTabs* tabControl() const { return tabControl_; }
@@ -149,6 +172,26 @@ class MainWindow : public QDialog {
   void showPoolRefusal(const std::string& pool, const TakeResult& refusal);
   void showIdentityRefusal(const PagerOutcome& refused);
   void showFileFailure(const FileResult& result);
+  // Looks for programmers plugged in or out, and keeps the one for READ and WRITE open.
+  void watchProgrammers();
+  // The cards of the programmers attached, and the panel shown while there are two or more.
+  void showStation();
+  // The identities the ready programmers' pagers get from the next round.
+  void showUpcoming();
+  // The pagers of a round take their identities one after the other from this source, over
+  // `settings` (the pages'): the series of the pages' INC boxes (address step 1), or the identity
+  // pool chosen.
+  PagerSource roundSource(const PagerSettings& settings) const;
+  // WRITE with several programmers ready: one pager on each, at once.
+  void startRound(std::optional<std::filesystem::path> backupFolder);
+  void holdForRound(bool held);
+  bool writeRoundDuplicate(const DuplicateQuestion& question);
+  // One pager of the round has ended: its card shows how.
+  void roundPagerEnded(const PagerOutcome& outcome);
+  // The pages go on from the identity after the last one written; one box sums the round up.
+  void roundEnded(const std::vector<PagerOutcome>& round, const std::vector<std::string>& logWarnings);
+  // READ with several programmers attached: the one the technician picks; nothing for Cancel.
+  std::optional<std::string> askProgrammer();
   void refuseWrite(IdentityOverflow overflow);
   // Into the settings and the pages that show address 1 and the serial number.
   void giveBackIdentity(const Identity& identity);
@@ -168,6 +211,14 @@ class MainWindow : public QDialog {
   };
   SettingPlace placeOf(const std::string& path);
   bool takesFunctionKeysFrom(QObject* watched) const;
+  // The pagers of the next WRITE or round from the source chosen, over the settings the pages
+  // have handed over; a manifest's rows checked again over them first. Nothing after saying why
+  // not: a manifest with every row written, or one that no longer fits the pages.
+  std::optional<PagerSource> nextSource();
+  // A box of `text` once the timer's tick that may have started the command is over.
+  void showErrorLater(const QString& text);
+  // Whether the window may end with manifest rows left unwritten: none, or the technician agrees.
+  bool mayLeaveManifest();
 
   const LocalTimeSource& localTime_;
   Pauses& pauses_;
@@ -180,6 +231,13 @@ class MainWindow : public QDialog {
   std::string source_;
   DeviceLibrary& library_;
   std::unique_ptr<TransferController> transfers_;
+  std::unique_ptr<ProgrammerWatch> watch_;
+  std::unique_ptr<StationRound> round_;  // the last round's, kept until the next one
+  std::vector<std::string> roundPorts_;  // the programmers of the round, in its order
+  StationPanel* panel_ = nullptr;
+  QAction* cardsAction_ = nullptr;  // "Programmer cards", in the window menu
+  int pagesHeight_ = 0;             // of the window without the cards
+  QPointer<QWidget> focusBeforeRound_;
   ControlTable controls_;
   PageTabs* tabControl_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
@@ -193,6 +251,9 @@ class MainWindow : public QDialog {
   QAction* backupAction_ = nullptr;            // "Back up the pager before WRITE", in the window menu
   std::optional<ImageFileResult> defaultImageRefusal_;  // shown once the window is
   std::optional<Identity> identityBeforePool_;          // the pages', while a pool is chosen
+  StationSource station_;                               // where WRITE takes its identities from
+  std::optional<PagerSettings> pagesBeforeRow_;         // while a manifest's row is written over them
+  bool manifestLeft_ = false;                           // the technician agreed to end with rows left
 };
 
 QPushButton* mainButton(const MainWindow& window, MainControl id);

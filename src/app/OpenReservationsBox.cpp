@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "app/BoxButtons.h"
 #include "app/Captions.h"
 
 namespace pager {
@@ -41,6 +42,8 @@ OpenReservationsBox::OpenReservationsBox(ProgrammingLog& log, std::string locati
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab goes on to Release…: the arrows move within the list.
+  table_->setTabKeyNavigation(false);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
@@ -105,6 +108,7 @@ std::optional<bool> OpenReservationsBox::askWritten(const OpenReservation& reser
                       .arg(fromUtf8(reservation.identity.serialNumber), fromUtf8(reservation.station),
                            fromUtf8(reservation.time)),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  nameButtons(box, chinese_);
   // Enter and Esc end nothing: the answer needs the pager checked.
   box.setDefaultButton(QMessageBox::Cancel);
   box.setEscapeButton(QMessageBox::Cancel);
@@ -121,6 +125,7 @@ std::optional<bool> OpenReservationsBox::askWritten(const OpenReservation& reser
 void OpenReservationsBox::showFailure(const QString& problem) {
   QMessageBox box(QMessageBox::Critical, text("logTitle"), text("logReleaseFailed").arg(problem),
                   QMessageBox::Ok, this);
+  nameButtons(box, chinese_);
   box.exec();
 }
 

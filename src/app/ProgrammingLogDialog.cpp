@@ -1,6 +1,7 @@
 #include "app/ProgrammingLogDialog.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -14,33 +15,38 @@
 #include <QTableView>
 #include <limits>
 
+#include "app/BoxButtons.h"
 #include "app/Captions.h"
 #include "app/FileMessages.h"
+#include "app/LogCsvExport.h"
 #include "app/LogRecordModel.h"
 #include "app/OpenReservationsBox.h"
 #include "files/AtomicWrite.h"
-#include "log/LogCsv.h"
 
 namespace pager {
 
 namespace {
 
-// The columns' captions, in the order of logTableFields.
-constexpr std::string_view kColumns[] = {"logTime",      "logKind",   "logOutcome", "logPort",
-                                         "logAddresses", "logSerial", "logSha256",  "logSource",
+// The columns' captions, in the order of LogRecordModel::Column.
+constexpr std::string_view kColumns[] = {"logLocalTime", "logTime",   "logKind",  "logOutcome", "logPort",
+                                         "logAddresses", "logSerial", "logPool",  "logSha256",  "logSource",
                                          "logHost",      "logUser",   "logBackup"};
-// Wide enough for every column of a record, the longest outcome included.
-constexpr int kWidth = 1180;
+static_assert(std::size(kColumns) == LogRecordModel::kColumnCount);
+constexpr int kWidth = 1320;
 constexpr int kHeight = 560;
-// Records an export takes from the log at a time.
-constexpr std::size_t kExportBatch = 10000;
+// The widest a column opens, in characters: a long outcome or file name is cut short, whole in its
+// tooltip.
+constexpr int kWidestColumnChars = 28;
 
-// The outcome filter's choices, in the order of the list.
+// The filters' choices, in the order of their lists.
 enum OutcomeChoice { kAnyOutcome, kOkOutcome, kFailedOutcome };
+enum KindChoice { kAnyKind, kReadKind, kWriteKind };
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+bool byTime(int column) { return column == LogRecordModel::kLocalTime || column == LogRecordModel::kUtcTime; }
 
 }  // namespace
 
@@ -52,49 +58,15 @@ ProgrammingLogDialog::ProgrammingLogDialog(const std::string& location, std::fil
       chinese_(chinese) {
   setWindowTitle(text("logTitle"));
   auto* layout = new QVBoxLayout(this);
-
-  auto* filters = new QHBoxLayout;
-  const QString dateHint = QStringLiteral("YYYY-MM-DD");
-  since_ = addFilterField(*filters, "since", "logSince", dateHint);
-  until_ = addFilterField(*filters, "until", "logUntil", dateHint);
-  serialNumber_ = addFilterField(*filters, "serialNumber", "logSerial", {});
-  address_ = addFilterField(*filters, "address", "logAddress", {});
-  address_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), this));
-  outcome_ = new QComboBox(this);
-  outcome_->setObjectName(QStringLiteral("outcome"));
-  outcome_->addItems({text("logAnyOutcome"), text("logOk"), text("logFailed")});
-  auto* outcomeLabel = new QLabel(text("logOutcome"), this);
-  outcomeLabel->setBuddy(outcome_);
-  filters->addWidget(outcomeLabel);
-  filters->addWidget(outcome_);
-  filters->addStretch();
-  connect(outcome_, &QComboBox::currentIndexChanged, this, &ProgrammingLogDialog::showRecords);
-  layout->addLayout(filters);
-
-  QStringList headers;
-  for (const std::string_view column : kColumns) headers << text(column);
-  model_ = new LogRecordModel(*log_, headers, LogRecordModel::kPageRecords, this);
-  sorted_ = new QSortFilterProxyModel(this);
-  sorted_->setSourceModel(model_);
-  sorted_->setSortRole(LogRecordModel::kSortRole);
-  table_ = new QTableView(this);
-  table_->setObjectName(QStringLiteral("records"));
-  table_->setModel(sorted_);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setAlternatingRowColors(true);
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
-  table_->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
-  table_->setSortingEnabled(true);
-  layout->addWidget(table_, 1);
+  addFilters(*layout);
+  addTable(*layout);
 
   reservations_ = new OpenReservationsBox(
       *log_, location, chinese_, [this] { showRecords(); }, this);
   layout->addWidget(reservations_);
 
   auto* bottom = new QHBoxLayout;
+  addSorting(*bottom);
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   status_->setWordWrap(true);
@@ -103,8 +75,10 @@ ProgrammingLogDialog::ProgrammingLogDialog(const std::string& location, std::fil
   export_ = new QPushButton(text("logExport"), this);
   export_->setObjectName(QStringLiteral("export"));
   connect(export_, &QPushButton::clicked, this, &ProgrammingLogDialog::exportCsv);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(export_, QDialogButtonBox::ActionRole);
+  QPushButton* close = buttons->addButton(text("close"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("close"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   // Enter in a filter field shows its records; it presses no button.
   for (QPushButton* button : buttons->findChildren<QPushButton*>()) {
@@ -122,6 +96,40 @@ ProgrammingLogDialog::~ProgrammingLogDialog() = default;
 
 QString ProgrammingLogDialog::text(std::string_view key) const { return windowText(key, chinese_); }
 
+QString ProgrammingLogDialog::countText(std::string_view key, std::uint64_t count) const {
+  const std::string one = std::string(key) + "One";
+  return text(count == 1 ? std::string_view(one) : key).arg(count);
+}
+
+void ProgrammingLogDialog::addFilters(QBoxLayout& layout) {
+  auto* filters = new QHBoxLayout;
+  const QString dateHint = QStringLiteral("YYYY-MM-DD");
+  since_ = addFilterField(*filters, "since", "logSince", dateHint);
+  until_ = addFilterField(*filters, "until", "logUntil", dateHint);
+  serialNumber_ = addFilterField(*filters, "serialNumber", "logSerial", {});
+  address_ = addFilterField(*filters, "address", "logAddress", {});
+  address_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), this));
+  outcome_ =
+      addChoice(*filters, "outcome", "logOutcome", {text("logAnyOutcome"), text("logOk"), text("logFailed")});
+  kind_ = addChoice(*filters, "kind", "logKind", {text("logAnyOutcome"), text("logRead"), text("logWrite")});
+  filters->addStretch();
+  layout.addLayout(filters);
+}
+
+QComboBox* ProgrammingLogDialog::addChoice(QBoxLayout& row, const char* name, std::string_view caption,
+                                           const QStringList& choices) {
+  auto* choice = new QComboBox(this);
+  choice->setObjectName(QLatin1String(name));
+  choice->addItems(choices);
+  auto* label = new QLabel(text(caption), this);
+  label->setBuddy(choice);
+  row.addWidget(label);
+  row.addWidget(choice);
+  connect(choice, &QComboBox::currentIndexChanged, this, &ProgrammingLogDialog::showRecords);
+  return choice;
+}
+
 QLineEdit* ProgrammingLogDialog::addFilterField(QBoxLayout& row, const char* name, std::string_view caption,
                                                 const QString& hint) {
   auto* field = new QLineEdit(this);
@@ -134,6 +142,70 @@ QLineEdit* ProgrammingLogDialog::addFilterField(QBoxLayout& row, const char* nam
   row.addWidget(field);
   connect(field, &QLineEdit::editingFinished, this, &ProgrammingLogDialog::showRecords);
   return field;
+}
+
+void ProgrammingLogDialog::addTable(QBoxLayout& layout) {
+  QStringList headers;
+  for (const std::string_view column : kColumns) headers << text(column);
+  model_ = new LogRecordModel(*log_, headers, LogRecordModel::kPageRecords, this);
+  model_->nameKinds(text("logRead"), text("logWrite"));
+  sorted_ = new QSortFilterProxyModel(this);
+  sorted_->setSourceModel(model_);
+  sorted_->setSortRole(LogRecordModel::kSortRole);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("records"));
+  table_->setModel(sorted_);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setAlternatingRowColors(true);
+  // One line a record: a long cell is cut short, not wrapped.
+  table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideRight);
+  // Tab goes on to the next control: the arrows move within the table.
+  table_->setTabKeyNavigation(false);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setSortIndicator(LogRecordModel::kUtcTime, Qt::DescendingOrder);
+  table_->setSortingEnabled(true);
+  layout.addWidget(table_, 1);
+}
+
+void ProgrammingLogDialog::addSorting(QBoxLayout& row) {
+  sortColumn_ = new QComboBox(this);
+  sortColumn_->setObjectName(QStringLiteral("sortColumn"));
+  for (const std::string_view column : kColumns) sortColumn_->addItem(text(column));
+  descending_ = new QCheckBox(text("logDescending"), this);
+  descending_->setObjectName(QStringLiteral("descending"));
+  auto* label = new QLabel(text("logSortBy"), this);
+  label->setBuddy(sortColumn_);
+  row.addWidget(label);
+  row.addWidget(sortColumn_);
+  row.addWidget(descending_);
+  const QHeaderView* header = table_->horizontalHeader();
+  showSortChosen(header->sortIndicatorSection(), header->sortIndicatorOrder());
+  connect(header, &QHeaderView::sortIndicatorChanged, this, &ProgrammingLogDialog::showSortChosen);
+  connect(sortColumn_, &QComboBox::currentIndexChanged, this, &ProgrammingLogDialog::sortAsChosen);
+  connect(descending_, &QCheckBox::toggled, this, &ProgrammingLogDialog::sortAsChosen);
+}
+
+void ProgrammingLogDialog::showSortChosen(int column, Qt::SortOrder order) {
+  const QSignalBlocker columnQuiet(sortColumn_);
+  const QSignalBlocker orderQuiet(descending_);
+  sortColumn_->setCurrentIndex(column);
+  descending_->setChecked(order == Qt::DescendingOrder);
+}
+
+void ProgrammingLogDialog::sortAsChosen() {
+  table_->sortByColumn(sortColumn_->currentIndex(),
+                       descending_->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void ProgrammingLogDialog::fitColumns() {
+  table_->resizeColumnsToContents();
+  const int widest = kWidestColumnChars * table_->fontMetrics().averageCharWidth();
+  QHeaderView* header = table_->horizontalHeader();
+  for (int column = 0; column < header->count(); ++column)
+    if (header->sectionSize(column) > widest) header->resizeSection(column, widest);
 }
 
 std::optional<LogFilter> ProgrammingLogDialog::filterAsked() {
@@ -150,8 +222,9 @@ std::optional<LogFilter> ProgrammingLogDialog::filterAsked() {
   if (!timeBound(since_, "logSince", false, filter.since) ||
       !timeBound(until_, "logUntil", true, filter.until))
     return std::nullopt;
+  // A technician looking for a pager remembers a part of its serial number, its last digits.
   if (const QString serial = serialNumber_->text().trimmed(); !serial.isEmpty())
-    filter.serialNumber = serial.toStdString();
+    filter.serialPart = serial.toStdString();
   if (const QString address = address_->text().trimmed(); !address.isEmpty()) {
     const qulonglong number = address.toULongLong();
     if (number > std::numeric_limits<std::uint32_t>::max()) {
@@ -161,6 +234,8 @@ std::optional<LogFilter> ProgrammingLogDialog::filterAsked() {
     filter.address = static_cast<std::uint32_t>(number);
   }
   if (outcome_->currentIndex() != kAnyOutcome) filter.ok = outcome_->currentIndex() == kOkOutcome;
+  if (kind_->currentIndex() != kAnyKind)
+    filter.kind = kind_->currentIndex() == kReadKind ? TransferKind::read : TransferKind::write;
   return filter;
 }
 
@@ -170,8 +245,8 @@ void ProgrammingLogDialog::showRecords() {
     shown = model_->show(*filter);
     if (shown) {
       shown_ = *filter;
-      status_->setText(text("logCount").arg(model_->total()));
-      table_->resizeColumnsToContents();
+      status_->setText(countText("logCount", model_->total()));
+      fitColumns();
     } else {
       showProblem(text("logUnreadable").arg(fromUtf8(model_->problem())));
     }
@@ -185,30 +260,30 @@ const std::vector<LogRecord>& ProgrammingLogDialog::records() const { return mod
 
 void ProgrammingLogDialog::showProblem(const QString& problem) { status_->setText(problem); }
 
-std::optional<ProgrammingLogDialog::Csv> ProgrammingLogDialog::csvOf(LogFilter filter) {
-  filter.newestFirst = false;
-  filter.limit.reset();
-  filter.afterId.reset();
-  // A batch at a time, so that only the text is held, never every record at once.
-  Csv csv{logCsv({})};
-  const std::size_t header = csv.text.size();
-  std::vector<LogRecord> batch;
-  const auto flush = [&] {
-    csv.text.append(logCsv(batch), header);
-    batch.clear();
-  };
-  const LogStatus status = log_->forEachRecord(filter, [&](const LogRecord& record) {
-    batch.push_back(record);
-    ++csv.records;
-    if (batch.size() == kExportBatch) flush();
-    return true;
-  });
-  if (!status.ok) {
-    showProblem(text("logUnreadable").arg(fromUtf8(status.message)));
-    return std::nullopt;
+bool ProgrammingLogDialog::exportShown(LogCsvExport& csv) {
+  const QHeaderView* header = table_->horizontalHeader();
+  if (byTime(header->sortIndicatorSection())) {
+    // The log gives them in the order of time itself, one at a time, however many they are.
+    LogFilter filter = shown_;
+    filter.newestFirst = header->sortIndicatorOrder() == Qt::DescendingOrder;
+    filter.limit.reset();
+    filter.afterId.reset();
+    const LogStatus status =
+        log_->forEachRecord(filter, [&csv](const LogRecord& record) { return csv.add(record); });
+    if (!status.ok) showProblem(text("logUnreadable").arg(fromUtf8(status.message)));
+    return status.ok;
   }
-  flush();
-  return csv;
+  // Another column sorts in the table, which then needs every record of the filter.
+  model_->fetchAll();
+  if (!model_->problem().empty()) {
+    showProblem(text("logUnreadable").arg(fromUtf8(model_->problem())));
+    return false;
+  }
+  for (int row = 0; row < sorted_->rowCount(); ++row) {
+    const QModelIndex source = sorted_->mapToSource(sorted_->index(row, 0));
+    if (!csv.add(model_->records()[static_cast<std::size_t>(source.row())])) break;
+  }
+  return true;
 }
 
 void ProgrammingLogDialog::exportCsv() {
@@ -218,19 +293,21 @@ void ProgrammingLogDialog::exportCsv() {
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
-  const std::optional<Csv> csv = csvOf(shown_);
-  if (!csv) return;
   // Never waiting for a pipe's reader, as the window's SAVE never does.
-  const FileResult saved = writeFileAtomically(
-      path.toStdString(), {reinterpret_cast<const std::uint8_t*>(csv->text.data()), csv->text.size()},
-      systemSaveCalls(), PipeReader::required);
-  if (!saved.ok) {
-    QMessageBox box(QMessageBox::Critical, windowTitle(), fileFailureText(saved, chinese_), QMessageBox::Ok,
-                    this);
-    box.exec();
-    return;
-  }
-  status_->setText(text("logExported").arg(QString::number(csv->records), path));
+  FileSave save(path.toStdString(), systemSaveCalls(), PipeReader::required);
+  if (!save.prepared().ok) return exportFailed(save.prepared());
+  LogCsvExport csv(save);
+  if (!exportShown(csv)) return;
+  const FileResult saved = csv.finish();
+  if (!saved.ok) return exportFailed(saved);
+  status_->setText(countText("logExported", csv.records()).arg(path));
+}
+
+void ProgrammingLogDialog::exportFailed(const FileResult& failure) {
+  QMessageBox box(QMessageBox::Critical, windowTitle(), fileFailureText(failure, chinese_), QMessageBox::Ok,
+                  this);
+  nameButtons(box, chinese_);
+  box.exec();
 }
 
 }  // namespace pager

@@ -1,10 +1,10 @@
 #pragma once
 // "Programming log…": the log's records newest first, fetched as they are scrolled into view, in a
-// table the technician sorts by any column (the rows fetched so far), kept by the filters pagerctl
-// log has, and exported as the CSV that pagerctl log --format csv prints; and the identities
-// reserved for a WRITE that never ended, which the technician releases once the pager is checked.
-// The log is only read, so a read-only log shows too; a log that cannot be read is said in the
-// dialog.
+// table the technician sorts by any column (the rows fetched so far), by a click on its header or
+// from the keyboard, kept by the filters pagerctl log has, and exported as the CSV that pagerctl
+// log --format csv prints, in the order shown; and the identities reserved for a WRITE that never
+// ended, which the technician releases once the pager is checked. The log is only read, so a
+// read-only log shows too; a log that cannot be read is said in the dialog.
 
 #include <QDialog>
 #include <filesystem>
@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileResult.h"
 #include "log/ProgrammingLog.h"
 
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,7 @@ class QTableView;
 
 namespace pager {
 
+class LogCsvExport;
 class LogRecordModel;
 class OpenReservationsBox;
 
@@ -38,7 +41,7 @@ class ProgrammingLogDialog final : public QDialog {
 
   // The records the filters keep, as the log holds them now.
   void showRecords();
-  // Asks for a file and writes every record the filters keep into it, oldest first.
+  // Asks for a file and writes every record the filters keep into it, in the order shown.
   void exportCsv();
 
   // The records fetched so far, newest first.
@@ -47,16 +50,25 @@ class ProgrammingLogDialog final : public QDialog {
 
  private:
   QString text(std::string_view key) const;
+  // "1 record" or "N records", in `key`'s words.
+  QString countText(std::string_view key, std::uint64_t count) const;
+  void addFilters(QBoxLayout& layout);
+  QComboBox* addChoice(QBoxLayout& row, const char* name, std::string_view caption,
+                       const QStringList& choices);
   QLineEdit* addFilterField(QBoxLayout& row, const char* name, std::string_view caption, const QString& hint);
+  void addTable(QBoxLayout& layout);
+  void addSorting(QBoxLayout& row);
+  // The keyboard's sort controls follow a click on a column's header, and the other way round.
+  void showSortChosen(int column, Qt::SortOrder order);
+  void sortAsChosen();
+  // Columns as wide as their text, but none so wide that it pushes the others out of sight.
+  void fitColumns();
   // The filter the fields ask for; nothing, with the problem shown, when one of them is wrong.
   std::optional<LogFilter> filterAsked();
   void showProblem(const QString& problem);
-  struct Csv {
-    std::string text;
-    std::size_t records = 0;
-  };
-  // Every record `filter` keeps, oldest first; nothing when the log fails.
-  std::optional<Csv> csvOf(LogFilter filter);
+  // Every record of the filter shown, in the order shown; false when the log fails.
+  bool exportShown(LogCsvExport& csv);
+  void exportFailed(const FileResult& failure);
 
   std::unique_ptr<ProgrammingLog> log_;
   std::filesystem::path folder_;
@@ -67,6 +79,9 @@ class ProgrammingLogDialog final : public QDialog {
   QLineEdit* serialNumber_ = nullptr;
   QLineEdit* address_ = nullptr;
   QComboBox* outcome_ = nullptr;
+  QComboBox* kind_ = nullptr;
+  QComboBox* sortColumn_ = nullptr;
+  QCheckBox* descending_ = nullptr;
   LogRecordModel* model_ = nullptr;
   QSortFilterProxyModel* sorted_ = nullptr;
   QTableView* table_ = nullptr;

@@ -1,16 +1,26 @@
 #include "app/Screenshots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
+#include <fstream>
 
 #include "app/AboutBox.h"
+#include "app/BoxButtons.h"
 #include "app/Captions.h"
+#include "app/DuplicateQuestion.h"
+#include "app/HolderWords.h"
 #include "app/IdentityPoolDialog.h"
 #include "app/MainWindow.h"
+#include "app/ManifestDialog.h"
 #include "app/PageTabs.h"
 #include "app/ProgrammingLogDialog.h"
 #include "files/ImageFile.h"
@@ -18,7 +28,9 @@
 #include "image/KeySetBlock.h"
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
+#include "link/sim/SimulatedLibrary.h"
 #include "log/SqliteLog.h"
+#include "pages/TemplatePage.h"
 
 namespace pager {
 
@@ -80,15 +92,38 @@ bool prepareLog(const std::filesystem::path& database) {
          log.takeIdentity(kOrderPool, "bench-3 1-2").outcome == TakeResult::Outcome::taken;
 }
 
+// The pager of the log's first record, which a pager that holds a serial number of its own would
+// get again from pager.sav.
+DuplicateQuestion earlierPager() {
+  LogRecord earlier;
+  earlier.time = "2026-12-18T04:13:36Z";
+  earlier.host = "bench-2";
+  earlier.user = "tech";
+  earlier.address[0] = 1234567;
+  earlier.serialNumber = "0000000101";
+  earlier.source = "/srv/orders/pager.sav";
+  IdentityHolder holder;
+  holder.identity = {1234567, "0000000101"};
+  holder.record = earlier;
+  DuplicateQuestion question;
+  question.turn.settings.address.address[0] = 1234567;
+  question.turn.settings.function.serialNumber = "0000000205";
+  question.holders = {holder};
+  question.pagerSerial = "0000000097";
+  return question;
+}
+
 bool save(QWidget& widget, const QDir& folder, const QString& name) {
   QApplication::processEvents();
   return widget.grab().save(folder.filePath(name));
 }
 
-// A question the window asks, as it asks it: No (or Cancel) the default; or a box it shows.
-bool saveQuestion(QWidget& window, const QDir& folder, const QString& name, QMessageBox::Icon icon,
+// A question the window asks, as it asks it: its buttons in the window's language, No (or Cancel)
+// the default; or a box it shows.
+bool saveQuestion(MainWindow& window, const QDir& folder, const QString& name, QMessageBox::Icon icon,
                   const QString& title, const QString& text, QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, text, buttons, &window);
+  nameButtons(box, window.chineseCaptions());
   box.setDefaultButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No);
   box.show();
   return save(box, folder, name);
@@ -112,16 +147,119 @@ bool saveLogQuestions(MainWindow& window, const QDir& folder, const char* langua
                                         .arg(QStringLiteral("0000000104"), QStringLiteral("bench-3 1-2"),
                                              QStringLiteral("2026-12-18T04:21:30Z")),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  // The refusal of an identity another station is writing: the window says it as the line words it.
-  const QString holder = QStringLiteral(
-      "address 1 1234570 and serial number 0000000104 are being written into a pager at bench-3 1-2 since "
-      "2026-12-18T04:21:30Z");
+  // The refusal of an identity another station is writing, and the question before a WRITE of an
+  // identity in another pager, worded as the window words them.
+  IdentityHolder writing;
+  writing.state = IdentityHolder::State::reserved;
+  writing.identity = {1234570, "0000000104"};
+  writing.station = "bench-3 1-2";
+  writing.time = "2026-12-18T04:21:30Z";
+  const QString holder = holdersWords({writing}, writing.identity, true, chinese);
   const bool beingWritten = saveQuestion(window, folder, QStringLiteral("%1-being-written.png").arg(language),
                                          QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
                                          windowText("identityBeingWritten", chinese).arg(holder) +
                                              QLatin1Char('\n') + windowText("nothingWritten", chinese),
                                          QMessageBox::Ok);
-  return unwritable && release && beingWritten;
+  const bool duplicate =
+      saveQuestion(window, folder, QStringLiteral("%1-duplicate.png").arg(language), QMessageBox::Warning,
+                   QString::fromUtf8(kWindowTitle), duplicateQuestion(earlierPager(), chinese),
+                   QMessageBox::Yes | QMessageBox::No);
+  return unwritable && release && beingWritten && duplicate;
+}
+
+// An order manifest half written: two rows written, one failed and the next again, one refused as
+// its identity was in another pager, the rest to come.
+bool saveManifest(MainWindow& window, const QDir& folder, const std::filesystem::path& start,
+                  const char* language) {
+  const std::filesystem::path file = start / "order-1219.csv";
+  std::ofstream(file) << "address1,serialNumber,logoText\n"
+                         "1234701,0000000301,WARD 3\n"
+                         "1234702,0000000302,WARD 3\n"
+                         "1234703,0000000303,\"WARD 4, EAST\"\n"
+                         "1234704,0000000304,急诊科\n"
+                         "1234705,0000000305,急诊科\n"
+                         "1234706,0000000306,ICU 2\n";
+  const OrderManifestRead read = readOrderManifest(file.string(), "UTF-8", window.settings());
+  if (!read.ok) return false;
+  StationSource station;
+  station.chooseManifest(read.manifest, {true, {}, {true, true, false, false, false, false}, 2});
+  const bool chinese = window.chineseCaptions();
+  const auto ended = [&station](std::size_t row, std::optional<PagerRefusal> refusal, const QString& reason) {
+    PagerOutcome outcome;
+    outcome.turn.row = row;
+    outcome.refusal = std::move(refusal);
+    outcome.result = TransferResult::checkFailed;
+    station.pagerEnded(outcome, reason.toStdString());
+  };
+  ended(3, std::nullopt, QStringLiteral("Write Error!!!"));
+  ended(4, PagerRefusal{}, windowText("rowHeld", chinese));
+  ManifestDialog dialog(station, window.settings(), {}, QString::fromStdString(start.string()), chinese,
+                        &window);
+  dialog.show();
+  // The picture names the file as a technician's own folder would, not the temporary one it is in.
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("file")))
+    name->setText(QStringLiteral("orders/order-1219.csv"));
+  return save(dialog, folder, QStringLiteral("%1-manifest.png").arg(language));
+}
+
+// The simulated pagers take each packet as it comes.
+class NoPauses final : public Pauses {
+ public:
+  void pause(std::chrono::milliseconds) override {}
+};
+
+// Pictures the first modal `Dialog` the window opens into `name`, then accepts or rejects it.
+template <typename Dialog>
+class DialogPicture {
+ public:
+  DialogPicture(const QDir& folder, QString name, bool accept) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &folder, name = std::move(name), accept] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      saved_ = save(*dialog, folder, name);
+      taken_ = true;
+      if (accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+    timer_.start();
+  }
+  bool taken() const { return taken_; }
+  bool saved() const { return saved_; }
+
+ private:
+  QTimer timer_;
+  bool taken_ = false;
+  bool saved_ = false;
+};
+
+// The station of four programmers after a round in which the third failed, its summary box, and
+// READ's question which programmer.
+bool saveStation(const QDir& folder, const char* language, const std::filesystem::path& start) {
+  SimulatedLibrary library(SimulatedLibrary::programmers(4));
+  library.injectFault({LinkFault::failedWrite, 300, "1-3"});
+  const SystemLocalTime localTime;
+  NoPauses pauses;
+  MainWindow window(library, localTime, pauses, start.string(),
+                    {(start / "station.sqlite3").string(), false});
+  window.show();
+  applyIdentity(window.settings(), {1234567, "0000000101"});
+  window.refreshAllPages();
+  for (auto [page, box] : {std::pair{kAddressPage, 1002}, std::pair{kFunctionPage, 1008}})
+    if (auto* increment = qobject_cast<QAbstractButton*>(window.page(page)->control(box))) increment->click();
+  const QString name = QStringLiteral("%1-station").arg(language);
+  bool ok = false;
+  {
+    const DialogPicture<QMessageBox> summary(folder, name + QStringLiteral("-summary.png"), true);
+    mainButton(window, kWriteButton)->click();
+    while (window.transferBusy() || !summary.taken()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ok = summary.saved() && save(window, folder, name + QStringLiteral(".png"));
+  }
+  const DialogPicture<QInputDialog> choice(folder, name + QStringLiteral("-read-choice.png"), false);
+  mainButton(window, kReadButton)->click();
+  return ok && choice.saved();
 }
 
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
@@ -151,8 +289,9 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     pool.show();
     ok &= save(pool, folder, QStringLiteral("%1-identity-pool.png").arg(language.name));
     ok &= saveLogQuestions(window, folder, language.name);
+    ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
   }
-  return ok;
+  return ok && saveStation(folder, language.name, start.path().toStdString());
 }
 
 }  // namespace

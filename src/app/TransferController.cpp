@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "app/TransferLog.h"
 #include "files/ImageFile.h"
 #include "line/ProductionLine.h"
 #include "link/ProgrammerLink.h"
@@ -52,7 +53,7 @@ TransferController::TransferController(DeviceLibrary& library, TransferWindow wi
 TransferController::~TransferController() {
   // A transfer still running reports to the window and may be waiting for it: from now on its
   // reports are dropped, and the ones already on their way are let through until it has ended.
-  detached_ = true;
+  queue_.detach();
   while (runner_->transferBusy()) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QThread::msleep(1);
@@ -61,9 +62,10 @@ TransferController::~TransferController() {
   link_->closeProgrammer();
 }
 
-void TransferController::openProgrammer() {
-  if (link_->isOpen()) return;
-  const bool opened = link_->openProgrammer(kProgrammerSerial);
+void TransferController::openProgrammer(const std::string& port) {
+  if (link_->isOpen() && (port.empty() || port == port_)) return;
+  link_->closeProgrammer();
+  const bool opened = link_->openProgrammer(kProgrammerSerial, port);
   port_.clear();
   if (opened &&
       library_.devicePort(static_cast<std::uint32_t>(link_->deviceIndex()), port_) != kDeviceSuccess)
@@ -86,30 +88,22 @@ void TransferController::startRead() {
   runner_->startRead();
 }
 
-void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder) {
+void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder,
+                                    std::optional<PagerTurn> turn) {
   if (busy_) return;
   const std::optional<bool> recorded = recording(TransferKind::write);
   if (!recorded) return;
   begin(TransferKind::write, std::move(source), *recorded);
+  transfer_.turn = std::move(turn);
   runner_->start(
       [this, folder = std::move(backupFolder)](TransferJob& job) { return writeRound(job, folder); });
 }
 
 std::optional<bool> TransferController::recording(TransferKind kind) {
-  if (!logChoice_.recording) return false;
-  log_ = openProgrammingLog(logChoice_.location, LogAccess::readWrite);
-  const std::string& problem = log_->openProblem();
-  if (problem.empty()) return true;
-  // A pool's identity is known only to the log: without it the pages' identity, perhaps the pool's
-  // last one, would be written again.
-  if (kind == TransferKind::write && !pool_.empty()) {
-    TakeResult refusal;
-    refusal.message = problem;
-    window_.poolRefused(pool_, refusal);
-    return std::nullopt;
-  }
-  if (!window_.goOnWithoutLog(log_->name(), problem)) return std::nullopt;
-  return false;
+  TransferLog opened = openTransferLog(logChoice_, kind, pool_, window_.poolRefused, window_.goOnWithoutLog);
+  if (!opened.mayStart) return std::nullopt;
+  log_ = std::move(opened.log);
+  return log_ != nullptr;
 }
 
 void TransferController::begin(TransferKind kind, std::string source, bool recording) {
@@ -149,6 +143,7 @@ TransferResult TransferController::writeRound(TransferJob& job,
   // A pool's pager gets its identity as the line reserves it.
   turn.awaitsIdentity = !transfer_.pool.empty();
   turn.source = transfer_.source;
+  if (transfer_.turn) turn = *transfer_.turn;
   const LineProgrammer programmer{&job, transfer_.port};
   const std::vector<PagerOutcome> round = line.writeRound({std::move(turn)}, {&programmer, 1});
   const PagerOutcome& pager = round.front();
@@ -173,18 +168,13 @@ void TransferController::hold(bool held) {
 }
 
 void TransferController::deliver(std::function<void()> action, bool waitForIt) {
-  if (detached_) return;
+  if (queue_.detached()) return;
   if (QThread::currentThread() == window_.window->thread()) {
     action();
-    return;
-  }
-  auto unlessDetached = [this, action = std::move(action)] {
-    if (!detached_) action();
-  };
-  if (waitForIt) {
-    queue_.wait(std::move(unlessDetached));
+  } else if (waitForIt) {
+    queue_.wait(std::move(action));
   } else {
-    queue_.post(std::move(unlessDetached));
+    queue_.post(std::move(action));
   }
 }
 
@@ -246,6 +236,7 @@ void TransferController::backedUp(std::size_t, const PagerTurn&, const BackupRes
 
 void TransferController::pagerEnded(const PagerOutcome& outcome) {
   poolWarnings_ = outcome.poolWarnings;
+  if (window_.pagerEnded) wait([&] { window_.pagerEnded(outcome); });
   if (!outcome.refusal) return;
   switch (outcome.refusal->reason) {
     case PagerRefusal::Reason::poolGaveNone:

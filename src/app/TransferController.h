@@ -63,6 +63,8 @@ struct TransferWindow {
   // The log refused a WRITE's identity (another station is writing it now), or could not reserve
   // it; the pager is left untouched.
   std::function<void(const PagerOutcome& refused)> identityRefused;
+  // How a WRITE's pager ended, written or not, before `ended`.
+  std::function<void(const PagerOutcome& outcome)> pagerEnded = {};
 };
 
 class TransferController final : public TransferObserver, public LineObserver {
@@ -75,8 +77,9 @@ class TransferController final : public TransferObserver, public LineObserver {
   // Stops the reports and waits for a running transfer.
   ~TransferController() override;
 
-  // Opens the programmer unless it is open; READ and WRITE are usable while it is.
-  void openProgrammer();
+  // Opens the programmer in `port` (the first one found for "") unless it is open; READ and WRITE
+  // are usable while it is.
+  void openProgrammer(const std::string& port = {});
   void closeProgrammer();
 
   // Ignored while a transfer runs.
@@ -85,8 +88,9 @@ class TransferController final : public TransferObserver, public LineObserver {
   // pager is READ and kept there first. While the log records, the identity is reserved there
   // first; when another pager holds it, the pager's serial number (read back, or found by its
   // backup) tells the same pager from another, and a duplicate is written only once the window
-  // agrees.
-  void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt);
+  // agrees. A `turn` (a manifest's row) is written in place of the settings, which it replaces.
+  void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt,
+                  std::optional<PagerTurn> turn = std::nullopt);
 
   // The identity pool each WRITE from now on takes address 1 and the serial number from, in
   // place of the settings' own; "" for none. A WRITE then leaves the settings with the identity the
@@ -140,8 +144,9 @@ class TransferController final : public TransferObserver, public LineObserver {
     TransferKind kind = TransferKind::read;
     std::string port;
     std::string source;
-    std::string pool;        // a WRITE's identity pool, "" for none
-    bool recording = false;  // into the log, which guards a WRITE's identity too
+    std::string pool;                    // a WRITE's identity pool, "" for none
+    bool recording = false;              // into the log, which guards a WRITE's identity too
+    std::optional<PagerTurn> turn = {};  // a WRITE's pager, when not the settings'
   };
 
   DeviceLibrary& library_;
@@ -157,7 +162,6 @@ class TransferController final : public TransferObserver, public LineObserver {
   std::optional<BackupResult> backup_;     // a WRITE's, the worker's until end() takes it
   std::string port_;                       // of the programmer open, "" when the library cannot tell
   WindowQueue queue_;                      // outlives the worker, which runner_ joins
-  std::atomic<bool> detached_{false};
   std::unique_ptr<ProgrammerLink> link_;
   std::unique_ptr<TransferRunner> runner_;
   bool busy_ = false;

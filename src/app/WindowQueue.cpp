@@ -22,22 +22,35 @@ WindowQueue::~WindowQueue() {
 }
 
 void WindowQueue::post(std::function<void()> work) {
+  if (detached_) return;
   {
     const std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(work));
+    pending_.push_back([this, work = std::move(work)] {
+      if (!detached_) work();
+    });
   }
+  wakeWindow();
+}
+
+void WindowQueue::wakeWindow() {
   const std::uint64_t one = 1;
   // Only a full counter fails, and then the window's thread has a wake-up coming anyway.
   [[maybe_unused]] const auto written = ::write(wakeUp_, &one, sizeof one);
 }
 
 void WindowQueue::wait(std::function<void()> work) {
+  if (detached_) return;
   std::promise<void> done;
   std::future<void> finished = done.get_future();
-  post([&work, &done] {
-    work();
-    done.set_value();
-  });
+  {
+    const std::lock_guard lock(mutex_);
+    // The worker waits for this even once the queue is detached.
+    pending_.push_back([this, &work, &done] {
+      if (!detached_) work();
+      done.set_value();
+    });
+  }
+  wakeWindow();
   finished.wait();
 }
 

@@ -4,6 +4,7 @@
 // window's thread is woken through an eventfd it watches: nothing of ours travels inside Qt's
 // event queue, whose locks are out of sight of a race detector.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,14 +26,21 @@ class WindowQueue {
   void post(std::function<void()> work);
   // The same, and returns once `work` has run.
   void wait(std::function<void()> work);
+  // From now on no work runs, neither what is given nor what waits its turn, and a worker waiting
+  // for its work goes on as soon as the window's thread comes to it: for an owner going away
+  // while its worker still reports.
+  void detach() { detached_ = true; }
+  bool detached() const { return detached_; }
 
  private:
   void runPending();
+  void wakeWindow();
 
   int wakeUp_;  // eventfd
   std::unique_ptr<QSocketNotifier> notifier_;
   std::mutex mutex_;
   std::deque<std::function<void()>> pending_;
+  std::atomic<bool> detached_{false};
 };
 
 }  // namespace pager

@@ -17,5 +17,6 @@ void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& 
 void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addPageVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addDoctorVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 }  // namespace pager::cli

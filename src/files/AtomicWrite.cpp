@@ -139,6 +139,7 @@ FileSave::FileSave(FileSave&& other) noexcept
       destination_(std::move(other.destination_)),
       temporary_(std::exchange(other.temporary_, {})),
       reserved_(other.reserved_),
+      appended_(other.appended_),
       fd_(std::exchange(other.fd_, -1)),
       ownsFd_(other.ownsFd_),
       calls_(other.calls_),
@@ -164,11 +165,23 @@ const FileResult& FileSave::reserve(std::size_t bytes) {
   return prepared_;
 }
 
+const FileResult& FileSave::append(std::span<const std::uint8_t> bytes) {
+  if (!prepared_.ok) return prepared_;
+  if (writeAll(fd_, bytes, *calls_)) {
+    appended_ += bytes.size();
+  } else {
+    prepared_ = fileFailure("write", target_, errno);
+    release();
+  }
+  return prepared_;
+}
+
 FileResult FileSave::commit(std::span<const std::uint8_t> bytes) {
   if (!prepared_.ok) return prepared_;
   const bool inPlace = temporary_.empty();
   // Content shorter than the room reserved must not end in the reserved zeros.
-  const bool sized = reserved_ <= bytes.size() || ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
+  const std::size_t size = appended_ + bytes.size();
+  const bool sized = reserved_ <= size || ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
   bool done = sized && writeAll(fd_, bytes, *calls_) &&
               (inPlace || (keepMode(fd_, destination_) && calls_->fsync(fd_) == 0));
   int error = errno;

@@ -55,9 +55,14 @@ class FileSave {
   // prepared(), which a disk without the room makes a failure.
   const FileResult& reserve(std::size_t bytes);
 
-  // Writes `bytes`: a temporary file is flushed to the disk and renamed over the target, which
-  // keeps its mode. On failure the target is untouched and the temporary file is removed. A save
-  // commits once.
+  // Writes a part of the content now, ahead of what commit writes: content made a part at a time
+  // (a large export) is never held whole. A part that cannot be written makes the save a failure,
+  // which prepared() and commit give.
+  const FileResult& append(std::span<const std::uint8_t> bytes);
+
+  // Writes `bytes` after the parts appended: a temporary file is flushed to the disk and renamed over the
+  // target, which keeps its mode. On failure the target is untouched and the temporary file is removed. A
+  // save commits once.
   FileResult commit(std::span<const std::uint8_t> bytes);
 
  private:
@@ -67,6 +72,7 @@ class FileSave {
   std::filesystem::path destination_;  // the file renamed over: the target, its links followed
   std::filesystem::path temporary_;    // empty when written in place
   std::size_t reserved_ = 0;           // bytes of the temporary file that reserve took
+  std::size_t appended_ = 0;           // bytes written by append
   int fd_ = -1;
   bool ownsFd_ = true;
   const SaveCalls* calls_;

@@ -73,6 +73,18 @@ std::optional<std::string> fixedFormText(FixedForm form, std::string_view text) 
   return std::nullopt;
 }
 
+std::optional<std::string> completedFixedForm(FixedForm form, std::string_view text) {
+  constexpr std::size_t kWholeMegahertz = 3;  // "ddd" before the point
+  if (form != FixedForm::frequency || text.size() < kWholeMegahertz ||
+      text.size() >= kFrequencyPattern.size() || !matchesPatternStart(text, kFrequencyPattern))
+    return std::nullopt;
+  std::string completed(text);
+  if (completed.size() == kWholeMegahertz) completed += '.';
+  completed.resize(kFrequencyPattern.size(), '0');
+  if (!isFrequency(completed)) return std::nullopt;
+  return completed;
+}
+
 bool wholeSerialNumber(std::string_view text) { return matchesPattern(text, kSerialNumberPattern); }
 
 bool startsFixedForm(FixedForm form, std::string_view text) {

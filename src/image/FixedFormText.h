@@ -29,6 +29,12 @@ std::optional<std::string> fixedFormText(FixedForm form, std::string_view text);
 // may become a frequency, "019" may not.
 bool startsFixedForm(FixedForm form, std::string_view text);
 
+// The text in `form` that `text` stands for when only trailing zeros of the form are left off, as
+// a technician types a frequency: "152.7" and "152" are the frequency "152.7000" and "152.0000".
+// Nothing when `text` stands for no such text, or is whole already; no other form leaves out
+// digits, since "135" and "0135" are two passwords.
+std::optional<std::string> completedFixedForm(FixedForm form, std::string_view text);
+
 // Whether `text` is a serial number written out to all its ten digits, as pagerctl write's --serial
 // and an order manifest take one: "42" and "0000000042" would otherwise be one pager's number
 // under two names, and slip past a check that no number is handed out twice.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "image/ImageCodec.h"
+#include "line/RefusalOutcome.h"
 #include "link/SerialReadBack.h"
 #include "link/WriteAtOnce.h"
 #include "link/WritePager.h"
@@ -263,13 +264,27 @@ void ProductionLine::write(std::vector<PagerOutcome>& round, std::span<const Lin
 void ProductionLine::record(std::vector<PagerOutcome>& round, std::span<const LineProgrammer> programmers) {
   if (log_ == nullptr) return;
   for (PagerOutcome& pager : round) {
-    // A pager refused before it reserved an identity leaves nothing to record.
-    if (pager.refusal && pager.reservation == 0) continue;
+    if (pager.refusal && pager.reservation == 0) {
+      recordRefusal(pager, programmers[pager.programmer].job->image);
+      continue;
+    }
     const std::string outcome =
         pager.refusal ? std::string(kNotReachedOutcome) : transferOutcome(TransferKind::write, pager.result);
     pager.logWarning =
         log_->record(recordOf(pager, outcome, programmers[pager.programmer].job->image, pager.headerBegun));
   }
+}
+
+void ProductionLine::recordRefusal(PagerOutcome& pager, const ConfigImage& image) {
+  const std::optional<std::string> outcome = refusalOutcome(*pager.refusal, pager.turn.pool);
+  if (!outcome) return;
+  LogRecord record = recordOf(pager, *outcome, image, false);
+  // A pool that gave no identity gave the pager none: the pages' own is not the one refused.
+  if (pager.turn.awaitsIdentity) {
+    record.address = {};
+    record.serialNumber.clear();
+  }
+  pager.logWarning = log_->record(record);
 }
 
 std::vector<std::string> ProductionLine::recordAborted(std::string_view outcome) {

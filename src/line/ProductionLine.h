@@ -2,9 +2,10 @@
 // The production line: pagers written on one programmer or on a gang of them, a round at a time, each
 // pager in one fixed order: its backup, its identity, the reservation of that identity in the log,
 // its WRITE, and the record that ends the reservation. A pager refused before its WRITE is left
-// untouched and gives back an identity it took; one whose WRITE fails gives it back too, or keeps
-// it spoiled once its header page began. Neither face (pagerctl, the window) orders these steps of
-// its own: both run the line, and keep only their words, through a LineObserver.
+// untouched, recorded as refused when its identity was the reason, and gives back an identity it
+// took; one whose WRITE fails gives it back too, or keeps it spoiled once its header page began.
+// Neither face (pagerctl, the window) orders these steps of its own: both run the line, and keep
+// only their words, through a LineObserver.
 
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +74,8 @@ class ProductionLine {
   void settle(PagerOutcome& pager, const Reservation& reservation, bool allowed);
   void write(std::vector<PagerOutcome>& round, std::span<const LineProgrammer> programmers);
   void record(std::vector<PagerOutcome>& round, std::span<const LineProgrammer> programmers);
+  // A pager refused for its identity before it reserved one: recorded so, with nothing to end.
+  void recordRefusal(PagerOutcome& pager, const ConfigImage& image);
   LogRecord recordOf(const PagerOutcome& pager, std::string outcome, const ConfigImage& image,
                      bool headerBegun) const;
   std::string station(const std::string& port) const;

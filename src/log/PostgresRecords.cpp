@@ -65,6 +65,10 @@ std::string conditions(const LogFilter& filter, bool paged, Params& params) {
     sql += " AND serial = " + next();
     params.bytes(*filter.serialNumber);
   }
+  if (filter.serialPart) {
+    sql += " AND position(" + next() + " IN serial) > 0";
+    params.bytes(*filter.serialPart);
+  }
   if (filter.address) {
     sql += " AND " + next() +
            " IN (address1, address2, address3, address4, address5, address6, address7, address8)";

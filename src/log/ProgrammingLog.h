@@ -61,6 +61,8 @@ struct LogFilter {
   std::optional<std::string> since;  // a time as records hold it, inclusive
   std::optional<std::string> until;  // inclusive
   std::optional<std::string> serialNumber;
+  // A part of the serial number, found anywhere in it, as typed: "1200" keeps "0000120045".
+  std::optional<std::string> serialPart;
   std::optional<std::uint32_t> address;  // any of address 1 to 8
   std::optional<bool> ok;                // an outcome that ends "OK!!!", or any other READ or WRITE
   std::optional<TransferKind> kind;

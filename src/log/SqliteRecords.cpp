@@ -52,6 +52,7 @@ std::string conditions(const LogFilter& filter, bool paged) {
   if (filter.since) sql += " AND time >= :since";
   if (filter.until) sql += " AND time <= :until";
   if (filter.serialNumber) sql += " AND serial = :serial";
+  if (filter.serialPart) sql += " AND instr(serial, :serialPart) > 0";
   if (filter.address) {
     sql +=
         " AND :address IN (address1, address2, address3, address4, address5, address6, address7, "
@@ -79,6 +80,7 @@ void bindFilter(Statement& statement, const LogFilter& filter) {
   if (filter.since) bind(":since", *filter.since);
   if (filter.until) bind(":until", *filter.until);
   if (filter.serialNumber) bind(":serial", *filter.serialNumber);
+  if (filter.serialPart) bind(":serialPart", *filter.serialPart);
   if (filter.address) bind(":address", static_cast<std::int64_t>(*filter.address));
   if (filter.kind) bind(":kind", kindName(*filter.kind));
   if (filter.pool) bind(":pool", *filter.pool);

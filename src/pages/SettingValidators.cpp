@@ -115,6 +115,11 @@ QValidator::State FixedFormValidator::validate(QString& input, int&) const {
   return Invalid;
 }
 
+void FixedFormValidator::fixup(QString& input) const {
+  if (const std::optional<std::string> whole = completedFixedForm(form_, input.toStdString()))
+    input = QString::fromStdString(*whole);
+}
+
 DecimalValidator::DecimalValidator(NumberSpec range, InputHints hints, QWidget* field)
     : QValidator(field), range_(range), hints_(hints), field_(field) {}
 

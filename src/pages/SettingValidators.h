@@ -66,11 +66,13 @@ class TypedBytesLimit {
 
 // A text setting of a fixed form (FixedFormText.h): what cannot become a text in the form is
 // refused while it is typed; a start of one is let stand, for the settings check to report if
-// it is left so.
+// it is left so, unless it only leaves off the form's trailing zeros: then the field shows it
+// whole as it loses the focus ("152.7" becomes "152.7000"), which is the value it stores anyway.
 class FixedFormValidator final : public QValidator {
  public:
   FixedFormValidator(FixedForm form, InputHints hints, QWidget* field);
   State validate(QString& input, int& position) const override;
+  void fixup(QString& input) const override;
 
  private:
   FixedForm form_;

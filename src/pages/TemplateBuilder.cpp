@@ -152,19 +152,25 @@ void fitListFont(QComboBox* list, int width) {
   }
 }
 
+// The templates leave a closed list the height of an edit field above the caption under it; this
+// style's lists are taller than that, and a caption against a list's bottom edge reads as
+// hidden under it (Chinese glyphs fill their line to the top).
+constexpr int kClosedListHeight = 13;  // dialog units
+
 // A drop-down list's rectangle includes its dropped-down part; the closed list is as high as the
-// font makes it, and the rest tells how many items show when it opens.
-void placeList(QComboBox* list, const QRect& rect) {
+// font makes it, at most kClosedListHeight, and the rest tells how many items show when it opens.
+void placeList(QComboBox* list, const QRect& rect, const DialogUnits& units) {
   fitListFont(list, rect.width());
-  const int closed = list->sizeHint().height();
+  const int closed = std::min(list->sizeHint().height(), units.toPixels(0, kClosedListHeight).height());
   const int itemHeight = std::max(1, list->fontMetrics().height());
   list->setMaxVisibleItems(std::max(1, (rect.height() - closed) / itemHeight));
   list->setGeometry(rect.x(), rect.y(), rect.width(), closed);
 }
 
-void place(QWidget* control, const ControlSpec& entry, const QRect& rect) {
+void place(QWidget* control, const ControlSpec& entry, const DialogUnits& units) {
+  const QRect rect = units.toPixels(entry.rect);
   if (auto* list = qobject_cast<QComboBox*>(control))
-    placeList(list, rect);
+    placeList(list, rect, units);
   else if (entry.kind == ControlKind::icon)
     control->setGeometry(rect.x(), rect.y(), kIconSize, kIconSize);
   else
@@ -210,7 +216,7 @@ ControlTable buildControls(QWidget* widget, const DialogTemplate& dialog, const 
     QWidget* control = factory ? factory(entry, widget) : nullptr;
     if (!control) control = makeStandard(entry, widget);
     applyFlags(control, entry);
-    place(control, entry, units.toPixels(entry.rect));
+    place(control, entry, units);
     if (entry.kind == ControlKind::groupBox) control->lower();
     table.add(entry, control);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -98,6 +100,51 @@ TEST(AppOptions, SimulatorFaultsComeFromTheEnvironment) {
   }
 }
 
+// As pagerctl counts them: each one with a memory file of its own in the folder, which is made
+// when missing, as a missing memory file is.
+TEST(AppOptions, SimulatorCountAttachesSeveralProgrammersWithAFolderOfMemories) {
+  const QTemporaryDir folder;
+  const QString memories = folder.filePath("memories");
+  for (const QStringList& arguments : {QStringList{"--simulator=" + memories, "--simulator-count", "4"},
+                                       QStringList{"--simulator-count=4", "--simulator=" + memories}}) {
+    const AppOptions options = parseAppOptions(arguments);
+    EXPECT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+    EXPECT_EQ(options.devices.programmers, 4U);
+    EXPECT_TRUE(QFileInfo(memories).isDir());
+  }
+  EXPECT_EQ(parseAppOptions({"--simulator"}).devices.programmers, 1U);
+}
+
+TEST(AppOptions, SimulatorCountIsCheckedInPagerctlsWords) {
+  const QTemporaryDir folder;
+  const QString file = folder.filePath("pager.bin");
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  const struct {
+    QStringList arguments;
+    QString error;
+    bool usage;
+  } cases[] = {
+      {{"--simulator", "--simulator-count", "17"}, "--simulator-count: 17 is out of range 1..16", true},
+      {{"--simulator", "--simulator-count", "x"},
+       "--simulator-count: expected an integer, found \"x\"",
+       true},
+      {{"--simulator-count", "2"}, "--simulator-count requires --simulator", true},
+      {{"--simulator=" + file, "--simulator-count", "2"},
+       "--simulator=" + file +
+           ": with several programmers it must be a folder, to hold one memory file for each",
+       false},
+  };
+  for (const auto& c : cases) {
+    const AppOptions options = parseAppOptions(c.arguments);
+    EXPECT_EQ(options.error, c.error) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.errorIsUsage, c.usage) << c.arguments.join(' ').toStdString();
+  }
+  const testing::SimulatorFaultVariable variable("unplug@5@1-3");
+  EXPECT_EQ(parseAppOptions({"--simulator", "--simulator-count", "2"}).error,
+            "PAGERCTL_SIMULATOR_FAULT: no simulated programmer is in port 1-3 (they are in 1-1 to 1-2)");
+  EXPECT_TRUE(parseAppOptions({"--simulator", "--simulator-count", "3"}).error.isEmpty());
+}
+
 TEST(AppOptions, TraceTakesAFileItCanWrite) {
   const QTemporaryDir folder;
   const QString file = folder.filePath("trace.txt");
@@ -137,16 +184,47 @@ TEST(AppOptions, ScreenshotsFolderComesSeparateOrJoined) {
   EXPECT_EQ(parseAppOptions({"--screenshots=shots"}).screenshotsFolder, "shots");
 }
 
+// A double click on a pager image starts the window with it, as the desktop entry's %f gives it.
+TEST(AppOptions, OneFileIsTheImageToLoadAtStart) {
+  EXPECT_EQ(parseAppOptions({"--simulator", "/orders/pager.sav"}).imageFile, "/orders/pager.sav");
+  EXPECT_TRUE(parseAppOptions({}).imageFile.isEmpty());
+}
+
 TEST(AppOptions, UnknownOrIncompleteOptionsAreErrors) {
   for (const QStringList& wrong : {QStringList{"--screenshots"}, QStringList{"--log-db"},
-                                   QStringList{"--simulate"}, QStringList{"file.sav"}})
+                                   QStringList{"--simulate"}, QStringList{"one.sav", "two.sav"}})
     EXPECT_TRUE(!parseAppOptions(wrong).error.isEmpty() && parseAppOptions(wrong).errorIsUsage)
         << wrong.join(' ').toStdString();
 }
 
+// An order's station starts with its pool or its manifest; the options that cannot go together are
+// refused in pagerctl's words.
+TEST(AppOptions, PoolAndManifestChooseTheStationsSource) {
+  const AppOptions pool = parseAppOptions({"--pool=order-17"});
+  EXPECT_EQ(pool.pool, "order-17");
+  const AppOptions manifest = parseAppOptions({"--manifest", "order-17.csv", "--encoding", "GB18030"});
+  EXPECT_EQ(manifest.manifest, "order-17.csv");
+  EXPECT_EQ(manifest.encoding, "GB18030");
+  EXPECT_EQ(parseAppOptions({"--manifest=order-17.csv"}).encoding, "UTF-8");
+  const std::pair<QStringList, QString> wrong[] = {
+      {{"--pool", "a", "--manifest", "b.csv"}, "--pool excludes --manifest"},
+      {{"--pool", "a", "--no-log"}, "--pool excludes --no-log"},
+      {{"--encoding", "GB18030"}, "--encoding requires --manifest"},
+      {{"--manifest", "b.csv", "--encoding=NOSUCH"},
+       "--encoding: NOSUCH: an encoding iconv does not know (iconv --list)"},
+  };
+  for (const auto& [arguments, error] : wrong) {
+    const AppOptions options = parseAppOptions(arguments);
+    EXPECT_EQ(options.error, error);
+    EXPECT_TRUE(options.errorIsUsage);
+  }
+}
+
 TEST(AppOptions, HelpNamesEveryOptionAndTheFaultVariable) {
-  for (const char* option : {"--simulator", "PAGERCTL_SIMULATOR_FAULT", "--trace", "--log-db", "--no-log",
-                             "--screenshots", "--exit-when-shown", "--help", "--version"})
+  for (const char* option :
+       {"--simulator", "--simulator-count", "PAGERCTL_SIMULATOR_FAULT", "--trace", "--log-db", "--no-log",
+        "--pool", "--manifest", "--encoding", "--screenshots", "--exit-when-shown", "--help", "--version",
+        "[FILE]"})
     EXPECT_TRUE(appHelpText().contains(option)) << option;
 }
 

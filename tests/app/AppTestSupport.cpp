@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -42,10 +43,12 @@ void ModalWatcher::check() {
                  modal->windowTitle(),
                  {},
                  0,
-                 modal->parentWidget()};
+                 modal->parentWidget(),
+                 {}};
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     seen.text = box->text();
     seen.icon = box->icon();
+    for (const QAbstractButton* button : box->buttons()) seen.buttons << button->text();
   }
   seen_.push_back(seen);
   answer_(modal);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -30,6 +31,7 @@ struct SeenModal {
   QString text;  // a message box's text
   int icon = 0;  // a message box's QMessageBox::Icon
   QWidget* owner = nullptr;
+  QStringList buttons;  // a message box's button texts, in the order of its buttons
 };
 
 // Hands every modal widget that appears to `answer`, which must close it. The check runs from a

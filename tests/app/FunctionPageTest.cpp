@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
+#include <utility>
 
 #include "AppTestSupport.h"
 #include "PageTestSupport.h"
@@ -86,6 +87,25 @@ TEST_F(FunctionPageTest, PrivateTimeAndWorkingHourExcludeEachOther) {
   press(*page_, 1057);  // unchecking leaves both off
   EXPECT_EQ(settings_.enableSetPrivateTime, 0);
   EXPECT_EQ(settings_.enableSetWorkingHour, 0);
+}
+
+// A frequency typed without its trailing zeros shows whole once the field loses the focus, and
+// stores what the whole one stores; a start that stands for no frequency is left for the
+// settings check.
+TEST_F(FunctionPageTest, FrequencyFieldCompletesTheTrailingZerosAsItLosesTheFocus) {
+  start();
+  pick(*page_, 1055, 1);  // PLL
+  auto* field = page_->control<QLineEdit>(1034);
+  for (const auto& [typed, shown] : {std::pair{"152.7", "152.7000"}, std::pair{"152", "152.0000"},
+                                     std::pair{"152.8250", "152.8250"}, std::pair{"15", "15"}}) {
+    field->setFocus();
+    field->selectAll();
+    testing::type(field, typed);
+    page_->control(1036)->setFocus();
+    EXPECT_EQ(field->text(), shown) << typed;
+    page_->storeSettings();
+    EXPECT_EQ(settings_.frequency, shown) << typed;
+  }
 }
 
 TEST_F(FunctionPageTest, HandlersEnableTheControlsTheyGovern) {

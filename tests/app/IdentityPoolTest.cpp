@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -117,15 +118,30 @@ TEST_F(IdentityPoolTest, UseThisPoolNoPoolAndClose) {
     IdentityPoolDialog dialog(log_.location, "order-18", false);
     dialog.show();
     poolList(dialog)->setCurrentRow(0);
-    QPushButton* button = std::string_view(c.button) == "close"
-                              ? dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)
-                              : dialog.findChild<QPushButton*>(c.button);
-    button->click();
+    dialog.findChild<QPushButton*>(c.button)->click();
     EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
     if (c.accepted) {
       EXPECT_EQ(dialog.pool(), c.pool);
     }
   }
+}
+
+// Tab goes round every control of the dialog: the list, Use this pool, No pool and Close.
+TEST_F(IdentityPoolTest, TabReachesEveryControl) {
+  IdentityPoolDialog dialog(log_.location, "order-18", true);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  poolList(dialog)->setFocus();
+  QStringList reached;
+  for (int stop = 0; stop < 4; ++stop) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    reached << focused->objectName();
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  reached.sort();
+  EXPECT_EQ(reached, QStringList({"close", "noPool", "pools", "use"}));
+  EXPECT_EQ(QApplication::focusWidget(), poolList(dialog)) << "round again to the list";
 }
 
 TEST_F(IdentityPoolTest, ALogWithoutPoolsOrUnreadableIsSaidAndNothingCanBeUsed) {
@@ -178,7 +194,7 @@ TEST_F(IdentityPoolTest, TheMenuItemFollowsTheLogAndIsOffWithoutOne) {
     const auto item = std::ranges::find(menu, menuItem("identityPool"));
     ASSERT_NE(item, menu.end());
     EXPECT_EQ((*(item - 1))->objectName(), "programmingLog");
-    EXPECT_EQ((*item)->text(), "号码池…");
+    EXPECT_EQ((*item)->text(), "号码池(&I)…");
     EXPECT_EQ((*item)->isEnabled(), recording);
     EXPECT_EQ(window_->identityPool(), "") << "no pool is chosen at the start";
     window_.reset();
@@ -335,6 +351,7 @@ struct Refusal {
   std::uint8_t language;
   enum class Log { usedUp, withoutThePool, unreadable } log;  // what the log is when WRITE starts
   const char* message;                                        // its beginning
+  const char* recorded;  // the refusal's record, as pagerctl's; nullptr for none (no log to take it)
 };
 void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
 
@@ -372,19 +389,27 @@ TEST_P(IdentityPoolRefusal, LeavesThePagerUntouched) {
   EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::Critical);
   EXPECT_EQ(library_.flash().toImage(), before);
   EXPECT_EQ(window_->settings(), shown);
-  EXPECT_TRUE(logged().empty());
+  if (c.log == Refusal::Log::unreadable) return;
+  const std::vector<LogRecord> records = logged();
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].outcome, c.recorded);
+  EXPECT_EQ(records[0].pool, "order-18");
+  EXPECT_EQ(records[0].address[0], 0U) << "the pool gave the pager no identity";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pools, IdentityPoolRefusal,
     ::testing::Values(
         Refusal{"UsedUp", 2, Refusal::Log::usedUp,
-                "Identity pool order-18 is used up.\nNothing was written to the pager."},
-        Refusal{
-            "Gone", 2, Refusal::Log::withoutThePool,
-            "The programming log has no identity pool named order-18.\nNothing was written to the pager."},
-        Refusal{"OutOfReach", 2, Refusal::Log::unreadable, "No identity could be taken from pool order-18: "},
-        Refusal{"UsedUpInChinese", 0, Refusal::Log::usedUp, "号码池order-18已用完。\n寻呼机未被写入。"}),
+                "Identity pool order-18 is used up.\nNothing was written to the pager.",
+                "refused: identity pool order-18 is used up"},
+        Refusal{"Gone", 2, Refusal::Log::withoutThePool,
+                "The programming log has no identity pool named order-18.\nNothing was written to the pager.",
+                "refused: the log has no identity pool named order-18"},
+        Refusal{"OutOfReach", 2, Refusal::Log::unreadable,
+                "No identity could be taken from pool order-18: ", nullptr},
+        Refusal{"UsedUpInChinese", 0, Refusal::Log::usedUp, "号码池order-18已用完。\n寻呼机未被写入。",
+                "refused: identity pool order-18 is used up"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_P(MainWindowDuplicate, AsksBeforeWritingAnIdentityOfAnotherPager) {
     EXPECT_EQ(logged(), 2U);
   } else {
     EXPECT_EQ(library_.flash().toImage(), before) << "No leaves the pager untouched";
-    EXPECT_EQ(logged(), 1U) << "nothing was written, nothing is recorded";
+    EXPECT_EQ(logged(), 2U) << "the earlier pager's record, and this one's refusal";
     EXPECT_FALSE(window_->hasUnsavedEdits()) << "the settings are still default.sav's";
   }
 }

@@ -75,6 +75,9 @@ TEST_P(MainWindowLineCases, WritesOrRefusesAsTheTableSays) {
     EXPECT_EQ(std::tie(record.outcome, record.duplicateAllowed, record.pool),
               std::tie(kWriteOkMessage, c.duplicateAllowed, pool));
     EXPECT_EQ((Identity{record.address[0], record.serialNumber}), c.identity);
+  } else {
+    EXPECT_EQ(records.back().outcome, c.refused) << "recorded as pagerctl's refusal is";
+    EXPECT_EQ((Identity{records.back().address[0], records.back().serialNumber}), test::refusedIdentity(c));
   }
 }
 

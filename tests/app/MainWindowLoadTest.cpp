@@ -182,6 +182,30 @@ TEST_P(UnreadableFile, IsRefusedWithTheReasonAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, ::testing::ValuesIn(testing::loadFaults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// pagerprog FILE: the file loads as LOAD loads it, without the dialog, and is what the window
+// holds unedited; one that is no image is refused with LOAD's words.
+TEST_F(LoadTest, AFileGivenByItsPathLoadsWithoutTheDialog) {
+  startIn(2);
+  PagerSettings order;
+  order.function.language = 2;
+  order.function.serialNumber = "0000000815";
+  writeFile("order.sav", encoded(order));
+  writeFile("document.sav", kWrongFiles[1].bytes());
+  ModalWatcher watcher(testing::closeModal);
+
+  window_->loadImageFrom(path("document.sav"));
+  ASSERT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(watcher.seen()[0].text,
+            QStringLiteral("%1: 29 bytes, not a pager image (23552 bytes)").arg(path("document.sav")));
+  expectUnchanged();
+
+  window_->loadImageFrom(path("order.sav"));
+  EXPECT_EQ(watcher.count(), 1U);
+  EXPECT_EQ(window_->settings().function.serialNumber, "0000000815");
+  EXPECT_EQ(logoField()->text(), "");
+  EXPECT_FALSE(window_->hasUnsavedEdits());
+}
+
 // The window takes regular files only: a pipe is refused at once, with or without a writer,
 // rather than waited on.
 TEST_F(LoadTest, APipeIsRefusedWithoutWaitingForItsWriter) {

@@ -139,7 +139,10 @@ TEST_F(MainWindowLog, AnIdentityBeingWrittenAtAnotherStationIsRefused) {
       << refusal.toStdString();
   EXPECT_TRUE(refusal.endsWith(".\nNothing was written to the pager.")) << refusal.toStdString();
   EXPECT_EQ(library_.flash().toImage(), before);
-  EXPECT_TRUE(logged().empty());
+  const std::vector<LogRecord> records = logged();
+  ASSERT_EQ(records.size(), 1U) << "the refusal, recorded as pagerctl's";
+  EXPECT_EQ(records[0].outcome, "refused: another station is writing the identity");
+  EXPECT_EQ(records[0].address[0], 1234567U);
   EXPECT_EQ(window_->settings().address.address[0], 1234567U);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <fstream>
 
@@ -25,6 +28,7 @@
 #include "log/LogCsv.h"
 #include "log/LogTable.h"
 #include "log/SqliteLog.h"
+#include "support/EnvironmentVariable.h"
 #include "support/HoldersOf.h"
 #include "support/ScratchMount.h"
 
@@ -55,8 +59,11 @@ LogRecord record(const char* time, TransferKind kind, const char* outcome, std::
   return made;
 }
 
-const LogRecord kFirst =
-    record("2026-01-01T08:00:00Z", TransferKind::write, "Write OK!!!", 20000, "0000000001");
+const LogRecord kFirst = [] {
+  LogRecord write = record("2026-01-01T08:00:00Z", TransferKind::write, "Write OK!!!", 20000, "0000000001");
+  write.pool = "order-17";
+  return write;
+}();
 const LogRecord kSecond =
     record("2026-01-02T09:30:00Z", TransferKind::write, "Write Error!!!", 900, "0000000002");
 const LogRecord kThird = [] {
@@ -103,6 +110,14 @@ class ProgrammingLogDialogTest : public testing::StartFolder {
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
   }
+  // The CSV that "Export to CSV…" writes into NAME.csv.
+  QByteArray exported(QDialog& dialog, const QString& name) const {
+    FileDialogAnswer answer = choosing(path(name));
+    ModalWatcher watcher(answerFileDialog(answer));
+    exportButton(dialog)->click();
+    EXPECT_EQ(watcher.count(), 1U);
+    return testing::fileBytes(path(name + ".csv"));
+  }
   static std::vector<std::string> times(const std::vector<LogRecord>& records) {
     std::vector<std::string> shown;
     for (const LogRecord& made : records) shown.push_back(made.time);
@@ -110,28 +125,56 @@ class ProgrammingLogDialogTest : public testing::StartFolder {
   }
 };
 
-TEST_F(ProgrammingLogDialogTest, ShowsEveryRecordNewestFirstInPagerctlsColumns) {
+// Times in the bench's local time beside UTC (Berlin: an hour ahead in January), and the pool.
+TEST_F(ProgrammingLogDialogTest, ShowsEveryRecordNewestFirstInPagerctlsColumnsWithLocalTimesAndPools) {
+  const testing::EnvironmentVariable berlin("TZ", "Europe/Berlin");
   const auto dialog = open();
   EXPECT_EQ(dialog->windowTitle(), "Programming log");
-  EXPECT_EQ(column(*dialog, 0),
+  EXPECT_EQ(column(*dialog, LogRecordModel::kUtcTime),
             QStringList({QString::fromStdString(kFourth.time), QString::fromStdString(kThird.time),
                          QString::fromStdString(kSecond.time), QString::fromStdString(kFirst.time)}));
+  EXPECT_EQ(column(*dialog, LogRecordModel::kLocalTime),
+            QStringList({"2026-01-03 08:00:00", "2026-01-02 19:00:00", "2026-01-02 10:30:00",
+                         "2026-01-01 09:00:00"}));
+  EXPECT_EQ(column(*dialog, LogRecordModel::kPool), QStringList({"", "", "", "order-17"}));
   QStringList headers;
   for (int i = 0; i < table(*dialog)->model()->columnCount(); ++i)
     headers << table(*dialog)->model()->headerData(i, Qt::Horizontal).toString();
-  EXPECT_EQ(headers, QStringList({"Time (UTC)", "Kind", "Outcome", "Port", "Addresses", "Serial number",
-                                  "SHA-256", "Source", "Host", "User", "Backup"}));
+  EXPECT_EQ(headers, QStringList({"Local time", "Time (UTC)", "Kind", "Outcome", "Port", "Addresses",
+                                  "Serial number", "Pool", "SHA-256", "Source", "Host", "User", "Backup"}));
   // The third record, second from the top: its cells as pagerctl log's table shows them.
   QStringList cells;
-  for (int i = 0; i < table(*dialog)->model()->columnCount(); ++i)
-    cells << table(*dialog)->model()->index(1, i).data().toString();
+  for (int i = LogRecordModel::kUtcTime; i < table(*dialog)->model()->columnCount(); ++i)
+    if (i != LogRecordModel::kPool) cells << table(*dialog)->model()->index(1, i).data().toString();
   QStringList expected;
   for (const std::string& cell : logTableFields(kThird)) expected << QString::fromStdString(cell);
   EXPECT_EQ(cells, expected);
   EXPECT_EQ(cells[4], "1000 5:20000");
-  EXPECT_EQ(table(*dialog)->model()->index(0, 10).data().toString(),
+  EXPECT_EQ(table(*dialog)->model()->index(0, LogRecordModel::kBackup).data().toString(),
             "backups/0000000002-20260103-070000.sav");
   EXPECT_EQ(status(*dialog), "4 records");
+}
+
+// A long outcome is cut short, so that port, addresses and serial number stay in sight; the whole
+// of a cell is its tooltip.
+TEST_F(ProgrammingLogDialogTest, ALongCellIsCutShortAndWholeInItsTooltip) {
+  LogRecord longOne = kFourth;
+  longOne.time = "2026-01-04T07:00:00Z";
+  longOne.outcome = "The pager did not answer: " + std::string(300, 'x');
+  ASSERT_EQ(SqliteLog(database()).record(longOne), "");
+  const auto dialog = open();
+  QTableView* view = table(*dialog);
+  const QHeaderView* header = view->horizontalHeader();
+  EXPECT_LT(header->sectionViewportPosition(LogRecordModel::kSerialNumber) +
+                header->sectionSize(LogRecordModel::kSerialNumber),
+            view->viewport()->width())
+      << "the serial number is in sight";
+  const QModelIndex outcome = view->model()->index(0, LogRecordModel::kOutcome);
+  EXPECT_EQ(outcome.data(Qt::ToolTipRole).toString().toStdString(), longOne.outcome);
+  EXPECT_EQ(view->model()->index(0, LogRecordModel::kSha256).data(Qt::ToolTipRole).toString().toStdString(),
+            longOne.imageSha256);
+  EXPECT_EQ(view->model()->index(0, LogRecordModel::kSource).data(Qt::ToolTipRole).toString(),
+            "orders, \"May\".sav");
 }
 
 TEST_F(ProgrammingLogDialogTest, AClickOnAColumnSortsByItAndAddressesAsNumbers) {
@@ -142,13 +185,15 @@ TEST_F(ProgrammingLogDialogTest, AClickOnAColumnSortsByItAndAddressesAsNumbers) 
                       QPoint(header->sectionViewportPosition(index) + header->sectionSize(index) / 2,
                              header->height() / 2));
   };
-  clickColumn(4);
+  clickColumn(LogRecordModel::kAddresses);
   // Records of the same address 1 keep the order they had: newest first.
-  EXPECT_EQ(column(*dialog, 4), QStringList({"900", "1000", "1000 5:20000", "20000"}));
-  clickColumn(4);
-  EXPECT_EQ(column(*dialog, 4), QStringList({"20000", "1000", "1000 5:20000", "900"}));
-  clickColumn(2);
-  EXPECT_EQ(column(*dialog, 2),
+  EXPECT_EQ(column(*dialog, LogRecordModel::kAddresses),
+            QStringList({"900", "1000", "1000 5:20000", "20000"}));
+  clickColumn(LogRecordModel::kAddresses);
+  EXPECT_EQ(column(*dialog, LogRecordModel::kAddresses),
+            QStringList({"20000", "1000", "1000 5:20000", "900"}));
+  clickColumn(LogRecordModel::kOutcome);
+  EXPECT_EQ(column(*dialog, LogRecordModel::kOutcome),
             QStringList({"Read OK!!!", "USB device error,Please reinsert the USB decive !!!",
                          "Write Error!!!", "Write OK!!!"}));
 }
@@ -160,6 +205,7 @@ struct FilterCase {
   QString serialNumber;
   QString address;
   int outcome;  // the list's row: any, ok, failed
+  int kind;     // any, READ, WRITE
   std::vector<LogRecord> kept;
 };
 
@@ -175,25 +221,33 @@ TEST_P(LogFilters, KeepWhatPagerctlLogKeeps) {
   typeFilter(*dialog, "serialNumber", c.serialNumber);
   typeFilter(*dialog, "address", c.address);
   dialog->findChild<QComboBox*>("outcome")->setCurrentIndex(c.outcome);
+  dialog->findChild<QComboBox*>("kind")->setCurrentIndex(c.kind);
   std::vector<std::string> newestFirst = times(c.kept);
   std::ranges::reverse(newestFirst);
   EXPECT_EQ(times(dialog->records()), newestFirst);
   EXPECT_EQ(table(*dialog)->model()->rowCount(), static_cast<int>(c.kept.size()));
-  EXPECT_EQ(status(*dialog), QStringLiteral("%1 records").arg(c.kept.size()));
+  EXPECT_EQ(status(*dialog), c.kept.size() == 1 ? QStringLiteral("1 record")
+                                                : QStringLiteral("%1 records").arg(c.kept.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogFilters,
     ::testing::Values(
-        FilterCase{"None", {}, {}, {}, {}, 0, {kFirst, kSecond, kThird, kFourth}},
-        FilterCase{"SinceADay", "2026-01-02", {}, {}, {}, 0, {kSecond, kThird, kFourth}},
-        FilterCase{"UntilTheEndOfADay", {}, "2026-01-02", {}, {}, 0, {kFirst, kSecond, kThird}},
-        FilterCase{"BetweenTimes", "2026-01-02T09:30", "2026-01-02T18:00:00", {}, {}, 0, {kSecond, kThird}},
-        FilterCase{"SerialNumber", {}, {}, "0000000002", {}, 0, {kSecond, kFourth}},
-        FilterCase{"AnyOfTheAddresses", {}, {}, {}, "20000", 0, {kFirst, kThird}},
-        FilterCase{"Ok", {}, {}, {}, {}, 1, {kFirst, kThird}},
-        FilterCase{"Failed", {}, {}, {}, {}, 2, {kSecond, kFourth}},
-        FilterCase{"Together", "2026-01-03", {}, "0000000002", "1000", 2, {kFourth}}),
+        FilterCase{"None", {}, {}, {}, {}, 0, 0, {kFirst, kSecond, kThird, kFourth}},
+        FilterCase{"SinceADay", "2026-01-02", {}, {}, {}, 0, 0, {kSecond, kThird, kFourth}},
+        FilterCase{"UntilTheEndOfADay", {}, "2026-01-02", {}, {}, 0, 0, {kFirst, kSecond, kThird}},
+        FilterCase{
+            "BetweenTimes", "2026-01-02T09:30", "2026-01-02T18:00:00", {}, {}, 0, 0, {kSecond, kThird}},
+        FilterCase{"SerialNumber", {}, {}, "0000000002", {}, 0, 0, {kSecond, kFourth}},
+        FilterCase{"APartOfTheSerialNumber", {}, {}, "02", {}, 0, 0, {kSecond, kFourth}},
+        FilterCase{
+            "TheStartOfEverySerialNumber", {}, {}, "00000", {}, 0, 0, {kFirst, kSecond, kThird, kFourth}},
+        FilterCase{"AnyOfTheAddresses", {}, {}, {}, "20000", 0, 0, {kFirst, kThird}},
+        FilterCase{"Ok", {}, {}, {}, {}, 1, 0, {kFirst, kThird}},
+        FilterCase{"Failed", {}, {}, {}, {}, 2, 0, {kSecond, kFourth}},
+        FilterCase{"Reads", {}, {}, {}, {}, 0, 1, {kThird}},
+        FilterCase{"Writes", {}, {}, {}, {}, 0, 2, {kFirst, kSecond, kFourth}},
+        FilterCase{"Together", "2026-01-03", {}, "0000000002", "1000", 2, 2, {kFourth}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgrammingLogDialogTest, AWrongFilterIsSaidAndNothingIsShownOrExported) {
@@ -229,7 +283,7 @@ TEST_F(ProgrammingLogDialogTest, ExportWritesTheRecordsShownAsPagerctlLogsCsv) {
   EXPECT_EQ(answer.mode, QFileDialog::AcceptSave);
   EXPECT_EQ(answer.suffix, "csv");
   EXPECT_EQ(answer.folder, folderPath());
-  const std::string csv = logCsv({kSecond, kFourth});
+  const std::string csv = logCsv({kFourth, kSecond});  // newest first, as shown
   EXPECT_EQ(testing::fileBytes(path("failed.csv")), QByteArray::fromStdString(csv));
   EXPECT_EQ(status(*dialog), "2 records exported to " + path("failed.csv"));
 }
@@ -244,14 +298,72 @@ TEST_F(ProgrammingLogDialogTest, ExportWritesRecordsNotFetchedYetToo) {
   const auto dialog = open();
   EXPECT_EQ(dialog->records().size(), LogRecordModel::kPageRecords);
   EXPECT_EQ(status(*dialog), QStringLiteral("%1 records").arg(kMore + 4));
-  FileDialogAnswer answer = choosing(path("all"));
-  ModalWatcher watcher(answerFileDialog(answer));
-  exportButton(*dialog)->click();
-  ASSERT_EQ(watcher.count(), 1U);
-  const QByteArray csv = testing::fileBytes(path("all.csv"));
+  const QByteArray csv = exported(*dialog, QStringLiteral("all"));
   EXPECT_EQ(csv.count("\r\n"), static_cast<qsizetype>(kMore + 4 + 1)) << "the header and every record";
-  EXPECT_TRUE(csv.startsWith(QByteArray::fromStdString(logCsv({kFirst})))) << "oldest first";
+  EXPECT_TRUE(csv.startsWith(QByteArray::fromStdString(logCsv({kFourth})))) << "newest first, as shown";
+  EXPECT_TRUE(csv.endsWith(QByteArray::fromStdString(logCsvLine(logCsvFields(kFirst)))));
   EXPECT_EQ(status(*dialog), QStringLiteral("%1 records exported to ").arg(kMore + 4) + path("all.csv"));
+  // Sorted by another column, the table's order needs every record: the export fetches them first.
+  table(*dialog)->sortByColumn(LogRecordModel::kAddresses, Qt::DescendingOrder);
+  const QByteArray sorted = exported(*dialog, QStringLiteral("by-address"));
+  EXPECT_EQ(sorted.count("\r\n"), static_cast<qsizetype>(kMore + 4 + 1));
+  EXPECT_TRUE(sorted.startsWith(QByteArray::fromStdString(logCsv({kFirst})))) << "address 1 20000 first";
+  EXPECT_TRUE(sorted.endsWith(QByteArray::fromStdString(logCsvLine(logCsvFields(kSecond))))) << "900 last";
+}
+
+// The keyboard sorts as a click on a header does, and the export follows the order shown: by
+// another column in the table's order, by time in the log's.
+TEST_F(ProgrammingLogDialogTest, TheKeyboardSortsAndTheExportKeepsTheOrderShown) {
+  const auto dialog = open();
+  auto* sortColumn = dialog->findChild<QComboBox*>("sortColumn");
+  auto* descending = dialog->findChild<QCheckBox*>("descending");
+  EXPECT_EQ(sortColumn->currentIndex(), LogRecordModel::kUtcTime);
+  EXPECT_TRUE(descending->isChecked());
+  const struct {
+    LogRecordModel::Column column;
+    bool descending;
+    std::vector<LogRecord> order;
+  } cases[] = {
+      {LogRecordModel::kAddresses, false, {kSecond, kFourth, kThird, kFirst}},
+      {LogRecordModel::kLocalTime, false, {kFirst, kSecond, kThird, kFourth}},
+      {LogRecordModel::kOutcome, true, {kFirst, kSecond, kFourth, kThird}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    sortColumn->setFocus();
+    for (int keys = 0; keys < LogRecordModel::kColumnCount && sortColumn->currentIndex() != c.column; ++keys)
+      QTest::keyClick(sortColumn, sortColumn->currentIndex() < c.column ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(sortColumn->currentIndex(), c.column);
+    if (descending->isChecked() != c.descending) QTest::keyClick(descending, Qt::Key_Space);
+    EXPECT_EQ(table(*dialog)->horizontalHeader()->sortIndicatorSection(), c.column);
+    EXPECT_EQ(exported(*dialog, QStringLiteral("sorted-%1").arg(c.column)),
+              QByteArray::fromStdString(logCsv(c.order)));
+  }
+  // A click on a header is shown in the keyboard's controls.
+  table(*dialog)->sortByColumn(LogRecordModel::kPort, Qt::AscendingOrder);
+  EXPECT_EQ(sortColumn->currentIndex(), LogRecordModel::kPort);
+  EXPECT_FALSE(descending->isChecked());
+}
+
+// The records and the reservations are each one stop of Tab, not a trap: the arrows move within
+// them.
+TEST_F(ProgrammingLogDialogTest, TabLeavesTheTables) {
+  ASSERT_EQ(SqliteLog(database())
+                .reserve({{1234570, "0000000104"}, "bench-3 1-2", {}, std::nullopt, false})
+                .outcome,
+            Reservation::Outcome::reserved);
+  const auto dialog = open();
+  QApplication::setActiveWindow(dialog.get());
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(table(*dialog)),
+        static_cast<QAbstractItemView*>(dialog->findChild<QTableWidget*>("reservationList"))}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_FALSE(view->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+  }
 }
 
 TEST_F(ProgrammingLogDialogTest, AnExportThatCannotBeWrittenIsSaid) {
@@ -263,6 +375,7 @@ TEST_F(ProgrammingLogDialogTest, AnExportThatCannotBeWrittenIsSaid) {
   ASSERT_EQ(watcher.count(), 2U);
   EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::Critical);
   EXPECT_EQ(watcher.seen()[1].text, "无法写入文件“" + path("blocker/log.csv") + "”：路径中有一部分不是目录");
+  EXPECT_EQ(watcher.seen()[1].buttons, QStringList{"确定"});
 }
 
 TEST_F(ProgrammingLogDialogTest, ALogThatCannotBeReadIsSaidInTheDialog) {
@@ -278,7 +391,16 @@ TEST_F(ProgrammingLogDialogTest, SpeaksTheWindowsChinese) {
   const auto dialog = open(true);
   EXPECT_EQ(dialog->windowTitle(), "编程记录");
   EXPECT_EQ(exportButton(*dialog)->text(), "导出为CSV…");
-  EXPECT_EQ(table(*dialog)->model()->headerData(0, Qt::Horizontal).toString(), "时间（UTC）");
+  EXPECT_EQ(table(*dialog)->model()->headerData(LogRecordModel::kLocalTime, Qt::Horizontal).toString(),
+            "本地时间");
+  EXPECT_EQ(table(*dialog)->model()->headerData(LogRecordModel::kUtcTime, Qt::Horizontal).toString(),
+            "时间（UTC）");
+  EXPECT_EQ(dialog->findChild<QPushButton*>("close")->text(), "关闭(&C)");
+  const auto* kind = dialog->findChild<QComboBox*>("kind");
+  EXPECT_EQ(QStringList({kind->itemText(0), kind->itemText(1), kind->itemText(2)}),
+            QStringList({"全部", "读码", "写码"}));
+  EXPECT_EQ(column(*dialog, LogRecordModel::kKind), QStringList({"写码", "读码", "写码", "写码"}))
+      << "in the words of the window's buttons";
   const auto* outcome = dialog->findChild<QComboBox*>("outcome");
   EXPECT_EQ(QStringList({outcome->itemText(0), outcome->itemText(1), outcome->itemText(2)}),
             QStringList({"全部", "成功", "失败"}));
@@ -317,6 +439,9 @@ TEST_F(ProgrammingLogDialogTest, AReservationLeftOpenIsShownAndReleasedAsAnswere
     EXPECT_TRUE(watcher.seen()[0].text.startsWith(
         "Address 1 1234570 and serial number 0000000104 were reserved by bench-3 1-2 at "))
         << watcher.seen()[0].text.toStdString();
+    EXPECT_EQ(watcher.seen()[0].buttons.size(), 3);
+    for (const char* button : {"&Yes", "&No", "Cancel"})
+      EXPECT_TRUE(watcher.seen()[0].buttons.contains(button));
     EXPECT_EQ(box.reservations().empty(), c.released);
     EXPECT_EQ(box.isVisible(), !c.released);
     SqliteLog reread(database());
@@ -345,7 +470,7 @@ TEST_F(ProgrammingLogDialogTest, AReadOnlyLogIsRead) {
   }
   ASSERT_TRUE(disk.makeReadOnly());
   ProgrammingLogDialog log(location, folderPath().toStdString(), false);
-  EXPECT_EQ(status(log), "1 records");
+  EXPECT_EQ(status(log), "1 record");
   EXPECT_EQ(log.records().size(), 1U);
   IdentityPoolDialog pools(location, "", false);
   EXPECT_EQ(pools.findChild<QListWidget*>("pools")->count(), 1);
@@ -364,7 +489,7 @@ TEST_F(MainWindowTest, ProgrammingLogInTheWindowMenuShowsTheWindowsRecords) {
   ASSERT_NE(at("programmingLog"), menu.end());
   EXPECT_EQ(at("programmingLog") - at("backupBeforeWrite"), 1) << "beside the backup";
   QAction* item = *at("programmingLog");
-  EXPECT_EQ(item->text(), "编程记录…");
+  EXPECT_EQ(item->text(), "编程记录(&P)…");
 
   std::size_t shown = 0;
   ModalWatcher watcher([&shown](QWidget* modal) {
@@ -378,6 +503,27 @@ TEST_F(MainWindowTest, ProgrammingLogInTheWindowMenuShowsTheWindowsRecords) {
   EXPECT_EQ(watcher.seen()[1].title, "编程记录");
   EXPECT_EQ(watcher.seen()[1].owner, window_.get());
   EXPECT_EQ(shown, 1U);
+}
+
+// Every item of the window's menu has a letter of its own, in either language: Alt and the letter,
+// or the letter once the menu is open, chooses it.
+TEST_F(MainWindowTest, EachItemOfTheWindowMenuHasALetterOfItsOwn) {
+  for (const std::uint8_t language : {std::uint8_t{0}, std::uint8_t{2}}) {
+    SCOPED_TRACE(language);
+    writeDefaultImage(language);
+    start();
+    EXPECT_EQ(window_->chineseCaptions(), language == 0);
+    QStringList letters;
+    for (const QAction* item : window_->actions()) {
+      if (item->isSeparator()) continue;
+      const QKeySequence mnemonic = QKeySequence::mnemonic(item->text());
+      EXPECT_FALSE(mnemonic.isEmpty()) << item->text().toStdString();
+      letters << mnemonic.toString();
+    }
+    EXPECT_EQ(letters.size(), 8);
+    EXPECT_EQ(letters.removeDuplicates(), 0) << letters.join(' ').toStdString();
+    window_.reset();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 #include "AppTestSupport.h"
 #include "pages/DialogTemplate.h"
@@ -175,12 +176,16 @@ TEST_F(Builder, NamesControlsByNumberAndPlacesThemInPixels) {
   EXPECT_EQ(controls_.byId(99), nullptr);
 }
 
-TEST_F(Builder, ListStartsWithoutSelectionAndClosedAtItsFontHeight) {
+// Closed, a list is no higher than an edit field of the template (13 dialog units), which is
+// the room the templates leave above the caption under it.
+TEST_F(Builder, ListStartsWithoutSelectionAndClosedNoHigherThanAnEditField) {
   auto* list = controls_.byId<QComboBox>(11);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentIndex(), -1);
-  EXPECT_EQ(list->height(), list->sizeHint().height());
+  const DialogUnits units(dialogFont(dialog_));
+  EXPECT_EQ(list->height(),
+            std::min(list->sizeHint().height(), units.toPixels(DialogRect{0, 0, 0, 13}).height()));
   EXPECT_EQ(list->focusPolicy(), Qt::ClickFocus);  // not a tab stop
 }
 

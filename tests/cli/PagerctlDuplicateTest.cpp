@@ -65,11 +65,13 @@ TEST_F(PagerctlDuplicate, AnIdentityWrittenOverItsHolderOnPurposeIsRecordedSo) {
   ASSERT_EQ(forced.status, 0) << forced.err;
 
   const std::vector<nlohmann::json> found = records();
-  ASSERT_EQ(found.size(), 2U) << "the refused WRITE reserved nothing, and leaves no record";
+  ASSERT_EQ(found.size(), 3U) << "the WRITE, the refusal, the WRITE on purpose";
   EXPECT_EQ(found[0]["duplicateAllowed"], false);
-  EXPECT_EQ(found[1]["duplicateAllowed"], true);
-  EXPECT_EQ(found[1]["outcome"], "Write OK!!!");
-  EXPECT_EQ(found[1]["pool"], "");
+  EXPECT_EQ(found[1]["outcome"], "refused: the identity is in another pager");
+  EXPECT_EQ(found[1]["duplicateAllowed"], false);
+  EXPECT_EQ(found[2]["duplicateAllowed"], true);
+  EXPECT_EQ(found[2]["outcome"], "Write OK!!!");
+  EXPECT_EQ(found[2]["pool"], "");
 }
 
 // "address 1 100 ... was written into ... on 2026-05-01T09:00:00Z by tech on bench-2, from old.sav".
@@ -122,7 +124,9 @@ TEST_F(PagerctlDuplicate, RefusesAnIdentityTheLogShowsInAnotherPager) {
                 std::string::npos)
           << run.err;
       EXPECT_NE(run.err.find("pagerctl: to go on: pagerctl write in.sav "), std::string::npos) << run.err;
-      EXPECT_EQ(records("--log-db " + log).size(), 1U) << "nothing recorded of a pager not written";
+      const std::vector<nlohmann::json> found = records("--log-db " + log);
+      ASSERT_EQ(found.size(), 2U) << "the earlier record, and this pager's refusal";
+      EXPECT_EQ(found[1]["outcome"], "refused: the identity is in another pager");
     }
   }
 }

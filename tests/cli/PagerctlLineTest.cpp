@@ -68,7 +68,13 @@ TEST_F(PagerctlLine, WritesOrRefusesAsTheLinesTableSays) {
       EXPECT_NE(run.err.find("not written: "), std::string::npos) << run.err;
     }
     EXPECT_EQ(log->openReservations().reservations.size(), c.openAfter);
-    EXPECT_EQ(*log->countRecords({}), c.recordsAfter - (c.written && !written ? 1 : 0));
+    // A pager pagerctl refuses where the window hears Yes is recorded as refused in place of written.
+    const std::vector<LogRecord> records = queryRecords(*log, {}).records;
+    ASSERT_EQ(records.size(), c.recordsAfter);
+    if (!written) {
+      EXPECT_EQ(records.back().outcome, c.refused != nullptr ? c.refused : test::kHeldRefusal);
+      EXPECT_EQ((Identity{records.back().address[0], records.back().serialNumber}), test::refusedIdentity(c));
+    }
   }
 }
 
@@ -100,7 +106,10 @@ TEST_F(PagerctlLine, TwoStationsWritingOneSeriesAtOnceGiveItToOnePager) {
   decodeSettings(pagerImage(folder() / "second.flash"), secondPager);
   EXPECT_NE(secondPager.address.address[0], 1234000U) << "the second pager is untouched";
   const std::unique_ptr<ProgrammingLog> log = openProgrammingLog((folder() / "log.sqlite3").string());
-  EXPECT_EQ(*log->countRecords({}), 1U);
+  const std::vector<LogRecord> records = queryRecords(*log, {}).records;
+  ASSERT_EQ(records.size(), 2U) << "the second pager's refusal, then the first one's WRITE";
+  EXPECT_EQ(records[0].outcome, test::kBeingWrittenRefusal);
+  EXPECT_EQ(records[1].outcome, "Write OK!!!");
   EXPECT_TRUE(log->openReservations().reservations.empty());
 }
 

@@ -182,6 +182,34 @@ TEST_F(AtomicWriteTest, AReservedSaveTellsOfAFullDiskAtOnceAndKeepsToItsContent)
   EXPECT_TRUE(disk.entries().empty()) << "no temporary file is left";
 }
 
+// Content written a part at a time replaces the file only when committed, parts and last part
+// together; a part that fails leaves the old file and no temporary file.
+TEST_F(AtomicWriteTest, ContentAppendedInPartsReplacesTheFileOnlyWhenCommitted) {
+  const fs::path target = folder() / "a.csv";
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  const std::vector<std::uint8_t> part{'a', ',', 'b', '\r', '\n'};
+  const std::vector<std::uint8_t> last{'c', '\r', '\n'};
+  writeBytes(target, old);
+  FileSave save(target);
+  ASSERT_TRUE(save.reserve(4096).ok);
+  ASSERT_TRUE(save.append(part).ok);
+  ASSERT_TRUE(save.append(part).ok);
+  EXPECT_EQ(readBytes(target), old);
+  ASSERT_TRUE(save.commit(last).ok);
+  std::vector<std::uint8_t> whole = part;
+  whole.insert(whole.end(), part.begin(), part.end());
+  whole.insert(whole.end(), last.begin(), last.end());
+  EXPECT_EQ(readBytes(target), whole) << "the reserved room ends where the content does";
+
+  const SaveCalls& system = systemSaveCalls();
+  const SaveCalls failing{failedWrite, system.fsync, system.rename};
+  FileSave refused(target, failing);
+  EXPECT_THAT(refused.append(part).message, HasSubstr("No space left on device"));
+  EXPECT_FALSE(refused.commit(last).ok);
+  EXPECT_EQ(readBytes(target), whole);
+  EXPECT_EQ(entries(), std::vector<std::string>{"a.csv"});
+}
+
 TEST_F(AtomicWriteTest, AnOpenFileIsWrittenInPlaceAndLeftOpen) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);

@@ -97,5 +97,27 @@ TEST(FixedFormTextTest, TellsTheStartsOfTextsInTheirForm) {
   }
 }
 
+// A frequency typed without its trailing zeros stands for the whole one; nothing else is
+// completed, and nothing that would not be a frequency.
+TEST(FixedFormTextTest, CompletesAFrequencyLeftWithoutItsTrailingZeros) {
+  const struct {
+    FixedForm form;
+    const char* text;
+    std::optional<std::string> completed;
+  } cases[] = {
+      {FixedForm::frequency, "152.7", "152.7000"},      {FixedForm::frequency, "152.", "152.0000"},
+      {FixedForm::frequency, "152", "152.0000"},        {FixedForm::frequency, "021.4", "021.4000"},
+      {FixedForm::frequency, "152.8250", std::nullopt}, {FixedForm::frequency, "15", std::nullopt},
+      {FixedForm::frequency, "", std::nullopt},         {FixedForm::frequency, "000", std::nullopt},
+      {FixedForm::frequency, "021.3", std::nullopt},    {FixedForm::frequency, "15x.7", std::nullopt},
+      {FixedForm::fourDigits, "135", std::nullopt},     {FixedForm::serialNumber, "42", std::nullopt},
+      {FixedForm::keySetId, "1A", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fixedFormName(c.form) + ": \"" + c.text + "\"");
+    EXPECT_EQ(completedFixedForm(c.form, c.text), c.completed);
+  }
+}
+
 }  // namespace
 }  // namespace pager

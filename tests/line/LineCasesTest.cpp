@@ -70,8 +70,13 @@ TEST_P(LineCasesTest, WritesOrRefusesAsTheTableSays) {
   const LogQueryResult records = queryRecords(*log, {});
   ASSERT_TRUE(records.ok) << records.message;
   ASSERT_EQ(records.records.size(), c.recordsAfter);
-  if (!c.written) return;
   const LogRecord& record = records.records.back();
+  if (!c.written) {
+    EXPECT_EQ(record.outcome, c.refused);
+    EXPECT_EQ((Identity{record.address[0], record.serialNumber}), test::refusedIdentity(c));
+    EXPECT_EQ(record.reservation, 0) << "a refusal ends no reservation";
+    return;
+  }
   EXPECT_EQ(record.outcome, "Write OK!!!");
   EXPECT_EQ(record.address[0], c.identity.address1);
   EXPECT_EQ(record.serialNumber, c.identity.serialNumber);

@@ -57,9 +57,11 @@ TEST_F(TwoStationsTest, OneIdentityGoesIntoOnePagerOnly) {
   ASSERT_EQ(secondFace.outcomes[0].refusal->holders.size(), 1U);
   EXPECT_EQ(secondFace.outcomes[0].refusal->holders[0].station, "bench-1 1-1");
   EXPECT_EQ(secondRig.simulated().flash().toImage(), untouched) << "the second pager is untouched";
+  // The second station's refusal, recorded while the first one's WRITE was under way, then that WRITE.
   const LogQueryResult records = queryRecords(*firstLog, {});
-  ASSERT_EQ(records.records.size(), 1U);
-  EXPECT_EQ(records.records[0].outcome, "Write OK!!!");
+  ASSERT_EQ(records.records.size(), 2U);
+  EXPECT_EQ(records.records[0].outcome, test::kBeingWrittenRefusal);
+  EXPECT_EQ(records.records[1].outcome, "Write OK!!!");
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ LogRecord pageSample(const std::string& time, const std::string& serial, std::ui
 TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressKindAndOutcome) {
   ProgrammingLog& log = *log_;
   for (const LogRecord& record :
-       {sample("2026-01-01T08:00:00Z", "A", 10), sample("2026-01-02T08:00:00Z", "B", 20),
-        sample("2026-01-02T09:30:00Z", "C", 30, "Write Error!!!"),
-        sample("2026-01-03T08:00:00Z", "A", 40, "Read OK!!!"), pageSample("2026-01-03T09:00:00Z", "P", 50)}) {
+       {sample("2026-01-01T08:00:00Z", "A01", 10), sample("2026-01-02T08:00:00Z", "B12", 20),
+        sample("2026-01-02T09:30:00Z", "C23", 30, "Write Error!!!"),
+        sample("2026-01-03T08:00:00Z", "A01", 40, "Read OK!!!"),
+        pageSample("2026-01-03T09:00:00Z", "P", 50)}) {
     ASSERT_EQ(log.record(record), "");
   }
   struct Case {
@@ -63,23 +64,26 @@ TEST_P(LogBackendTest, QueriesFilterByTimeSerialAddressKindAndOutcome) {
     std::vector<std::string> serials;
   };
   const Case cases[] = {
-      {"everything, oldest first", [](LogFilter&) {}, {"A", "B", "C", "A", "P"}},
-      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B", "C", "A", "P"}},
-      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A", "B"}},
-      {"serial", [](LogFilter& f) { f.serialNumber = "A"; }, {"A", "A"}},
-      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C"}},
-      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A", "B", "C", "A", "P"}},
-      {"ok, never a test page", [](LogFilter& f) { f.ok = true; }, {"A", "B", "A"}},
-      {"failed, never a test page", [](LogFilter& f) { f.ok = false; }, {"C"}},
+      {"everything, oldest first", [](LogFilter&) {}, {"A01", "B12", "C23", "A01", "P"}},
+      {"since", [](LogFilter& f) { f.since = "2026-01-02T08:00:00Z"; }, {"B12", "C23", "A01", "P"}},
+      {"until", [](LogFilter& f) { f.until = "2026-01-02T08:00:00Z"; }, {"A01", "B12"}},
+      {"serial", [](LogFilter& f) { f.serialNumber = "A01"; }, {"A01", "A01"}},
+      {"serial, whole", [](LogFilter& f) { f.serialNumber = "A0"; }, {}},
+      {"a part of the serial", [](LogFilter& f) { f.serialPart = "1"; }, {"A01", "B12", "A01"}},
+      {"a part with a wildcard of SQL", [](LogFilter& f) { f.serialPart = "%"; }, {}},
+      {"address 1", [](LogFilter& f) { f.address = 30; }, {"C23"}},
+      {"address 8 of every one", [](LogFilter& f) { f.address = 77; }, {"A01", "B12", "C23", "A01", "P"}},
+      {"ok, never a test page", [](LogFilter& f) { f.ok = true; }, {"A01", "B12", "A01"}},
+      {"failed, never a test page", [](LogFilter& f) { f.ok = false; }, {"C23"}},
       {"test pages", [](LogFilter& f) { f.kind = TransferKind::page; }, {"P"}},
-      {"WRITEs", [](LogFilter& f) { f.kind = TransferKind::write; }, {"A", "B", "C", "A"}},
+      {"WRITEs", [](LogFilter& f) { f.kind = TransferKind::write; }, {"A01", "B12", "C23", "A01"}},
       {"together",
        [](LogFilter& f) {
          f.since = "2026-01-02T00:00:00Z";
-         f.serialNumber = "A";
+         f.serialNumber = "A01";
          f.ok = true;
        },
-       {"A"}},
+       {"A01"}},
   };
   for (const Case& c : cases) {
     LogFilter filter;

@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kRowAddress = 300;
 inline constexpr const char* kRowSerial = "0000000300";
 // The pool of the pool cases: from kLineAddress and kLineSerial on.
 inline constexpr const char* kLinePool = "line";
+inline constexpr std::uint32_t kLinePoolSize = 10;
 // Where another station's records and reservations come from.
 inline constexpr const char* kOtherStation = "bench-2 1-1";
 inline constexpr const char* kOtherTime = "2026-05-01T09:00:00Z";
@@ -34,9 +35,10 @@ inline constexpr const char* kOtherSource = "old.sav";
 inline constexpr const char* kLineManifest = "address1,serialNumber\n300,0000000300\n";
 
 enum class LineSource { series, manifest, pool };
-// What the log holds before the pager: nothing, a record of another WRITE or READ, or a
-// reservation that another station has open (its WRITE under way, or its process killed).
-enum class Earlier { nothing, record, reservation };
+// What the log holds before the pager: nothing, a record of another WRITE or READ, a
+// reservation that another station has open (its WRITE under way, or its process killed), or
+// every identity of the pool taken by another station.
+enum class Earlier { nothing, record, reservation, poolTaken };
 // The face's answer when the line asks it about a duplicate: a pager that holds no serial number,
 // or a holder that is another pager. pagerctl off a terminal answers No; none: nobody is asked.
 enum class Answer { none, no, yes };
@@ -55,12 +57,18 @@ struct LineCase {
   Answer answer;        // to the question of a duplicate, when it is asked
   // Expected:
   bool written;
-  Identity identity;         // the identity the pager gets (written or not)
-  bool duplicateAllowed;     // its record says it was written over a holder on purpose
-  bool asked;                // the line asked the face about a duplicate
-  std::size_t openAfter;     // reservations left open: the other station's, never the pager's own
-  std::size_t recordsAfter;  // records in the log, the earlier one included
+  Identity identity;              // the identity the pager gets (written or not)
+  bool duplicateAllowed;          // its record says it was written over a holder on purpose
+  bool asked;                     // the line asked the face about a duplicate
+  std::size_t openAfter;          // reservations left open: the other station's, never the pager's own
+  std::size_t recordsAfter;       // records in the log, the earlier one included
+  const char* refused = nullptr;  // the outcome recorded of the pager refused, last in the log
 };
+
+// The outcomes the line records of a pager it refused for its identity.
+inline constexpr const char* kHeldRefusal = "refused: the identity is in another pager";
+inline constexpr const char* kBeingWrittenRefusal = "refused: another station is writing the identity";
+inline constexpr const char* kUsedUpRefusal = "refused: identity pool line is used up";
 
 inline void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
@@ -92,7 +100,8 @@ inline std::vector<LineCase> lineCases() {
        false,
        true,
        0,
-       1},
+       2,
+       kHeldRefusal},
       {"serial number in another pager",
        S::series,
        E::record,
@@ -107,7 +116,8 @@ inline std::vector<LineCase> lineCases() {
        false,
        true,
        0,
-       1},
+       2,
+       kHeldRefusal},
       {"another pager, answered Yes",
        S::series,
        E::record,
@@ -126,17 +136,17 @@ inline std::vector<LineCase> lineCases() {
       {"another pager, allowed", S::series, E::record, own, write, "Write OK!!!", "0000000002", true, A::none,
        true, own, true, false, 0, 2},
       {"a blank pager, answered No", S::series, E::record, own, write, "Write OK!!!", nullptr, false, A::no,
-       false, own, false, true, 0, 1},
+       false, own, false, true, 0, 2, kHeldRefusal},
       {"a blank pager, answered Yes", S::series, E::record, own, write, "Write OK!!!", nullptr, false, A::yes,
        true, own, true, true, 0, 2},
       {"a pager without a serial number, answered No", S::series, E::record, own, write, "Write OK!!!", "",
-       false, A::no, false, own, false, true, 0, 1},
+       false, A::no, false, own, false, true, 0, 2, kHeldRefusal},
       {"a failed WRITE gave it no pager", S::series, E::record, own, write, "Write Error!!!", "0000000002",
        false, A::none, true, own, false, false, 0, 2},
       {"a READ gave it no pager", S::series, E::record, own, read, "Read OK!!!", "0000000002", false, A::none,
        true, own, false, false, 0, 2},
       {"being written at another station", S::series, E::reservation, own, write, "", "0000000002", false,
-       A::none, false, own, false, false, 1, 0},
+       A::none, false, own, false, false, 1, 1, kBeingWrittenRefusal},
       {"being written at another station, allowed",
        S::series,
        E::reservation,
@@ -151,7 +161,8 @@ inline std::vector<LineCase> lineCases() {
        false,
        false,
        1,
-       0},
+       1,
+       kBeingWrittenRefusal},
       {"a manifest row", S::manifest, E::nothing, none, write, "", nullptr, false, A::none, true, row, false,
        false, 0, 1},
       {"a manifest row in another pager",
@@ -168,7 +179,8 @@ inline std::vector<LineCase> lineCases() {
        false,
        true,
        0,
-       1},
+       2,
+       kHeldRefusal},
       {"a pool's first identity", S::pool, E::nothing, none, write, "", nullptr, false, A::none, true, own,
        false, false, 0, 1},
       {"a pool passes over an identity written outside it",
@@ -201,12 +213,19 @@ inline std::vector<LineCase> lineCases() {
        false,
        1,
        1},
+      {"a pool used up", S::pool, E::poolTaken, none, write, "", nullptr, false, A::none, false, own, false,
+       false, kLinePoolSize, 1, kUsedUpRefusal},
   };
+}
+
+// The identity the record of a pager refused holds: none when its pool gave it none.
+inline Identity refusedIdentity(const LineCase& c) {
+  return c.earlier == Earlier::poolTaken ? Identity{} : c.identity;
 }
 
 // The pool of the pool cases.
 inline PoolRanges linePool() {
-  return {kLinePool, kLineAddress, kLineAddress + 9, 1, kLineSerial, "0000000010"};
+  return {kLinePool, kLineAddress, kLineAddress + kLinePoolSize - 1, 1, kLineSerial, "0000000010"};
 }
 
 // A record of `kind` ended with `outcome` of a pager with `identity`, as another station made it.
@@ -237,6 +256,12 @@ inline std::string prepareLineLog(const LineCase& c, ProgrammingLog& log) {
       return log.record(otherStationRecord(c.earlierKind, c.earlierOutcome, c.earlierIdentity));
     case Earlier::reservation:
       break;
+    case Earlier::poolTaken:
+      for (std::uint32_t taken = 0; taken < kLinePoolSize; ++taken)
+        if (const TakeResult take = log.takeIdentity(kLinePool, kOtherStation);
+            take.outcome != TakeResult::Outcome::taken)
+          return "not taken: " + take.message;
+      return {};
   }
   const Reservation reserved = log.reserve({c.earlierIdentity, kOtherStation, {}, std::nullopt, false});
   return reserved.outcome == Reservation::Outcome::reserved ? std::string()

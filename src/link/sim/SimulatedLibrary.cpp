@@ -208,6 +208,18 @@ void SimulatedLibrary::plugInAfterPolls(std::uint32_t polls) {
   pollsUntilPlugIn_ = polls;
 }
 
+void SimulatedLibrary::unplug(std::string_view port) {
+  const std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < devices_.size(); ++i)
+    if (devices_[i].config.port == port) detach(i);
+}
+
+void SimulatedLibrary::plugIn(std::string_view port) {
+  const std::lock_guard lock(mutex_);
+  for (Device& device : devices_)
+    if (device.config.port == port) device.attached = true;
+}
+
 void SimulatedLibrary::keepMemoryIn(std::filesystem::path path, std::size_t pager) {
   const std::lock_guard lock(mutex_);
   Device& device = pagerDevice(pager);

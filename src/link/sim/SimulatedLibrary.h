@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/DeviceLibrary.h"
@@ -82,6 +83,9 @@ class SimulatedLibrary final : public DeviceLibrary {
   // The pager devices are detached now and come back once the device count has been asked
   // `polls` times more.
   void plugInAfterPolls(std::uint32_t polls);
+  // The device in `port` is unplugged now (a transfer on it fails), or plugged in again.
+  void unplug(std::string_view port);
+  void plugIn(std::string_view port);
 
  private:
   struct Device {
