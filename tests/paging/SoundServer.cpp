@@ -19,6 +19,17 @@ using namespace std::chrono_literals;
 // A daemonised server returns only once it serves, or fails, so this is no guess at its speed.
 constexpr auto kStartLimit = 20s;
 
+// How `words` ended, once they have: "ended with status 0", or why they could not start.
+std::string runToEnd(const std::vector<std::string>& words) {
+  std::string error;
+  std::optional<ReceiverProcess> process = ReceiverProcess::start(words, error);
+  if (!process) return error;
+  std::vector<char> ignored;
+  while (process->read(ignored, std::chrono::steady_clock::now() + kStartLimit) == ReceiverRead::data)
+    ignored.clear();
+  return process->endText();
+}
+
 }  // namespace
 
 SoundServer::SoundServer() {
@@ -32,22 +43,19 @@ SoundServer::SoundServer() {
   runtime_.emplace("XDG_RUNTIME_DIR", folder_.string());
   home_.emplace("HOME", folder_.string());
   server_.emplace("PULSE_SERVER", "unix:" + socket);
-  std::string error;
-  std::optional<ReceiverProcess> start = ReceiverProcess::start(
-      {"pulseaudio", "-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=-1",
-       "--disable-shm=yes", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-       std::string("--load=module-null-sink sink_name=") + kNullSink},
-      error);
-  if (!start) {
-    problem_ = error;
+  const std::string ended =
+      runToEnd({"pulseaudio", "-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=-1",
+                "--disable-shm=yes", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                std::string("--load=module-null-sink sink_name=") + kNullSink});
+  std::ifstream pidFile(folder_ / "pulse" / "pid");
+  if (!(pidFile >> pid_)) {
+    problem_ = "pulseaudio did not start (" + ended + ")";
     return;
   }
-  std::vector<char> ignored;
-  while (start->read(ignored, std::chrono::steady_clock::now() + kStartLimit) == ReceiverRead::data)
-    ignored.clear();
-  const std::string ended = start->endText();
-  std::ifstream pidFile(folder_ / "pulse" / "pid");
-  if (!(pidFile >> pid_)) problem_ = "pulseaudio did not start: it " + ended;
+  // A server that started but takes no client, as in a root without the runtime it wants.
+  const std::string answered = runToEnd({"pactl", "info"});
+  if (answered != "ended with status 0")
+    problem_ = "pulseaudio takes no client (pactl info " + answered + ")";
 }
 
 SoundServer::~SoundServer() {
