@@ -15,7 +15,6 @@ inline constexpr char kTapEot = '\x04';
 inline constexpr char kTapAck = '\x06';
 inline constexpr char kTapCr = '\r';
 inline constexpr char kTapNak = '\x15';
-inline constexpr char kTapEtb = '\x17';
 inline constexpr char kTapSub = '\x1a';
 inline constexpr char kTapEsc = '\x1b';
 inline constexpr char kTapRs = '\x1e';
