@@ -15,6 +15,8 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addLabelVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addReportVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 
 }  // namespace pager::cli
