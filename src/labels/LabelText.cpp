@@ -22,6 +22,7 @@ QFont labelFont(LabelLanguage language, int pixels, bool bold) {
                        ? QStringList{"Noto Sans CJK SC", "WenQuanYi Zen Hei", "DejaVu Sans"}
                        : QStringList{"DejaVu Sans", "Noto Sans CJK SC", "WenQuanYi Zen Hei"});
   font.setPixelSize(pixels);
+  font.setStyleStrategy(QFont::PreferNoShaping);  // no ligature within a file name or pool
   font.setBold(bold);
   return font;
 }

@@ -25,14 +25,15 @@ constexpr std::array<Column, 7> kColumns{
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
-// Proportional for names and outcomes; fixed for the hashes and files, which the proportional
-// font would join into ligatures ("ff") that a reader copying the text would not find again.
+// Proportional for names and outcomes; fixed for the hashes and files. Never a ligature ("ff"),
+// which a reader copying a hash or file out of the PDF would not find again.
 enum class Face { text, fixed };
 
 QFont reportFont(const PageOutput& output, double heightMm, bool bold, Face face) {
   QFont font(face == Face::fixed ? QStringList{"DejaVu Sans Mono", "Noto Sans Mono CJK SC"}
                                  : QStringList{"DejaVu Sans", "Noto Sans CJK SC"});
   font.setPixelSize(qRound(heightMm * output.pixelsPerMm()));
+  font.setStyleStrategy(QFont::PreferNoShaping);
   font.setBold(bold);
   return font;
 }
