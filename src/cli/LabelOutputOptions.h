@@ -17,13 +17,15 @@ struct LabelOutputOptions {
   std::optional<std::string> printer;
   std::string layout = "roll";
   std::string language = "en";
+  std::string prefix;  // of the options' names, as added
 
   labels::LabelLayout chosenLayout() const;
   labels::LabelLanguage chosenLanguage() const;
 };
 
-// Adds `fileOption` (-o FILE.pdf|FILE.png, or --label-output), --printer, --layout and --language.
-void addLabelOutputOptions(CLI::App& command, LabelOutputOptions& options, const std::string& fileOption);
+// Adds -o/--output FILE.pdf|FILE.png, --printer, --layout and --language; with `prefix` "label-"
+// (write --label), --label-output, --label-printer, --label-layout and --label-language.
+void addLabelOutputOptions(CLI::App& command, LabelOutputOptions& options, const std::string& prefix = "");
 
 // The file or printer asked for; nothing after reporting why neither can be used.
 std::optional<labels::OutputTarget> chosenLabelTarget(const LabelOutputOptions& options);

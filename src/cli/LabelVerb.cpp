@@ -60,7 +60,7 @@ void addLabelVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
               "cannot be read, or a file or printer that cannot be used.",
               runLabel, common);
   addLogFilterOptions(*label, *options, FilterSet::writtenPagers);
-  addLabelOutputOptions(*label, options->output, "-o,--output");
+  addLabelOutputOptions(*label, options->output);
 }
 
 }  // namespace pager::cli

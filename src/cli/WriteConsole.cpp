@@ -169,7 +169,10 @@ void WriteConsole::pagerEnded(const PagerOutcome& outcome) {
   for (const std::string& warning : outcome.poolWarnings) std::cerr << failureLine("warning: " + warning);
   if (options_.json && outcome.tried())
     std::cout << pagerJsonLine(outcome.turn, outcome.port, outcome.result) << '\n';
-  if (outcome.written()) return;
+  if (outcome.written()) {
+    if (labels_ != nullptr) labels_->pagerWritten(outcome);
+    return;
+  }
   const RefusalReport report = outcome.refusal ? refusalReport(*outcome.refusal, outcome.turn)
                                                : RefusalReport{"failed", exitStatusOf(outcome.result)};
   worst_ = std::max(worst_, report.status);

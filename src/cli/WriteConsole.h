@@ -14,6 +14,7 @@
 #include "cli/ConsoleObserver.h"
 #include "cli/GangConsole.h"
 #include "cli/Interruption.h"
+#include "cli/WriteLabels.h"
 #include "cli/WriteSeries.h"
 #include "line/LineObserver.h"
 #include "line/ProductionLine.h"
@@ -44,6 +45,8 @@ class WriteConsole final : public LineObserver {
 
   // The line whose WRITEs a second interrupt records as aborted.
   void attach(ProductionLine& line) { line_ = &line; }
+  // write --label: each pager written gets its label.
+  void printLabels(WriteLabels& labels) { labels_ = &labels; }
 
   bool nextRound(const std::vector<PagerTurn>& pagers, bool first) override;
   bool writeDuplicate(const DuplicateQuestion& question) override;
@@ -73,6 +76,7 @@ class WriteConsole final : public LineObserver {
   GangConsole* gang_ = nullptr;
   std::vector<std::string> ports_;
   ProductionLine* line_ = nullptr;
+  WriteLabels* labels_ = nullptr;
   Stopped stopped_ = Stopped::no;
   int worst_ = 0;  // the exit status of the worst pager so far
 };

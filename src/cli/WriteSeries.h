@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CommonOptions.h"
+#include "cli/LabelOutputOptions.h"
 #include "document/Manifest.h"
 #include "image/ConfigImage.h"
 #include "image/PagerSettings.h"
@@ -40,7 +41,9 @@ struct WriteOptions {
   std::optional<std::string> backup;        // the folder that keeps each pager's image before it is written
   bool allowDuplicate = false;              // write identities the programming log has seen in another pager
   bool dryRun = false;                      // print what each pager would get, touching none
-  std::string pool;  // the identity pool each pager takes its address 1 and serial number from; empty: none
+  std::string pool;    // the identity pool each pager takes its address 1 and serial number from; empty: none
+  bool label = false;  // --label: each pager's label after its "Write OK!!!", where `labels` says
+  LabelOutputOptions labels;
 };
 
 // What --serial takes: ten decimal digits.

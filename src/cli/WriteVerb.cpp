@@ -16,6 +16,7 @@
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "cli/WriteConsole.h"
+#include "cli/WriteLabels.h"
 #include "cli/WriteSeries.h"
 #include "document/ManifestText.h"
 #include "files/TextInput.h"
@@ -124,12 +125,19 @@ int dryRun(ProgrammingLog* log, const SeriesStart& start, const Series& series, 
 // The run of the line on `programmers`, with `console` as its face: its exit status.
 int runLine(ProgrammingLog* log, WriteConsole& console, const WriteOptions& options, PagerSource& source,
             std::span<const LineProgrammer> programmers) {
+  WriteLabels labels(options.labels, log);
+  if (options.label) {
+    if (!labels.open()) return exitBadInput;
+    console.printLabels(labels);
+  }
   LineOptions line;
   if (options.backup) line.backupFolder = *options.backup;
   line.allowDuplicate = options.allowDuplicate;
   ProductionLine production(log, console, line);
   console.attach(production);
-  return console.finish(production.run(source, options.count, programmers));
+  const int status = console.finish(production.run(source, options.count, programmers));
+  if (options.label) labels.finish();
+  return status;
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -309,6 +317,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
                   "print each pager's identity and texts as they would be written, one line each, the "
                   "texts decoded back from the code page; no pager is touched and no identity reserved "
                   "(a pool shows the free identities it would hand out next)");
+  CLI::Option* label = write->add_flag(
+      "--label", options->label,
+      "after each \"Write OK!!!\", the pager's label from its record in the log (see pagerctl label): each "
+      "a print job of its own on --label-printer, or gathered into --label-output for the run; a label "
+      "that cannot be made is reported and changes no pager's outcome");
+  addLabelOutputOptions(*write, options->labels, "label-");
+  for (const char* name : {"--label-output", "--label-printer", "--label-layout", "--label-language"})
+    write->get_option(name)->needs(label);
   write->add_flag("--allow-duplicate", options->allowDuplicate,
                   "write identities that the programming log shows written into another pager, which are "
                   "refused without it");

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "labels/LabelWriter.h"
-#include "labels/ToolOutput.h"
 #include "support/TempFolder.h"
+#include "support/ToolOutput.h"
 
 namespace pager {
 namespace {
@@ -93,11 +93,20 @@ TEST_P(LabelCodes, EveryCodeScansBackToExactlyItsIdentity) {
   EXPECT_EQ(codesOfPages(pages), expectedCodes());
 }
 
+std::string caseName(const ::testing::TestParamInfo<LabelCodes::ParamType>& info) {
+  const LabelLayout layout = std::get<0>(info.param);
+  const LabelLanguage language = std::get<1>(info.param);
+  return std::string(layout == LabelLayout::roll ? "roll" : "sheet") +
+         (language == LabelLanguage::english ? "English" : "Chinese") +
+         (std::get<2>(info.param) == OutputTarget::Kind::png ? "Png" : "Pdf");
+}
+
 INSTANTIATE_TEST_SUITE_P(LayoutsLanguagesAndFiles, LabelCodes,
                          ::testing::Combine(::testing::Values(LabelLayout::roll, LabelLayout::sheet),
                                             ::testing::Values(LabelLanguage::english, LabelLanguage::chinese),
                                             ::testing::Values(OutputTarget::Kind::png,
-                                                              OutputTarget::Kind::pdf)));
+                                                              OutputTarget::Kind::pdf)),
+                         caseName);
 
 TEST(LabelIdentity, TheQrCodeHoldsAddressOneSerialNumberAndImageHashInItsDocumentedForm) {
   EXPECT_EQ(labels::identityCode(written(1234567, "2026000001", std::string(64, 'a'), "", "")),

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "labels/OrderReport.h"
-#include "labels/ToolOutput.h"
 #include "support/TempFolder.h"
+#include "support/ToolOutput.h"
 
 namespace pager {
 namespace {

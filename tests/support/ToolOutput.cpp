@@ -1,4 +1,4 @@
-#include "labels/ToolOutput.h"
+#include "support/ToolOutput.h"
 
 #include <sys/wait.h>
 
