@@ -8,8 +8,13 @@ LabelWriter::LabelWriter(const OutputTarget& target, LabelLayout layout, LabelLa
     : geometry_(layoutGeometry(layout)), language_(language), output_(target, geometry_.page) {}
 
 std::string LabelWriter::add(const LogRecord& record) {
-  const int place = static_cast<int>(count_ % static_cast<std::size_t>(geometry_.perPage()));
-  if (count_ > 0 && place == 0) output_.nextPage();
+  const auto perPage = static_cast<std::size_t>(geometry_.perPage());
+  // A label that could not be drawn leaves its place, and a page it began, to the next one.
+  if (count_ / perPage + 1 > pages_) {
+    output_.nextPage();
+    ++pages_;
+  }
+  const int place = static_cast<int>(count_ % perPage);
   std::string problem =
       paintPagerLabel(output_, geometry_.labelRect(place), record, language_, geometry_.marginMm);
   if (problem.empty()) ++count_;

@@ -29,6 +29,7 @@ class LabelWriter {
   LabelLanguage language_;
   PageOutput output_;
   std::size_t count_ = 0;
+  std::size_t pages_ = 1;  // begun
 };
 
 }  // namespace pager::labels
