@@ -1,7 +1,5 @@
 // pagerctl log: the records of the programming log, filtered, as a table, CSV or JSON lines.
 
-#include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,7 +8,7 @@
 #include <vector>
 
 #include "cli/CommonOptions.h"
-#include "cli/NumberOption.h"
+#include "cli/LogFilterOptions.h"
 #include "cli/ReservationText.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextColumns.h"
@@ -24,36 +22,9 @@ namespace pager::cli {
 
 namespace {
 
-struct LogOptions {
-  std::optional<std::string> since;
-  std::optional<std::string> until;
-  std::optional<std::string> serialNumber;
-  std::optional<std::uint32_t> address;
-  std::optional<std::string> outcome;  // ok or failed
-  std::optional<std::string> kind;     // read, write or page
-  std::optional<std::string> pool;
+struct LogOptions : LogFilterOptions {
   std::string format = "table";
 };
-
-// Any address a pager can hold, as the settings document numbers them.
-constexpr NumberSpec kAnyAddress{0, 4294967295LL};
-
-LogFilter filterOf(const LogOptions& options) {
-  LogFilter filter;
-  if (options.since) filter.since = logTimeBound(*options.since, false);
-  if (options.until) filter.until = logTimeBound(*options.until, true);
-  filter.serialNumber = options.serialNumber;
-  filter.address = options.address;
-  if (options.outcome) filter.ok = *options.outcome == "ok";
-  if (options.kind) {
-    std::string name = *options.kind;
-    std::ranges::transform(name, name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    filter.kind = transferKindNamed(name);
-  }
-  filter.pool = options.pool;
-  return filter;
-}
 
 LogStatus printJson(ProgrammingLog& log, const LogFilter& filter, std::ostream& out) {
   return log.forEachRecord(filter, [&out](const LogRecord& record) {
@@ -157,27 +128,6 @@ int runLog(const LogOptions& options, const CommonOptions& common) {
   return standardOutputWorks() ? exitSuccess : exitBadInput;
 }
 
-CLI::Validator timeBound() {
-  return CLI::Validator(
-      [](const std::string& text) {
-        return logTimeBound(text, false) ? std::string()
-                                         : "expected YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (UTC)";
-      },
-      "");
-}
-
-// One of `words`; its help shows nothing, as the option's type name lists them.
-CLI::Validator oneOf(std::vector<std::string> words) {
-  return CLI::Validator(
-      [words](const std::string& text) {
-        if (std::ranges::find(words, text) != words.end()) return std::string();
-        std::string expected;
-        for (const std::string& word : words) expected += (expected.empty() ? "" : ", ") + word;
-        return "expected one of " + expected;
-      },
-      "");
-}
-
 }  // namespace
 
 void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs) {
@@ -195,25 +145,7 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
       "too.\n"
       "Exit status: 0 shown, 2 bad input or a log that cannot be read.",
       runLog, common);
-  log->add_option("--since", options->since, "records from this time on (UTC)")
-      ->check(timeBound())
-      ->type_name("DATE");
-  log->add_option("--until", options->until, "records up to this time (UTC), a date to its end")
-      ->check(timeBound())
-      ->type_name("DATE");
-  log->add_option("--serial", options->serialNumber, "records of the pager with this serial number")
-      ->type_name("S");
-  addNumberOption(*log, "--address", options->address, "records of pagers with this address among 1 to 8",
-                  kAnyAddress, "N");
-  log->add_option("--outcome", options->outcome, "ok: \"... OK!!!\" only; failed: every other READ or WRITE")
-      ->check(oneOf({"ok", "failed"}))
-      ->type_name("ok|failed");
-  log->add_option("--kind", options->kind,
-                  "READs only, WRITEs only, or the test pages sent after WRITEs only")
-      ->check(oneOf({"read", "write", "page"}))
-      ->type_name("read|write|page");
-  log->add_option("--pool", options->pool, "records of pagers whose identity came from this pool")
-      ->type_name("NAME");
+  addLogFilterOptions(*log, *options, FilterSet::all);
   log->add_option("--format", options->format,
                   "table (default), csv (RFC 4180, with a header) or json (one "
                   "object per line)")

@@ -16,6 +16,8 @@ void addLogVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& v
 void addPoolVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addReleaseVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addPageVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addLabelVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
+void addReportVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addProbeVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 void addDoctorVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>& verbs);
 

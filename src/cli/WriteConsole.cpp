@@ -172,6 +172,7 @@ void WriteConsole::pagerEnded(const PagerOutcome& outcome) {
   if (outcome.written()) {
     if (testPager_ != nullptr)
       testPager_->page(outcome, options_.json ? std::cerr : std::cout, prefix(outcome.programmer));
+    if (labels_ != nullptr) labels_->pagerWritten(outcome);
     return;
   }
   const RefusalReport report = outcome.refusal ? refusalReport(*outcome.refusal, outcome.turn)

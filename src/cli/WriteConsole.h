@@ -14,6 +14,7 @@
 #include "cli/ConsoleObserver.h"
 #include "cli/GangConsole.h"
 #include "cli/Interruption.h"
+#include "cli/WriteLabels.h"
 #include "cli/WriteSeries.h"
 #include "line/LineObserver.h"
 #include "line/ProductionLine.h"
@@ -46,6 +47,8 @@ class WriteConsole final : public LineObserver {
   void attach(ProductionLine& line) { line_ = &line; }
   // What pages each pager written verified.
   void pageAfterWrite(const TestPager& pager) { testPager_ = &pager; }
+  // write --label: each pager written gets its label.
+  void printLabels(WriteLabels& labels) { labels_ = &labels; }
 
   bool nextRound(const std::vector<PagerTurn>& pagers, bool first) override;
   bool writeDuplicate(const DuplicateQuestion& question) override;
@@ -76,6 +79,7 @@ class WriteConsole final : public LineObserver {
   std::vector<std::string> ports_;
   ProductionLine* line_ = nullptr;
   const TestPager* testPager_ = nullptr;
+  WriteLabels* labels_ = nullptr;
   Stopped stopped_ = Stopped::no;
   int worst_ = 0;  // the exit status of the worst pager so far
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CommonOptions.h"
+#include "cli/LabelOutputOptions.h"
 #include "cli/TestPager.h"
 #include "document/Manifest.h"
 #include "image/ConfigImage.h"
@@ -43,6 +44,8 @@ struct WriteOptions {
   bool dryRun = false;                      // print what each pager would get, touching none
   std::string pool;  // the identity pool each pager takes its address 1 and serial number from; empty: none
   TestPageOptions testPage;  // a test page after each verified WRITE
+  bool label = false;        // --label: each pager's label after its "Write OK!!!", where `labels` says
+  LabelOutputOptions labels;
 };
 
 // What --serial takes: ten decimal digits.

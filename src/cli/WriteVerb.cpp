@@ -16,6 +16,7 @@
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
 #include "cli/WriteConsole.h"
+#include "cli/WriteLabels.h"
 #include "cli/WriteSeries.h"
 #include "document/ManifestText.h"
 #include "files/TextInput.h"
@@ -126,12 +127,19 @@ int runLine(ProgrammingLog* log, WriteConsole& console, const WriteOptions& opti
             std::span<const LineProgrammer> programmers) {
   const TestPager testPager(options.testPage, log);
   if (options.testPage.enabled) console.pageAfterWrite(testPager);
+  WriteLabels labels(options.labels, log);
+  if (options.label) {
+    if (!labels.open()) return exitBadInput;
+    console.printLabels(labels);
+  }
   LineOptions line;
   if (options.backup) line.backupFolder = *options.backup;
   line.allowDuplicate = options.allowDuplicate;
   ProductionLine production(log, console, line);
   console.attach(production);
-  return console.finish(production.run(source, options.count, programmers));
+  const int status = console.finish(production.run(source, options.count, programmers));
+  if (options.label) labels.finish();
+  return status;
 }
 
 // WRITEs the settings of an image file into `count` pagers, waiting for Enter between two. An
@@ -316,6 +324,14 @@ void addWriteVerb(CLI::App& app, const CommonOptions& common, std::vector<Verb>&
                   "texts decoded back from the code page; no pager is touched and no identity reserved "
                   "(a pool shows the free identities it would hand out next)");
   addTestPageOptions(*write, options->testPage);
+  CLI::Option* label = write->add_flag(
+      "--label", options->label,
+      "after each \"Write OK!!!\", the pager's label from its record in the log (see pagerctl label): each "
+      "a print job of its own on --label-printer, or gathered into --label-output for the run; a label "
+      "that cannot be made is reported and changes no pager's outcome");
+  addLabelOutputOptions(*write, options->labels, "label-");
+  for (const char* name : {"--label-output", "--label-printer", "--label-layout", "--label-language"})
+    write->get_option(name)->needs(label);
   write->add_flag("--allow-duplicate", options->allowDuplicate,
                   "write identities that the programming log shows written into another pager, which are "
                   "refused without it");

@@ -1,0 +1,87 @@
+#include "cli/WriteLabels.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/Verb.h"
+
+namespace pager::cli {
+
+WriteLabels::WriteLabels(const LabelOutputOptions& options, ProgrammingLog* log)
+    : options_(options), log_(log) {}
+
+bool WriteLabels::open() {
+  if (log_ == nullptr) {
+    reportFailure("--label makes each label from the WRITE's record, which --no-log keeps out of the log");
+    return false;
+  }
+  target_ = chosenLabelTarget(options_);
+  if (!target_) return false;
+  session_.emplace();
+  if (target_->kind == labels::OutputTarget::Kind::printer) {
+    // Whether the printer exists, before the first pager is touched.
+    const labels::LabelWriter probe(*target_, options_.chosenLayout(), options_.chosenLanguage());
+    if (probe.problem().empty()) return true;
+    reportFailure(probe.problem());
+    return false;
+  }
+  file_ = std::make_unique<labels::LabelWriter>(*target_, options_.chosenLayout(), options_.chosenLanguage());
+  if (file_->problem().empty()) return true;
+  reportFailure(file_->problem());
+  return false;
+}
+
+// The newest "Write OK!!!" of the pager's identity: the record the line has just made.
+std::string WriteLabels::labelOf(const PagerOutcome& outcome) {
+  if (!outcome.logWarning.empty()) return "its record did not reach the log";
+  const Identity identity = outcome.turn.identity();
+  LogFilter filter;
+  filter.kind = TransferKind::write;
+  filter.ok = true;
+  filter.serialNumber = identity.serialNumber;
+  filter.address = identity.address1;
+  filter.newestFirst = true;
+  filter.limit = 1;
+  std::optional<LogRecord> found;
+  const LogStatus read = log_->forEachRecord(filter, [&found](const LogRecord& record) {
+    found = record;
+    return false;
+  });
+  if (!read.ok) return read.message;
+  if (!found) return "its record is not in " + log_->name();
+  if (file_) return file_->add(*found);
+  labels::LabelWriter job(*target_, options_.chosenLayout(), options_.chosenLanguage());
+  if (!job.problem().empty()) return job.problem();
+  if (std::string problem = job.add(*found); !problem.empty()) return problem;
+  return job.finish();
+}
+
+void WriteLabels::pagerWritten(const PagerOutcome& outcome) {
+  const std::string problem = labelOf(outcome);
+  if (problem.empty()) {
+    ++made_;
+    return;
+  }
+  std::cerr << failureLine("no label for pager " + std::to_string(outcome.turn.number) + " (serial number " +
+                           outcome.turn.identity().serialNumber + "): " + problem);
+}
+
+void WriteLabels::finish() {
+  if (file_) {
+    if (made_ == 0) {
+      file_.reset();
+      std::filesystem::remove(target_->name);
+      std::cerr << failureLine("no label made: " + target_->name + " is not written");
+      return;
+    }
+    if (const std::string problem = file_->finish(); !problem.empty()) {
+      std::cerr << failureLine("labels not saved: " + problem);
+      return;
+    }
+  }
+  if (target_ && made_ > 0)
+    std::cerr << failureLine(std::to_string(made_) + (made_ == 1 ? " label" : " labels") + " to " +
+                             target_->name);
+}
+
+}  // namespace pager::cli
