@@ -20,8 +20,8 @@ namespace pager {
 
 namespace {
 
-constexpr int kWidth = 760;
-constexpr int kHeight = 520;
+constexpr int kWidth = 900;
+constexpr int kHeight = 640;
 
 }  // namespace
 
