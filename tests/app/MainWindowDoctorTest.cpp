@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "FixtureSystem.h"
 #include "MainWindowFixture.h"
@@ -20,11 +23,38 @@
 #include "link/doctor/ConnectionDoctor.h"
 #include "link/doctor/DoctorReportText.h"
 #include "link/usb/UsbIdList.h"
+#include "support/ForwardingLibrary.h"
 
 namespace pager::testing {
 namespace {
 
 constexpr const char* kFix = "flatpak override --user --device=all org.example.Pagerprog";
+
+// Holds every device list asked for off the window's thread until the test lets it go; the
+// window's own watch lists the devices as before.
+class GatedLibrary final : public test::ForwardingLibrary {
+ public:
+  using ForwardingLibrary::ForwardingLibrary;
+  void open() {
+    std::call_once(opening_, [this] { gate_.set_value(); });
+  }
+  int windowLists() const { return windowLists_; }
+
+  DeviceStatus deviceCount(std::uint32_t& count) override {
+    if (std::this_thread::get_id() == window_)
+      ++windowLists_;
+    else
+      opened_.wait();
+    return ForwardingLibrary::deviceCount(count);
+  }
+
+ private:
+  const std::thread::id window_ = std::this_thread::get_id();
+  std::atomic<int> windowLists_{0};
+  std::once_flag opening_;
+  std::promise<void> gate_;
+  std::shared_future<void> opened_ = gate_.get_future().share();
+};
 
 class MainWindowDoctor : public MainWindowTest {
  protected:
@@ -32,7 +62,7 @@ class MainWindowDoctor : public MainWindowTest {
   void startUnplugged(std::uint8_t language = 2) {
     writeDefaultImage(language);
     station_.unplug("1-1");
-    start(station_, recordedPauses_);
+    start(gated_, recordedPauses_);
   }
 
   // A flatpak sandbox that shows no USB device, and no udev rule: problems, each with its fix.
@@ -45,9 +75,10 @@ class MainWindowDoctor : public MainWindowTest {
 
   // The doctor's box from the window's menu, its findings awaited; `look` sees it before it closes.
   void openDoctor(const std::function<void(ConnectionDoctorBox&)>& look) {
-    ModalWatcher watcher([&look](QWidget* modal) {
+    ModalWatcher watcher([this, &look](QWidget* modal) {
       auto* box = dynamic_cast<ConnectionDoctorBox*>(modal);
       ASSERT_NE(box, nullptr);
+      gated_.open();
       box->waitForFindings();
       look(*box);
       closeModal(box);
@@ -57,6 +88,7 @@ class MainWindowDoctor : public MainWindowTest {
   }
 
   SimulatedLibrary station_{SimulatedLibrary::programmers(1)};
+  GatedLibrary gated_{station_};
   const SystemUser alice_{1000, 1000, {1000}, "alice"};
 };
 
@@ -70,6 +102,26 @@ TEST_F(MainWindowDoctor, IsInTheMenuOnlyWhileNoProgrammerIsOpen) {
   station_.plugIn("1-1");
   ASSERT_TRUE(waitUntil([&] { return button(kReadButton)->isEnabled(); }));
   EXPECT_FALSE(doctor->isVisible());
+}
+
+TEST_F(MainWindowDoctor, ExaminesWhileTheWindowGoesOn) {
+  const DoctorSystemStandIn standIn({sandboxed(), alice_});
+  startUnplugged();
+  ModalWatcher watcher([&](QWidget* modal) {
+    auto* box = dynamic_cast<ConnectionDoctorBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    // The examination waits for the device list; the box is shown and the window's timer ticks.
+    EXPECT_EQ(box->findings(), windowText("doctorExamining", false));
+    EXPECT_TRUE(box->lastLine().isEmpty());
+    const int before = gated_.windowLists();
+    EXPECT_TRUE(waitUntil([&] { return gated_.windowLists() > before + 2; }));
+    gated_.open();
+    box->waitForFindings();
+    EXPECT_TRUE(box->lastLine().startsWith(QStringLiteral("no programmer opens")));
+    closeModal(box);
+  });
+  menuItem("connectionDoctor")->trigger();
+  EXPECT_EQ(watcher.count(), 1U);
 }
 
 TEST_F(MainWindowDoctor, ShowsTheFindingsOfTheSystemAsPagerctlDoctorPrintsThem) {
