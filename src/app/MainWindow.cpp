@@ -17,6 +17,7 @@
 #include "app/AboutBox.h"
 #include "app/BoxButtons.h"
 #include "app/Captions.h"
+#include "app/ConnectionDoctorBox.h"
 #include "app/DuplicateQuestion.h"
 #include "app/FileMessages.h"
 #include "app/FunctionKeys.h"
@@ -214,6 +215,9 @@ void MainWindow::buildWindowMenu() {
   auto* orderManifest = new QAction(windowText("orderManifest", chineseCaptions_), this);
   orderManifest->setObjectName(QStringLiteral("orderManifest"));
   connect(orderManifest, &QAction::triggered, this, &MainWindow::chooseOrderManifest);
+  doctorAction_ = new QAction(windowText("doctorItem", chineseCaptions_), this);
+  doctorAction_->setObjectName(QStringLiteral("connectionDoctor"));
+  connect(doctorAction_, &QAction::triggered, this, &MainWindow::showConnectionDoctor);
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
   // Shown once a second programmer is found: with one the window is as it always was.
@@ -224,7 +228,7 @@ void MainWindow::buildWindowMenu() {
   cardsAction_->setVisible(false);
   connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
   addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, cardsAction_,
-              beforeAbout});
+              doctorAction_, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -500,6 +504,11 @@ void MainWindow::showAbout() {
 void MainWindow::showProgrammingLog() {
   ProgrammingLogDialog dialog(log_.location, workDirectory_, chineseCaptions_, this);
   dialog.exec();
+}
+
+void MainWindow::showConnectionDoctor() {
+  ConnectionDoctorBox doctor(library_, chineseCaptions_, this);
+  doctor.exec();
 }
 
 void MainWindow::chooseIdentityPool() {

@@ -87,6 +87,8 @@ class MainWindow : public QDialog {
   void showMessage(const QString& text, MessageIcon icon);
   void showAbout();
   void showProgrammingLog();
+  // "Why is no programmer found?": the connection doctor's findings, while no programmer is open.
+  void showConnectionDoctor();
   // The choice of the identity pool WRITE takes its identities from, for this run only: a pool
   // left chosen by an earlier order would hand its identities to the next one. Leaving the pools
   // gives the pages back the address 1 and serial number they had before the first was chosen: the
@@ -235,8 +237,9 @@ class MainWindow : public QDialog {
   std::unique_ptr<StationRound> round_;  // the last round's, kept until the next one
   std::vector<std::string> roundPorts_;  // the programmers of the round, in its order
   StationPanel* panel_ = nullptr;
-  QAction* cardsAction_ = nullptr;  // "Programmer cards", in the window menu
-  int pagesHeight_ = 0;             // of the window without the cards
+  QAction* cardsAction_ = nullptr;   // "Programmer cards", in the window menu
+  QAction* doctorAction_ = nullptr;  // "Why is no programmer found?", shown while READ and WRITE are grey
+  int pagesHeight_ = 0;              // of the window without the cards
   QPointer<QWidget> focusBeforeRound_;
   ControlTable controls_;
   PageTabs* tabControl_ = nullptr;

@@ -28,6 +28,7 @@ namespace pager {
 void MainWindow::watchProgrammers() {
   if (watch_->look()) showStation();
   if (!watch_->ports().empty()) transfers_->openProgrammer();
+  doctorAction_->setVisible(!mainButton(*this, kReadButton)->isEnabled());
 }
 
 void MainWindow::showStation() {

@@ -1,5 +1,7 @@
 #include "app/Screenshots.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include "app/AboutBox.h"
 #include "app/BoxButtons.h"
 #include "app/Captions.h"
+#include "app/ConnectionDoctorBox.h"
+#include "app/DoctorSystem.h"
 #include "app/DuplicateQuestion.h"
 #include "app/HolderWords.h"
 #include "app/IdentityPoolDialog.h"
@@ -28,6 +32,8 @@
 #include "image/KeySetBlock.h"
 #include "image/LocalTime.h"
 #include "link/Pauses.h"
+#include "link/ProgrammerLink.h"
+#include "link/doctor/RootedSystem.h"
 #include "link/sim/SimulatedLibrary.h"
 #include "log/SqliteLog.h"
 #include "pages/TemplatePage.h"
@@ -262,6 +268,66 @@ bool saveStation(const QDir& folder, const char* language, const std::filesystem
   return ok && choice.saved();
 }
 
+constexpr const char* kDoctorNode = "/dev/bus/usb/001/002";
+
+// The fixtures' device node belongs to root and group plugdev, whoever renders the pictures.
+class PictureSystem final : public RootedSystem {
+ public:
+  using RootedSystem::RootedSystem;
+  std::optional<NodeStatus> nodeStatus(std::string_view path) const override {
+    if (path != kDoctorNode) return RootedSystem::nodeStatus(path);
+    return NodeStatus{0, kPlugdev, 0660, {}};
+  }
+  static constexpr std::uint32_t kPlugdev = 46;
+};
+
+// A system below `root` on which the programmer sits on the bus but does not open for alice, who
+// is not in group plugdev: no udev rule, a kernel driver bound, minicom holding the node and
+// ModemManager running.
+std::shared_ptr<const SystemView> blockedSystem(const std::filesystem::path& root) {
+  const auto write = [&root](const std::string& path, const std::string& text) {
+    std::filesystem::create_directories((root / path.substr(1)).parent_path());
+    std::ofstream(root / path.substr(1)) << text;
+  };
+  const auto link = [&root](const std::string& path, const std::string& target) {
+    std::filesystem::create_directories((root / path.substr(1)).parent_path());
+    std::filesystem::create_symlink(target, root / path.substr(1));
+  };
+  write("/etc/passwd", "root:x:0:0:root:/root:/bin/sh\nalice:x:1000:1000::/home/alice:/bin/sh\n");
+  write("/etc/group", "root:x:0:\nplugdev:x:46:\nalice:x:1000:\n");
+  const std::string device = "/sys/bus/usb/devices/1-1";
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"idVendor", "10c4"},
+                                    {"idProduct", "ea61"},
+                                    {"serial", std::string(kProgrammerSerial)},
+                                    {"busnum", "1"},
+                                    {"devnum", "2"},
+                                    {"dev", "189:1"}})
+    write(device + "/" + name, value + "\n");
+  link(device + ":1.0/driver", "../../../../../bus/usb/drivers/usbserial_generic");
+  std::filesystem::create_directories(root / "sys/bus/usb/devices/1-1:1.0/ttyUSB0");
+  write("/dev/bus/usb/001/002", "");
+  std::filesystem::permissions(root / "dev/bus/usb/001/002",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  write("/run/udev/data/c189:1", "I:123\n");
+  write("/proc/1/comm", "systemd\n");
+  write("/proc/1/cgroup", "0::/init.scope\n");
+  write("/proc/800/comm", "ModemManager\n");
+  write("/proc/4242/comm", "minicom\n");
+  link("/proc/4242/fd/3", kDoctorNode);
+  return std::make_shared<PictureSystem>(root, [](std::string_view) { return std::nullopt; });
+}
+
+// The connection doctor's findings on that system, the device library finding no programmer.
+bool saveDoctor(MainWindow& window, const QDir& folder, const char* language,
+                const std::filesystem::path& start) {
+  const DoctorSystemStandIn standIn({blockedSystem(start / "doctor-system"), {1000, 1000, {1000}, "alice"}});
+  SimulatedLibrary none{std::vector<SimulatedDevice>{}};
+  ConnectionDoctorBox doctor(none, window.chineseCaptions(), &window);
+  doctor.show();
+  doctor.waitForFindings();
+  return save(doctor, folder, QStringLiteral("%1-doctor.png").arg(language));
+}
+
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
@@ -290,6 +356,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     ok &= save(pool, folder, QStringLiteral("%1-identity-pool.png").arg(language.name));
     ok &= saveLogQuestions(window, folder, language.name);
     ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
+    ok &= saveDoctor(window, folder, language.name, start.path().toStdString());
   }
   return ok && saveStation(folder, language.name, start.path().toStdString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of the window for the documentation: every tab, the About box, the programming log and
-// its questions, and the identity pools, in English and in Chinese.
+// its questions, the identity pools and the connection doctor's findings, in English and in
+// Chinese.
 
 #include <QString>
 

@@ -7,6 +7,7 @@
 #include "cli/Verbs.h"
 #include "link/ProgrammerLink.h"
 #include "link/doctor/ConnectionDoctor.h"
+#include "link/doctor/DoctorReportText.h"
 #include "link/doctor/RootedSystem.h"
 #include "link/usb/UsbDeviceLibrary.h"
 
@@ -15,40 +16,6 @@ namespace pager::cli {
 namespace {
 
 struct DoctorOptions {};
-
-constexpr const char* kIndent = "     ";
-
-const char* verdictText(Finding::Verdict verdict) {
-  switch (verdict) {
-    case Finding::Verdict::ok:
-      return "[ok]";
-    case Finding::Verdict::note:
-      return "[note]";
-    default:
-      return "[problem]";
-  }
-}
-
-void printFinding(const Finding& finding) {
-  std::cout << verdictText(finding.verdict) << ' ' << finding.subject << '\n';
-  for (const std::string& detail : finding.details) std::cout << kIndent << detail << '\n';
-  for (const std::string& fix : finding.fixes) std::cout << kIndent << "fix: " << fix << '\n';
-  std::cout << '\n';
-}
-
-std::string lastLine(const DoctorReport& report) {
-  if (!report.openedPorts.empty()) {
-    std::string ports;
-    for (const std::string& port : report.openedPorts) ports += (ports.empty() ? "" : ", ") + port;
-    return (report.openedPorts.size() == 1 ? "the programmer opens, in port "
-                                           : "the programmers open, in ports ") +
-           ports;
-  }
-  std::size_t problems = 0;
-  for (const Finding& finding : report.findings) problems += finding.verdict == Finding::Verdict::problem;
-  return "no programmer opens: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
-         " above, each with its fix";
-}
 
 // Every check's finding in order, then whether a programmer opens: 0 when one does, 3 when none.
 int runDoctor(const DoctorOptions&, const CommonOptions& common) {
@@ -61,8 +28,7 @@ int runDoctor(const DoctorOptions&, const CommonOptions& common) {
   const DoctorSubject subject{system, currentUser(), usbIdsFromEnvironment(), std::string(kProgrammerSerial)};
   const std::unique_ptr<DeviceLibrary> library = makeUsbLibrary();
   const DoctorReport report = examineConnection(subject, *library);
-  for (const Finding& finding : report.findings) printFinding(finding);
-  std::cout << lastLine(report) << std::endl;
+  std::cout << doctorFindingsText(report) << doctorLastLine(report) << std::endl;
   return report.openedPorts.empty() ? exitLinkFailure : exitSuccess;
 }
 
