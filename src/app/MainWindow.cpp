@@ -35,6 +35,7 @@
 #include "app/StationRound.h"
 #include "app/StationTexts.h"
 #include "app/TransferController.h"
+#include "app/WindowPager.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
@@ -214,6 +215,8 @@ void MainWindow::buildWindowMenu() {
   auto* orderManifest = new QAction(windowText("orderManifest", chineseCaptions_), this);
   orderManifest->setObjectName(QStringLiteral("orderManifest"));
   connect(orderManifest, &QAction::triggered, this, &MainWindow::chooseOrderManifest);
+  pager_ = std::make_unique<WindowPager>(this, log_, localTime_, chineseCaptions_);
+  connect(pager_->dialogAction(), &QAction::triggered, this, [this] { pager_->showDialog(settingsShown()); });
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
   // Shown once a second programmer is found: with one the window is as it always was.
@@ -223,8 +226,8 @@ void MainWindow::buildWindowMenu() {
   cardsAction_->setChecked(true);
   cardsAction_->setVisible(false);
   connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
-  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, cardsAction_,
-              beforeAbout});
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest,
+              pager_->dialogAction(), pager_->afterWriteAction(), cardsAction_, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -368,6 +371,7 @@ void MainWindow::startTransfers() {
       .pagerEnded =
           [this](const PagerOutcome& outcome) {
             station_.pagerEnded(outcome, rowReason(outcome, chineseCaptions_).toStdString());
+            pager_->pagerEnded(outcome);
           },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
@@ -390,6 +394,7 @@ void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
     source_.clear();
     keepIdentityBeforePool();
   }
+  pager_->afterWrite();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
@@ -679,6 +684,7 @@ void MainWindow::onTimer() {
   }
   // The programmers belong to a transfer or a round while it runs.
   if (!transferBusy()) watchProgrammers();
+  pager_->setBusy(transferBusy());
   if (userInput_ && !transferBusy()) {
     userInput_ = false;
     showUnsavedEdits();
