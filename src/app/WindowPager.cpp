@@ -23,6 +23,8 @@ namespace pager {
 
 namespace {
 
+constexpr int kNoteAfterMs = 1500;
+
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -116,19 +118,18 @@ QString WindowPager::pageWritten(const PagerOutcome& outcome, const PageOutputOp
 }
 
 PageSent WindowPager::send(const TestPage& page, const PageOutputOptions& output, const std::string& file) {
+  // A terminal's answers, the sound server and a receiver take seconds: the window keeps drawing
+  // meanwhile, shows a note once it takes long, and leaves the technician's input until it is over.
   QProgressDialog note(text("testPageSending"), QString(), 0, 0, window_);
   note.setWindowTitle(window_->windowTitle());
-  note.setWindowModality(Qt::WindowModal);
-  note.setMinimumDuration(0);
-  note.show();
+  note.setMinimumDuration(kNoteAfterMs);
   QEventLoop loop;
   PageSent sent;
-  // A terminal's answers, the sound server and a receiver take seconds: the window keeps drawing.
   std::thread sender([&] {
     sent = sendTestPage(output, page, wavFileWriter(file));
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  loop.exec();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
   sender.join();
   return sent;
 }

@@ -41,8 +41,8 @@ class WindowPager {
   // fails is one warning box.
   void afterWrite();
 
-  // Sends `page` away from the window's thread, the event loop running meanwhile under a modal
-  // note that it is being sent; the WAV output to `file`.
+  // Sends `page` away from the window's thread, the event loop running meanwhile; the WAV output
+  // to `file`.
   PageSent send(const TestPage& page, const PageOutputOptions& output, const std::string& file);
   // What a page sent or not says in the window's language.
   QString sentText(const PageSent& sent) const;
