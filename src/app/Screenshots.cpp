@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -262,6 +264,33 @@ bool saveStation(const QDir& folder, const char* language, const std::filesystem
   return ok && choice.saved();
 }
 
+// The window menu open over the window, and the "Test page…" dialog it opens.
+bool saveTestPage(MainWindow& window, const QDir& folder, const char* language) {
+  applyIdentity(window.settings(), {1234567, "0000000101"});
+  window.refreshAllPages();
+  window.tabControl()->tabBar()->setCurrentIndex(0);
+  QMenu menu(&window);
+  menu.addActions(window.actions());
+  QAction* testPage = nullptr;
+  for (QAction* item : window.actions())
+    if (item->objectName() == QLatin1String("testPage")) testPage = item;
+  if (testPage == nullptr) return false;
+  menu.setActiveAction(testPage);
+  const QPoint at(window.width() / 3, window.height() / 5);
+  menu.popup(window.mapToGlobal(at));
+  QApplication::processEvents();
+  QPixmap picture = window.grab();
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(at, menu.grab());
+  }
+  menu.hide();
+  bool ok = picture.save(folder.filePath(QStringLiteral("%1-test-page-menu.png").arg(language)));
+  const DialogPicture<QDialog> dialog(folder, QStringLiteral("%1-test-page.png").arg(language), false);
+  testPage->trigger();
+  return ok && dialog.saved();
+}
+
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
@@ -290,6 +319,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     ok &= save(pool, folder, QStringLiteral("%1-identity-pool.png").arg(language.name));
     ok &= saveLogQuestions(window, folder, language.name);
     ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
+    ok &= saveTestPage(window, folder, language.name);
   }
   return ok && saveStation(folder, language.name, start.path().toStdString());
 }

@@ -13,6 +13,8 @@ namespace pager {
 
 namespace {
 
+constexpr int kMinimumWidth = 600;
+
 QString pagesText(const TestPagesResult& pages) {
   if (!pages.ok) return QString::fromStdString(pages.message);
   QStringList lines;
@@ -35,6 +37,7 @@ TestPageDialog::TestPageDialog(WindowPager& pager, const PagerSettings& settings
       form_(new PageOutputForm(pager.output().value_or(PageOutputOptions{}), chinese, this)),
       result_(new QLabel(this)) {
   setWindowTitle(windowText("testPageTitle", chinese));
+  setMinimumWidth(kMinimumWidth);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(windowText("testPagePages", chinese), this));
   auto* shown = new QLabel(pagesText(pages), this);
