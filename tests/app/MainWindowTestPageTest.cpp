@@ -172,8 +172,8 @@ TEST_F(MainWindowTestPage, APageThatFailsIsOneWarningAfterWriteOk) {
   const std::vector<SeenModal> seen = writePaged(answeringWav(path(QStringLiteral("pages")), result), 3);
   EXPECT_EQ(seen[0].text.toStdString(), kWriteOkMessage);
   EXPECT_EQ(seen[2].icon, QMessageBox::Warning);
-  EXPECT_TRUE(seen[2].text.startsWith(
-      QStringLiteral("The pager was written, but its test page was not sent:\nAddress 1 2000: Cannot write")))
+  EXPECT_TRUE(seen[2].text.startsWith(QStringLiteral(
+      "The pager was written, but its test page was not sent or not heard:\nAddress 1 2000: Cannot write")))
       << seen[2].text.toStdString();
   EXPECT_EQ(library_.flash().toImage(), window_->image());
   EXPECT_TRUE(pageRecords().empty());
