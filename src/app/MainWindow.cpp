@@ -36,6 +36,7 @@
 #include "app/StationRound.h"
 #include "app/StationTexts.h"
 #include "app/TransferController.h"
+#include "app/WindowPager.h"
 #include "files/ImageFile.h"
 #include "image/ImageCodec.h"
 #include "image/SettingsCheck.h"
@@ -218,6 +219,8 @@ void MainWindow::buildWindowMenu() {
   doctorAction_ = new QAction(windowText("doctorItem", chineseCaptions_), this);
   doctorAction_->setObjectName(QStringLiteral("connectionDoctor"));
   connect(doctorAction_, &QAction::triggered, this, &MainWindow::showConnectionDoctor);
+  pager_ = std::make_unique<WindowPager>(this, log_, localTime_, chineseCaptions_);
+  connect(pager_->dialogAction(), &QAction::triggered, this, [this] { pager_->showDialog(settingsShown()); });
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
   // Shown once a second programmer is found: with one the window is as it always was.
@@ -227,8 +230,8 @@ void MainWindow::buildWindowMenu() {
   cardsAction_->setChecked(true);
   cardsAction_->setVisible(false);
   connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
-  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, cardsAction_,
-              doctorAction_, beforeAbout});
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest,
+              pager_->dialogAction(), pager_->afterWriteAction(), cardsAction_, doctorAction_, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -372,6 +375,7 @@ void MainWindow::startTransfers() {
       .pagerEnded =
           [this](const PagerOutcome& outcome) {
             station_.pagerEnded(outcome, rowReason(outcome, chineseCaptions_).toStdString());
+            pager_->pagerEnded(outcome);
           },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
@@ -394,6 +398,7 @@ void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
     source_.clear();
     keepIdentityBeforePool();
   }
+  pager_->afterWrite();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
@@ -688,6 +693,7 @@ void MainWindow::onTimer() {
   }
   // The programmers belong to a transfer or a round while it runs.
   if (!transferBusy()) watchProgrammers();
+  pager_->setBusy(transferBusy());
   if (userInput_ && !transferBusy()) {
     userInput_ = false;
     showUnsavedEdits();

@@ -40,6 +40,7 @@ class LocalTimeSource;
 class Pauses;
 class TemplatePage;
 class TransferController;
+class WindowPager;
 enum class MessageIcon;
 enum class TransferKind;
 enum class TransferResult;
@@ -234,6 +235,7 @@ class MainWindow : public QDialog {
   DeviceLibrary& library_;
   std::unique_ptr<TransferController> transfers_;
   std::unique_ptr<ProgrammerWatch> watch_;
+  std::unique_ptr<WindowPager> pager_;  // the test pages
   std::unique_ptr<StationRound> round_;  // the last round's, kept until the next one
   std::vector<std::string> roundPorts_;  // the programmers of the round, in its order
   StationPanel* panel_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/StationTexts.h"
 #include "app/TransferController.h"
 #include "app/TransferLog.h"
+#include "app/WindowPager.h"
 #include "line/PagerSource.h"
 #include "line/RunCheck.h"
 #include "link/WritePager.h"
@@ -165,6 +166,7 @@ void MainWindow::roundPagerEnded(const PagerOutcome& outcome) {
   if (outcome.written()) card->progress()->setValue(card->progress()->maximum());
   card->setIdentity(turnIdentityText(outcome.turn, chineseCaptions_));
   card->setOutcome(pagerOutcomeText(outcome, chineseCaptions_));
+  pager_->pagerEnded(outcome);
 }
 
 void MainWindow::roundEnded(const std::vector<PagerOutcome>& round,
@@ -192,6 +194,7 @@ void MainWindow::roundEnded(const std::vector<PagerOutcome>& round,
   std::vector<std::string> warnings = logWarnings;
   std::erase(warnings, std::string());
   if (!warnings.empty()) showLogWarning("logWarning", warnings);
+  pager_->afterWrite();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -328,6 +330,33 @@ bool saveDoctor(MainWindow& window, const QDir& folder, const char* language,
   return save(doctor, folder, QStringLiteral("%1-doctor.png").arg(language));
 }
 
+// The window menu open over the window, and the "Test page…" dialog it opens.
+bool saveTestPage(MainWindow& window, const QDir& folder, const char* language) {
+  applyIdentity(window.settings(), {1234567, "0000000101"});
+  window.refreshAllPages();
+  window.tabControl()->tabBar()->setCurrentIndex(0);
+  QMenu menu(&window);
+  menu.addActions(window.actions());
+  QAction* testPage = nullptr;
+  for (QAction* item : window.actions())
+    if (item->objectName() == QLatin1String("testPage")) testPage = item;
+  if (testPage == nullptr) return false;
+  menu.setActiveAction(testPage);
+  const QPoint at(window.width() / 3, window.height() / 5);
+  menu.popup(window.mapToGlobal(at));
+  QApplication::processEvents();
+  QPixmap picture = window.grab();
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(at, menu.grab());
+  }
+  menu.hide();
+  bool ok = picture.save(folder.filePath(QStringLiteral("%1-test-page-menu.png").arg(language)));
+  const DialogPicture<QDialog> dialog(folder, QStringLiteral("%1-test-page.png").arg(language), false);
+  testPage->trigger();
+  return ok && dialog.saved();
+}
+
 bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& language) {
   const SystemLocalTime localTime;
   SleepingPauses pauses;
@@ -357,6 +386,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     ok &= saveLogQuestions(window, folder, language.name);
     ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
     ok &= saveDoctor(window, folder, language.name, start.path().toStdString());
+    ok &= saveTestPage(window, folder, language.name);
   }
   return ok && saveStation(folder, language.name, start.path().toStdString());
 }

@@ -3,15 +3,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 
 #include "cli/NumberOption.h"
 #include "cli/VerbFiles.h"
-#include "paging/AudioPlayer.h"
-#include "paging/PocsagTransmission.h"
-#include "paging/ReceiveCheck.h"
-#include "paging/TapPassword.h"
-#include "paging/TapSession.h"
+#include "paging/SerialPort.h"
 #include "paging/WavFile.h"
 
 namespace pager::cli {
@@ -22,66 +17,16 @@ constexpr NumberSpec kSampleRateRange{kMinSampleRate, kMaxSampleRate};
 constexpr NumberSpec kTapTimeoutRange{1, 600};
 constexpr NumberSpec kListenRange{1, 3600};
 
-std::string secondsOf(std::size_t samples, int sampleRate) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(samples) / sampleRate);
-  return text;
-}
-
 // The WAV file on standard output, which must not be a terminal.
-FileResult writeWavToStandardOutput(const std::vector<std::int16_t>& samples, int sampleRate) {
+PageSent writeWavToStandardOutput(const std::vector<std::int16_t>& samples, int sampleRate) {
   if (::isatty(STDOUT_FILENO) != 0)
-    return fileFailure("write", "standard output", "a terminal; a WAV file is binary, so redirect it");
+    return {
+        false,
+        fileFailure("write", "standard output", "a terminal; a WAV file is binary, so redirect it").message};
   FileSave save = prepareOutput("-");
-  return save.commit(wavBytes(samples, sampleRate));
-}
-
-PageSent sendWav(const std::vector<std::int16_t>& samples, int sampleRate, const std::string& path) {
-  const FileResult written = isStandardStream(path) ? writeWavToStandardOutput(samples, sampleRate)
-                                                    : writeWav(path, samples, sampleRate);
+  const FileResult written = save.commit(wavBytes(samples, sampleRate));
   if (!written.ok) return {false, written.message};
-  const std::string name = isStandardStream(path) ? "standard output" : path;
-  return {true, name + ": " + secondsOf(samples.size(), sampleRate) + " s of audio at " +
-                    std::to_string(sampleRate) + " Hz"};
-}
-
-PageSent sendPlayed(const std::vector<std::int16_t>& samples, int sampleRate) {
-  const PlayResult played = playAudio(samples, sampleRate);
-  if (!played.ok) return {false, played.message, true};
-  return {true, "default audio output: " + secondsOf(samples.size(), sampleRate) + " s of audio at " +
-                    std::to_string(sampleRate) + " Hz"};
-}
-
-// The page's texts to the terminal, each to its address as the pager ID; the terminal's own
-// record of the pager decides the tone and the rate it sends it with.
-PageSent sendTap(const PageOutputOptions& options, const TestPage& page) {
-  const TapPasswordResult password = tapPassword(options.tapPasswordFile);
-  if (!password.ok) return {false, password.message};
-  TapSettings settings;
-  settings.port = *options.tap;
-  settings.serial = {options.tapBaud,
-                     options.tapEightBits ? SerialFraming::eightNoneOne : SerialFraming::sevenEvenOne};
-  settings.password = password.password;
-  settings.timeouts.response = std::chrono::seconds(options.tapTimeout);
-  std::vector<TapPage> pages;
-  for (const PocsagPage& each : page.pages) pages.push_back({std::to_string(each.address), each.text});
-  const TapResult result = sendTapPages(settings, pages);
-  if (!result.ok) return {false, result.message, true};
-  return {true, "TAP terminal on " + settings.port + ": " + std::to_string(pages.size()) +
-                    (pages.size() == 1 ? " page" : " pages") + " accepted"};
-}
-
-PageSent sendTo(PageOutputKind kind, const PageOutputOptions& options, const TestPage& page,
-                const std::vector<std::int16_t>& samples, const std::string& wavPath) {
-  switch (kind) {
-    case PageOutputKind::wav:
-      return sendWav(samples, options.sampleRate, wavPath);
-    case PageOutputKind::play:
-      return sendPlayed(samples, options.sampleRate);
-    case PageOutputKind::tap:
-      return sendTap(options, page);
-  }
-  return {false, "no output chosen"};
+  return {true, audioSentText("standard output", samples.size(), sampleRate)};
 }
 
 // --play, --tap and its options, and the receive check's, beside -o.
@@ -160,41 +105,10 @@ void addPageOutputOptions(CLI::App& command, PageOutputOptions& options, const s
   addSendOptions(command, options);
 }
 
-std::optional<PageOutputKind> chosenPageOutput(const PageOutputOptions& options) {
-  if (options.wav) return PageOutputKind::wav;
-  if (options.play) return PageOutputKind::play;
-  if (options.tap) return PageOutputKind::tap;
-  return std::nullopt;
-}
-
 PageSent sendTestPage(const PageOutputOptions& options, const TestPage& page, const std::string& wavPath) {
-  const TransmissionResult sent = encodeTransmission(page.pages);
-  if (!sent.ok) return {false, sent.message};
-  const AudioFormat format{page.bitRate, options.sampleRate, options.level, page.polarity};
-  if (const std::string problem = audioFormatProblem(format); !problem.empty()) return {false, problem};
-  const std::vector<std::int16_t> samples = pageAudio(sent.transmission.bits(), format);
-  // The receiver listens from before the page goes out.
-  std::unique_ptr<ReceiveCheck> check;
-  if (options.receive) {
-    ReceiveSettings receive{*options.receive, options.receiveSampleRate,
-                            std::chrono::seconds(options.listenSeconds)};
-    std::string error;
-    check = ReceiveCheck::start(receive, page.frequency, error);
-    if (!check) return {false, "nothing sent: " + error};
-  }
-  PageSent result = sendTo(*chosenPageOutput(options), options, page, samples, wavPath);
-  if (!result.ok || !check) return result;
-  const ReceiveReport report = check->await(page.pages);
-  result.heard = report.allHeard;
-  result.receiveLines = report.lines;
-  return result;
-}
-
-std::string pageLine(const PocsagPage& page) {
-  std::string line = "address " + std::to_string(page.address) + " tone " + functionLetter(page.function) +
-                     ", " + pageKindName(page.kind);
-  if (page.kind != PageKind::toneOnly) line += ": \"" + page.text + "\"";
-  return line;
+  return pager::sendTestPage(
+      options, page,
+      isStandardStream(wavPath) ? WavWriter(writeWavToStandardOutput) : wavFileWriter(wavPath));
 }
 
 }  // namespace pager::cli

@@ -55,7 +55,7 @@ std::optional<TestPage> imagePage(const PageOptions& options) {
     reportFailure(inputName(options.imagePath) + ": " + pages.message);
     return std::nullopt;
   }
-  return TestPage{pages.pages, pages.bitRate, pages.polarity, pages.frequency};
+  return testPageOf(pages);
 }
 
 // Sends the test page to the output chosen and says on stdout which pages it holds, one line

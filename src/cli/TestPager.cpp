@@ -11,31 +11,6 @@
 
 namespace pager::cli {
 
-namespace {
-
-// "address 1234567 (A, D), 8 (B) at 1200 bit/s, normal polarity".
-std::string pagedAddresses(const TestPage& page) {
-  std::vector<std::pair<std::uint32_t, std::string>> addresses;
-  for (const PocsagPage& each : page.pages) {
-    if (addresses.empty() || addresses.back().first != each.address) addresses.push_back({each.address, ""});
-    std::string& tones = addresses.back().second;
-    tones += (tones.empty() ? "" : ", ") + std::string(1, functionLetter(each.function));
-  }
-  std::string text = addresses.size() == 1 ? "address " : "addresses ";
-  for (std::size_t at = 0; at < addresses.size(); ++at)
-    text += (at == 0 ? "" : ", ") + std::to_string(addresses[at].first) + " (" + addresses[at].second + ")";
-  return text + " at " + std::to_string(page.bitRate) + " bit/s, " +
-         (page.polarity == Polarity::inverted ? "inverted" : "normal") + " polarity";
-}
-
-}  // namespace
-
-std::string TestPager::pageDestination(const std::string& file) const {
-  if (options_.output.tap) return "TAP terminal on " + *options_.output.tap;
-  if (options_.output.play) return "the default audio output";
-  return file;
-}
-
 void addTestPageOptions(CLI::App& write, TestPageOptions& options) {
   CLI::Option* testPage = write.add_flag(
       "--test-page", options.enabled,
@@ -50,12 +25,6 @@ void addTestPageOptions(CLI::App& write, TestPageOptions& options) {
                        "DIR");
   for (const char* name : {"-o", "--play", "--tap", "--sample-rate", "--level"})
     write.get_option(name)->needs(testPage);
-}
-
-std::string testPageFile(const std::string& folder, const PagerSettings& settings) {
-  const std::string& serial = settings.function.serialNumber;
-  const std::string name = serial.empty() ? "address-" + std::to_string(settings.address.address[0]) : serial;
-  return (std::filesystem::path(folder) / (name + ".wav")).string();
 }
 
 int TestPager::check(const PagerSettings& settings) const {
@@ -74,7 +43,7 @@ int TestPager::check(const PagerSettings& settings) const {
 void TestPager::page(const PagerOutcome& outcome, std::ostream& report, const std::string& prefix) const {
   const PagerSettings& settings = outcome.turn.settings;
   const TestPagesResult pages = testPagesOf(settings, options_.text, SystemLocalTime().now());
-  const TestPage page{pages.pages, pages.bitRate, pages.polarity, pages.frequency};
+  const TestPage page = testPageOf(pages);
   const std::string file = options_.output.wav ? testPageFile(*options_.output.wav, settings) : std::string{};
   const PageSent sent = pages.ok ? sendTestPage(options_.output, page, file) : PageSent{false, pages.message};
   if (!sent.ok) {
@@ -85,9 +54,8 @@ void TestPager::page(const PagerOutcome& outcome, std::ostream& report, const st
   report << prefix << "test page sent: " << sent.message << '\n';
   for (const std::string& line : sent.receiveLines) report << prefix << "test page " << line << '\n';
   if (log_ == nullptr) return;
-  warnAboutLog(
-      {log_->record(pageRecord("test page sent to " + pagedAddresses(page) + ": " + pageDestination(file),
-                               outcome.port, settings, outcome.turn.source))});
+  warnAboutLog({log_->record(pageRecord(testPageRecordText(options_.output, page, file), outcome.port,
+                                        settings, outcome.turn.source))});
 }
 
 }  // namespace pager::cli

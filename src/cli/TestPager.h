@@ -30,9 +30,6 @@ struct TestPageOptions {
 // Adds --test-page, --test-page-text and the options of pagerctl page's outputs to `write`.
 void addTestPageOptions(CLI::App& write, TestPageOptions& options);
 
-// The file of the page of a pager with `settings` in `folder`.
-std::string testPageFile(const std::string& folder, const PagerSettings& settings);
-
 class TestPager {
  public:
   // Records into `log`; nothing for none.
@@ -47,9 +44,6 @@ class TestPager {
   void page(const PagerOutcome& outcome, std::ostream& report, const std::string& prefix) const;
 
  private:
-  // Where a page went, for the log: the WAV `file`, the audio output or the terminal.
-  std::string pageDestination(const std::string& file) const;
-
   const TestPageOptions& options_;
   ProgrammingLog* log_;
 };

@@ -10,16 +10,16 @@ namespace pager {
 std::unique_ptr<TemplatePage> makePage(const PageEntry& entry, PagerSettings& settings,
                                        std::function<void()> languageChosen, QWidget* parent) {
   switch (entry.kind) {
-    case PageKind::address:
+    case EditingPageKind::address:
       return std::make_unique<AddressPage>(entry.templateId, settings.address, settings.function.language,
                                            parent);
-    case PageKind::function:
+    case EditingPageKind::function:
       return std::make_unique<FunctionPage>(entry.templateId, settings.function, std::move(languageChosen),
                                             parent);
-    case PageKind::messageHead:
+    case EditingPageKind::messageHead:
       return std::make_unique<MessageHeadPage>(entry.templateId, entry.first, settings.messageHeads,
                                                settings.function, parent);
-    case PageKind::keySet: {
+    case EditingPageKind::keySet: {
       // A key-set page has nothing of its own: its template says it all. Its controls only
       // show what it holds, and the ten pages hold most of the window's controls.
       KeySetTable& table = settings.keySets.tables.at(static_cast<std::size_t>(entry.first));

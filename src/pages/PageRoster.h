@@ -15,10 +15,10 @@ namespace pager {
 
 class TemplatePage;
 
-enum class PageKind { address, function, messageHead, keySet };
+enum class EditingPageKind { address, function, messageHead, keySet };
 
 struct PageEntry {
-  PageKind kind;
+  EditingPageKind kind;
   int templateId;
   int first;                 // a message-head page: its first head; a key-set page: its table
   std::string_view group;    // the start of its settings' paths in the settings document
@@ -26,35 +26,35 @@ struct PageEntry {
 };
 
 inline constexpr std::array<PageEntry, 14> kPageRoster{{
-    {PageKind::address, 131, 0, "address.", "address"},
-    {PageKind::function, 133, 0, "function.", "function"},
-    {PageKind::messageHead, 134, 0, "messageHeads.", "messageHead1"},
-    {PageKind::messageHead, 140, 16, "messageHeads.", "messageHead2"},
-    {PageKind::keySet, 142, 0, "keySets[0]", "keySet1"},
-    {PageKind::keySet, 142, 1, "keySets[1]", "keySet2"},
-    {PageKind::keySet, 142, 2, "keySets[2]", "keySet3"},
-    {PageKind::keySet, 142, 3, "keySets[3]", "keySet4"},
-    {PageKind::keySet, 142, 4, "keySets[4]", "keySet5"},
-    {PageKind::keySet, 142, 5, "keySets[5]", "keySet6"},
-    {PageKind::keySet, 142, 6, "keySets[6]", "keySet7"},
-    {PageKind::keySet, 142, 7, "keySets[7]", "keySet8"},
-    {PageKind::keySet, 142, 8, "keySets[8]", "keySet9"},
-    {PageKind::keySet, 142, 9, "keySets[9]", "keySet10"},
+    {EditingPageKind::address, 131, 0, "address.", "address"},
+    {EditingPageKind::function, 133, 0, "function.", "function"},
+    {EditingPageKind::messageHead, 134, 0, "messageHeads.", "messageHead1"},
+    {EditingPageKind::messageHead, 140, 16, "messageHeads.", "messageHead2"},
+    {EditingPageKind::keySet, 142, 0, "keySets[0]", "keySet1"},
+    {EditingPageKind::keySet, 142, 1, "keySets[1]", "keySet2"},
+    {EditingPageKind::keySet, 142, 2, "keySets[2]", "keySet3"},
+    {EditingPageKind::keySet, 142, 3, "keySets[3]", "keySet4"},
+    {EditingPageKind::keySet, 142, 4, "keySets[4]", "keySet5"},
+    {EditingPageKind::keySet, 142, 5, "keySets[5]", "keySet6"},
+    {EditingPageKind::keySet, 142, 6, "keySets[6]", "keySet7"},
+    {EditingPageKind::keySet, 142, 7, "keySets[7]", "keySet8"},
+    {EditingPageKind::keySet, 142, 8, "keySets[8]", "keySet9"},
+    {EditingPageKind::keySet, 142, 9, "keySets[9]", "keySet10"},
 }};
 
 inline constexpr int kPageCount = static_cast<int>(kPageRoster.size());
 
 // The tab of the first page of `kind`.
-consteval int firstPageOf(PageKind kind) {
+consteval int firstPageOf(EditingPageKind kind) {
   for (int tab = 0; tab < kPageCount; ++tab)
     if (kPageRoster[static_cast<std::size_t>(tab)].kind == kind) return tab;
   throw "no page of this kind";
 }
 
-inline constexpr int kAddressPage = firstPageOf(PageKind::address);
-inline constexpr int kFunctionPage = firstPageOf(PageKind::function);
-inline constexpr int kFirstMessageHeadPage = firstPageOf(PageKind::messageHead);
-inline constexpr int kFirstKeySetPage = firstPageOf(PageKind::keySet);
+inline constexpr int kAddressPage = firstPageOf(EditingPageKind::address);
+inline constexpr int kFunctionPage = firstPageOf(EditingPageKind::function);
+inline constexpr int kFirstMessageHeadPage = firstPageOf(EditingPageKind::messageHead);
+inline constexpr int kFirstKeySetPage = firstPageOf(EditingPageKind::keySet);
 
 inline const PageEntry& pageEntry(int tab) { return kPageRoster.at(static_cast<std::size_t>(tab)); }
 
