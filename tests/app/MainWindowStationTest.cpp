@@ -297,8 +297,10 @@ TEST_F(MainWindowStation, AProgrammerUnpluggedMidRoundFailsItsOwnCard) {
   gate.open();
   ASSERT_TRUE(transferEnded(*window_, watcher, 1));
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("The round has ended: 3 written, 1 failed, 0 refused."));
-  EXPECT_EQ(card("1-3")->state(), CardState::failed);
+  // The card fails, and the next tick may already have found the programmer gone: an absent card
+  // keeps the outcome of its last pager.
   ASSERT_TRUE(waitUntil([&] { return card("1-3")->state() == CardState::absent; }));
+  EXPECT_EQ(card("1-3")->outcome(), QString::fromUtf8(kLinkFailureMessage));
   EXPECT_EQ(card("1-4")->state(), CardState::verified);
 }
 
