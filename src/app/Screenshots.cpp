@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,6 +244,26 @@ class DialogPicture {
   bool saved_ = false;
 };
 
+// SAVE refused by the settings check: an address 1 beyond the 21 bits a pager takes.
+bool saveSettingsRefusal(MainWindow& window, const QDir& folder, const char* language) {
+  const PagerSettings before = window.settings();
+  window.settings().address.address[0] = 2097152;
+  window.refreshAllPages();
+  bool saved = false;
+  {
+    const DialogPicture<QMessageBox> refusal(folder, QStringLiteral("%1-refusal.png").arg(language), true);
+    mainButton(window, kSaveButton)->click();
+    // The box opens once the click has been handled.
+    QElapsedTimer waited;
+    waited.start();
+    while (!refusal.taken() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    saved = refusal.saved();
+  }
+  window.settings() = before;
+  window.refreshAllPages();
+  return saved;
+}
+
 // The station of four programmers after a round in which the third failed, its summary box, and
 // READ's question which programmer.
 bool saveStation(const QDir& folder, const char* language, const std::filesystem::path& start) {
@@ -387,6 +408,7 @@ bool renderLanguage(DeviceLibrary& library, const QDir& folder, const Language& 
     ok &= saveManifest(window, folder, start.path().toStdString(), language.name);
     ok &= saveDoctor(window, folder, language.name, start.path().toStdString());
     ok &= saveTestPage(window, folder, language.name);
+    ok &= saveSettingsRefusal(window, folder, language.name);
   }
   return ok && saveStation(folder, language.name, start.path().toStdString());
 }
