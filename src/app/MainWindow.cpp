@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/AboutBox.h"
+#include "app/AfterWriteLabels.h"
 #include "app/BoxButtons.h"
 #include "app/Captions.h"
 #include "app/DuplicateQuestion.h"
@@ -164,6 +165,8 @@ void MainWindow::initDialog() {
   loadDefaultImage();
   chineseCaptions_ = settings_.function.language == 0;
   if (chineseCaptions_) qtTranslator_ = chineseQtTranslator();
+  afterWriteLabels_ =
+      std::make_unique<AfterWriteLabels>(log_.location, workDirectory_, chineseCaptions_, this);
   buildWindowMenu();
   createPages();
   decodeKeySets(image_, settings_.keySets);
@@ -214,6 +217,13 @@ void MainWindow::buildWindowMenu() {
   auto* orderManifest = new QAction(windowText("orderManifest", chineseCaptions_), this);
   orderManifest->setObjectName(QStringLiteral("orderManifest"));
   connect(orderManifest, &QAction::triggered, this, &MainWindow::chooseOrderManifest);
+  auto* labelAfterWrite = new QAction(windowText("labelAfterWrite", chineseCaptions_), this);
+  labelAfterWrite->setObjectName(QStringLiteral("labelAfterWrite"));
+  labelAfterWrite->setCheckable(true);
+  // Without a log there is no record to make the label of.
+  labelAfterWrite->setEnabled(log_.recording);
+  if (!log_.recording) labelAfterWrite->setToolTip(windowText("labelAfterWriteNoLog", chineseCaptions_));
+  connect(labelAfterWrite, &QAction::toggled, this, [this](bool on) { afterWriteLabels_->setOn(on); });
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
   // Shown once a second programmer is found: with one the window is as it always was.
@@ -223,8 +233,8 @@ void MainWindow::buildWindowMenu() {
   cardsAction_->setChecked(true);
   cardsAction_->setVisible(false);
   connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
-  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest, cardsAction_,
-              beforeAbout});
+  addActions({minimize, close, separator, backup, labelAfterWrite, programmingLog, identityPool,
+              orderManifest, cardsAction_, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -368,6 +378,7 @@ void MainWindow::startTransfers() {
       .pagerEnded =
           [this](const PagerOutcome& outcome) {
             station_.pagerEnded(outcome, rowReason(outcome, chineseCaptions_).toStdString());
+            afterWriteLabels_->pagerEnded(outcome);
           },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
@@ -390,6 +401,7 @@ void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
     source_.clear();
     keepIdentityBeforePool();
   }
+  if (kind == TransferKind::write) afterWriteLabels_->writeEnded();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();

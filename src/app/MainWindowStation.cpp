@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/AfterWriteLabels.h"
 #include "app/Captions.h"
 #include "app/DuplicateQuestion.h"
 #include "app/MainWindow.h"
@@ -164,6 +165,7 @@ void MainWindow::roundPagerEnded(const PagerOutcome& outcome) {
   if (outcome.written()) card->progress()->setValue(card->progress()->maximum());
   card->setIdentity(turnIdentityText(outcome.turn, chineseCaptions_));
   card->setOutcome(pagerOutcomeText(outcome, chineseCaptions_));
+  afterWriteLabels_->pagerEnded(outcome);
 }
 
 void MainWindow::roundEnded(const std::vector<PagerOutcome>& round,
@@ -191,6 +193,7 @@ void MainWindow::roundEnded(const std::vector<PagerOutcome>& round,
   std::vector<std::string> warnings = logWarnings;
   std::erase(warnings, std::string());
   if (!warnings.empty()) showLogWarning("logWarning", warnings);
+  afterWriteLabels_->writeEnded();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();
