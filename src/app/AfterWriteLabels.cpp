@@ -53,6 +53,10 @@ void AfterWriteLabels::writeEnded() {
     if (toFile) inFile_.insert(inFile_.end(), records.begin(), records.end());
     const LabelsMade made = writeLabels(toFile ? inFile_ : records, *output_, chinese_);
     if (!made.ok) problems << made.text;
+    // A label that cannot be drawn is said once, not again after every later WRITE.
+    if (toFile)
+      for (auto refused = made.refused.rbegin(); refused != made.refused.rend(); ++refused)
+        inFile_.erase(inFile_.begin() + static_cast<std::ptrdiff_t>(*refused));
   }
   if (!problems.isEmpty()) warn(problems);
 }

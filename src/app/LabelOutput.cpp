@@ -1,5 +1,7 @@
 #include "app/LabelOutput.h"
 
+#include <QStringList>
+
 #include "app/Captions.h"
 #include "labels/LabelWriter.h"
 
@@ -26,13 +28,28 @@ labels::LabelLanguage labelLanguage(bool chinese) {
 }
 
 LabelsMade writeLabels(const std::vector<LogRecord>& records, const LabelOutput& output, bool chinese) {
+  LabelsMade made;
   labels::LabelWriter writer(output.target, output.layout, labelLanguage(chinese));
-  std::string problem = writer.problem();
-  for (auto record = records.begin(); problem.empty() && record != records.end(); ++record)
-    problem = writer.add(*record);
-  if (problem.empty()) problem = writer.finish();
-  if (!problem.empty()) return {false, windowText("labelsNotMade", chinese).arg(fromUtf8(problem))};
-  return {true, madeText(writer.count(), output.target, chinese)};
+  QStringList problems;
+  if (!writer.problem().empty()) problems << fromUtf8(writer.problem());
+  for (std::size_t i = 0; writer.problem().empty() && i < records.size(); ++i) {
+    if (const std::string problem = writer.add(records[i]); !problem.empty()) {
+      made.refused.push_back(i);
+      problems
+          << windowText("labelNoneFor", chinese).arg(fromUtf8(records[i].serialNumber), fromUtf8(problem));
+    }
+  }
+  QStringList said;
+  if (writer.count() > 0) {
+    if (const std::string finished = writer.finish(); finished.empty())
+      said << madeText(writer.count(), output.target, chinese);
+    else
+      problems << fromUtf8(finished);
+  }
+  made.ok = problems.isEmpty();
+  if (!made.ok) said << windowText("labelsNotMade", chinese).arg(problems.join(QLatin1Char('\n')));
+  made.text = said.join(QLatin1Char('\n'));
+  return made;
 }
 
 }  // namespace pager

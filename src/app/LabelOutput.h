@@ -22,10 +22,12 @@ labels::LabelLanguage labelLanguage(bool chinese);
 
 struct LabelsMade {
   bool ok = false;
-  QString text;  // "N labels written to FILE" or printed on P; or why none were
+  QString text;                      // "N labels written to FILE" or printed on P, and why any were not
+  std::vector<std::size_t> refused;  // the records whose label cannot be drawn, by their place
 };
 
-// The labels of `records`, every one of them a WRITE that passed, in one file or print job.
+// The labels of `records`, every one of them a WRITE that passed, in one file or print job; a
+// label that cannot be drawn leaves its place to the next.
 LabelsMade writeLabels(const std::vector<LogRecord>& records, const LabelOutput& output, bool chinese);
 
 }  // namespace pager

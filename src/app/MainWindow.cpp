@@ -233,8 +233,8 @@ void MainWindow::buildWindowMenu() {
   cardsAction_->setChecked(true);
   cardsAction_->setVisible(false);
   connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
-  addActions({minimize, close, separator, backup, labelAfterWrite, programmingLog, identityPool,
-              orderManifest, cardsAction_, beforeAbout});
+  addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest,
+              labelAfterWrite, cardsAction_, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
