@@ -217,6 +217,32 @@ TEST_F(LabelAfterWrite, ChineseCaptionsAndALabelThatFailsIsOneWarningAfterWriteO
   EXPECT_FALSE(window_->hasUnsavedEdits()) << "the WRITE stays verified";
 }
 
+// A pager whose serial number no Code 128 holds (none typed) gets no label, said once; the next
+// pager's label goes into the session's file all the same.
+TEST_F(LabelAfterWrite, ALabelThatCannotBeDrawnIsSaidOnceAndTheNextIsMade) {
+  if (!testing::programFound("zbarimg")) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+  PagerSettings settings;
+  settings.function.language = 2;
+  applyIdentity(settings, {1000, ""});
+  MainWindowTest::writeDefaultImage(settings);
+  start();
+  menuItem("labelAfterWrite")->setChecked(true);
+  const QString png = path("after.png");
+  {
+    ModalWatcher watcher(outputTo(png));
+    button(kWriteButton)->click();
+    ASSERT_TRUE(testing::transferEnded(*window_, watcher, 3)) << seenTexts(watcher);
+    EXPECT_EQ(watcher.seen()[2].icon, QMessageBox::Warning);
+    EXPECT_TRUE(watcher.seen()[2].text.contains("Code 128")) << watcher.seen()[2].text.toStdString();
+  }
+  applyIdentity(settings, {1001, "0000000002"});
+  showSettings(settings);
+  ModalWatcher watcher(outputTo(png));
+  button(kWriteButton)->click();
+  ASSERT_TRUE(testing::transferEnded(*window_, watcher, 1)) << seenTexts(watcher);
+  EXPECT_EQ(testing::decodedCodes(png.toStdString()), codesOf({logged().back()}));
+}
+
 TEST_F(LabelAfterWrite, WithoutALogTheItemIsGreyAndSaysWhy) {
   log_.recording = false;
   start();
