@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/AboutBox.h"
+#include "app/AfterWriteLabels.h"
 #include "app/BoxButtons.h"
 #include "app/Captions.h"
 #include "app/ConnectionDoctorBox.h"
@@ -166,6 +167,8 @@ void MainWindow::initDialog() {
   loadDefaultImage();
   chineseCaptions_ = settings_.function.language == 0;
   if (chineseCaptions_) qtTranslator_ = chineseQtTranslator();
+  afterWriteLabels_ =
+      std::make_unique<AfterWriteLabels>(log_.location, workDirectory_, chineseCaptions_, this);
   buildWindowMenu();
   createPages();
   decodeKeySets(image_, settings_.keySets);
@@ -221,6 +224,13 @@ void MainWindow::buildWindowMenu() {
   connect(doctorAction_, &QAction::triggered, this, &MainWindow::showConnectionDoctor);
   pager_ = std::make_unique<WindowPager>(this, log_, localTime_, chineseCaptions_);
   connect(pager_->dialogAction(), &QAction::triggered, this, [this] { pager_->showDialog(settingsShown()); });
+  auto* labelAfterWrite = new QAction(windowText("labelAfterWrite", chineseCaptions_), this);
+  labelAfterWrite->setObjectName(QStringLiteral("labelAfterWrite"));
+  labelAfterWrite->setCheckable(true);
+  // Without a log there is no record to make the label of.
+  labelAfterWrite->setEnabled(log_.recording);
+  if (!log_.recording) labelAfterWrite->setToolTip(windowText("labelAfterWriteNoLog", chineseCaptions_));
+  connect(labelAfterWrite, &QAction::toggled, this, [this](bool on) { afterWriteLabels_->setOn(on); });
   auto* beforeAbout = new QAction(this);
   beforeAbout->setSeparator(true);
   // Shown once a second programmer is found: with one the window is as it always was.
@@ -231,7 +241,8 @@ void MainWindow::buildWindowMenu() {
   cardsAction_->setVisible(false);
   connect(cardsAction_, &QAction::toggled, this, &MainWindow::showStation);
   addActions({minimize, close, separator, backup, programmingLog, identityPool, orderManifest,
-              pager_->dialogAction(), pager_->afterWriteAction(), cardsAction_, doctorAction_, beforeAbout});
+              labelAfterWrite, pager_->dialogAction(), pager_->afterWriteAction(), cardsAction_,
+              doctorAction_, beforeAbout});
   if (const QString about = captionString(101); !about.isEmpty()) {
     auto* action = new QAction(about, this);
     action->setObjectName(QStringLiteral("about"));
@@ -376,6 +387,7 @@ void MainWindow::startTransfers() {
           [this](const PagerOutcome& outcome) {
             station_.pagerEnded(outcome, rowReason(outcome, chineseCaptions_).toStdString());
             pager_->pagerEnded(outcome);
+            afterWriteLabels_->pagerEnded(outcome);
           },
   };
   transfers_ = std::make_unique<TransferController>(library_, std::move(window), image_, settings_, pauses_,
@@ -399,6 +411,7 @@ void MainWindow::transferEnded(TransferKind kind, TransferResult result) {
     keepIdentityBeforePool();
   }
   pager_->afterWrite();
+  if (kind == TransferKind::write) afterWriteLabels_->writeEnded();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();

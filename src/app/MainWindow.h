@@ -30,6 +30,7 @@ class QTranslator;
 
 namespace pager {
 
+class AfterWriteLabels;
 class PageTabs;
 class DeviceLibrary;
 class PagerSource;
@@ -259,6 +260,7 @@ class MainWindow : public QDialog {
   StationSource station_;                               // where WRITE takes its identities from
   std::optional<PagerSettings> pagesBeforeRow_;         // while a manifest's row is written over them
   bool manifestLeft_ = false;                           // the technician agreed to end with rows left
+  std::unique_ptr<AfterWriteLabels> afterWriteLabels_;  // "Print a label after each WRITE"
 };
 
 QPushButton* mainButton(const MainWindow& window, MainControl id);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/AfterWriteLabels.h"
 #include "app/Captions.h"
 #include "app/DuplicateQuestion.h"
 #include "app/MainWindow.h"
@@ -167,6 +168,7 @@ void MainWindow::roundPagerEnded(const PagerOutcome& outcome) {
   card->setIdentity(turnIdentityText(outcome.turn, chineseCaptions_));
   card->setOutcome(pagerOutcomeText(outcome, chineseCaptions_));
   pager_->pagerEnded(outcome);
+  afterWriteLabels_->pagerEnded(outcome);
 }
 
 void MainWindow::roundEnded(const std::vector<PagerOutcome>& round,
@@ -195,6 +197,7 @@ void MainWindow::roundEnded(const std::vector<PagerOutcome>& round,
   std::erase(warnings, std::string());
   if (!warnings.empty()) showLogWarning("logWarning", warnings);
   pager_->afterWrite();
+  afterWriteLabels_->writeEnded();
   if (endAfterTransfer_) {
     const bool accepted = *endAfterTransfer_;
     endAfterTransfer_.reset();

@@ -18,10 +18,12 @@
 #include "app/BoxButtons.h"
 #include "app/Captions.h"
 #include "app/FileMessages.h"
+#include "app/LabelOutputDialog.h"
 #include "app/LogCsvExport.h"
 #include "app/LogRecordModel.h"
 #include "app/OpenReservationsBox.h"
 #include "files/AtomicWrite.h"
+#include "labels/OrderReport.h"
 
 namespace pager {
 
@@ -44,6 +46,10 @@ enum KindChoice { kAnyKind, kReadKind, kWriteKind };
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool writtenPager(const LogRecord& record) {
+  return record.kind == TransferKind::write && record.outcome == "Write OK!!!";
 }
 
 bool byTime(int column) { return column == LogRecordModel::kLocalTime || column == LogRecordModel::kUtcTime; }
@@ -72,11 +78,13 @@ ProgrammingLogDialog::ProgrammingLogDialog(const std::string& location, std::fil
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   bottom->addWidget(status_, 1);
-  export_ = new QPushButton(text("logExport"), this);
-  export_->setObjectName(QStringLiteral("export"));
-  connect(export_, &QPushButton::clicked, this, &ProgrammingLogDialog::exportCsv);
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(export_, QDialogButtonBox::ActionRole);
+  labels_ = addButton(*buttons, "labels", "logLabels");
+  connect(labels_, &QPushButton::clicked, this, &ProgrammingLogDialog::printLabels);
+  report_ = addButton(*buttons, "report", "logReport");
+  connect(report_, &QPushButton::clicked, this, &ProgrammingLogDialog::writeReport);
+  export_ = addButton(*buttons, "export", "logExport");
+  connect(export_, &QPushButton::clicked, this, &ProgrammingLogDialog::exportCsv);
   QPushButton* close = buttons->addButton(text("close"), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("close"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -254,6 +262,7 @@ void ProgrammingLogDialog::showRecords() {
     model_->clear();
   }
   export_->setEnabled(shown);
+  report_->setEnabled(shown);
 }
 
 const std::vector<LogRecord>& ProgrammingLogDialog::records() const { return model_->records(); }
@@ -305,6 +314,73 @@ void ProgrammingLogDialog::exportCsv() {
 
 void ProgrammingLogDialog::exportFailed(const FileResult& failure) {
   QMessageBox box(QMessageBox::Critical, windowTitle(), fileFailureText(failure, chinese_), QMessageBox::Ok,
+                  this);
+  nameButtons(box, chinese_);
+  box.exec();
+}
+
+QPushButton* ProgrammingLogDialog::addButton(QDialogButtonBox& buttons, const char* name,
+                                             std::string_view caption) {
+  auto* button = new QPushButton(text(caption), this);
+  button->setObjectName(QLatin1String(name));
+  buttons.addButton(button, QDialogButtonBox::ActionRole);
+  return button;
+}
+
+std::vector<LogRecord> ProgrammingLogDialog::selectedRecords() const {
+  std::vector<LogRecord> selected;
+  for (const QModelIndex& row : table_->selectionModel()->selectedRows())
+    selected.push_back(model_->records()[static_cast<std::size_t>(sorted_->mapToSource(row).row())]);
+  return selected;
+}
+
+void ProgrammingLogDialog::printLabels() {
+  std::vector<LogRecord> written = selectedRecords();
+  const auto skipped = std::erase_if(written, [](const LogRecord& record) { return !writtenPager(record); });
+  if (written.empty()) return showOutcome(false, text("logSelectWrites"));
+  const std::optional<LabelOutput> output =
+      LabelOutputDialog::ask(LabelOutputDialog::Content::labels, folder_, chinese_, this);
+  if (!output) return;
+  const LabelsMade made = writeLabels(written, *output, chinese_);
+  QString said = made.text;
+  if (skipped > 0) said += QLatin1Char('\n') + text("labelsSkipped").arg(skipped);
+  showOutcome(made.ok, said);
+}
+
+std::string ProgrammingLogDialog::filterDescription() const {
+  std::string said;
+  const auto add = [&said, this](std::string_view caption, const QString& value) {
+    if (value.trimmed().isEmpty()) return;
+    if (!said.empty()) said += ", ";
+    said += windowText(caption, false).toLower().toStdString() + " " + value.trimmed().toStdString();
+  };
+  add("logSince", since_->text());
+  add("logUntil", until_->text());
+  add("logSerial", serialNumber_->text());
+  add("logAddress", address_->text());
+  if (outcome_->currentIndex() != kAnyOutcome)
+    add("logOutcome", windowText(outcome_->currentIndex() == kOkOutcome ? "logOk" : "logFailed", false));
+  return said;
+}
+
+void ProgrammingLogDialog::writeReport() {
+  const std::optional<LabelOutput> output =
+      LabelOutputDialog::ask(LabelOutputDialog::Content::report, folder_, chinese_, this);
+  if (!output) return;
+  LogFilter filter = shown_;
+  filter.kind = TransferKind::write;
+  filter.limit.reset();
+  filter.afterId.reset();
+  const labels::ReportHeading heading{filterDescription(), log_->name(), utcNow(), "", {}};
+  const std::string problem = labels::writeOrderReport(*log_, filter, heading, output->target);
+  const QString where = fromUtf8(output->target.name);
+  if (!problem.empty()) return showOutcome(false, text("reportNotMade").arg(fromUtf8(problem)));
+  const bool printed = output->target.kind == labels::OutputTarget::Kind::printer;
+  showOutcome(true, text(printed ? "reportPrinted" : "reportWritten").arg(where));
+}
+
+void ProgrammingLogDialog::showOutcome(bool ok, const QString& said) {
+  QMessageBox box(ok ? QMessageBox::Information : QMessageBox::Warning, windowTitle(), said, QMessageBox::Ok,
                   this);
   nameButtons(box, chinese_);
   box.exec();

@@ -19,6 +19,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,11 @@ class ProgrammingLogDialog final : public QDialog {
   void showRecords();
   // Asks for a file and writes every record the filters keep into it, in the order shown.
   void exportCsv();
+
+  // The labels of the records selected that are WRITEs that passed, to a file or printer asked for.
+  void printLabels();
+  // The order report of the WRITEs the filters keep, to a file or printer asked for.
+  void writeReport();
 
   // The records fetched so far, newest first.
   const std::vector<LogRecord>& records() const;
@@ -69,6 +75,11 @@ class ProgrammingLogDialog final : public QDialog {
   // Every record of the filter shown, in the order shown; false when the log fails.
   bool exportShown(LogCsvExport& csv);
   void exportFailed(const FileResult& failure);
+  QPushButton* addButton(QDialogButtonBox& buttons, const char* name, std::string_view caption);
+  std::vector<LogRecord> selectedRecords() const;
+  // What the fields keep, for the report's heading: "since 2026-05-01, serial number 12".
+  std::string filterDescription() const;
+  void showOutcome(bool ok, const QString& text);
 
   std::unique_ptr<ProgrammingLog> log_;
   std::filesystem::path folder_;
@@ -88,6 +99,8 @@ class ProgrammingLogDialog final : public QDialog {
   OpenReservationsBox* reservations_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton* export_ = nullptr;
+  QPushButton* labels_ = nullptr;
+  QPushButton* report_ = nullptr;
 };
 
 }  // namespace pager

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/Verb.h"
+#include "log/NewestWrite.h"
 
 namespace pager::cli {
 
@@ -35,24 +36,13 @@ bool WriteLabels::open() {
 std::string WriteLabels::labelOf(const PagerOutcome& outcome) {
   if (!outcome.logWarning.empty()) return "its record did not reach the log";
   const Identity identity = outcome.turn.identity();
-  LogFilter filter;
-  filter.kind = TransferKind::write;
-  filter.ok = true;
-  filter.serialNumber = identity.serialNumber;
-  filter.address = identity.address1;
-  filter.newestFirst = true;
-  filter.limit = 1;
-  std::optional<LogRecord> found;
-  const LogStatus read = log_->forEachRecord(filter, [&found](const LogRecord& record) {
-    found = record;
-    return false;
-  });
-  if (!read.ok) return read.message;
-  if (!found) return "its record is not in " + log_->name();
-  if (file_) return file_->add(*found);
+  const NewestWrite written = newestWrite(*log_, identity.serialNumber, identity.address1);
+  if (!written.record) return written.problem;
+  const LogRecord& found = *written.record;
+  if (file_) return file_->add(found);
   labels::LabelWriter job(*target_, options_.chosenLayout(), options_.chosenLanguage());
   if (!job.problem().empty()) return job.problem();
-  if (std::string problem = job.add(*found); !problem.empty()) return problem;
+  if (std::string problem = job.add(found); !problem.empty()) return problem;
   return job.finish();
 }
 

@@ -520,7 +520,7 @@ TEST_F(MainWindowTest, EachItemOfTheWindowMenuHasALetterOfItsOwn) {
       EXPECT_FALSE(mnemonic.isEmpty()) << item->text().toStdString();
       letters << mnemonic.toString();
     }
-    EXPECT_EQ(letters.size(), 11);
+    EXPECT_EQ(letters.size(), 12);
     EXPECT_EQ(letters.removeDuplicates(), 0) << letters.join(' ').toStdString();
     window_.reset();
   }
