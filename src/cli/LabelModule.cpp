@@ -8,16 +8,10 @@ namespace pager::cli {
 
 namespace {
 
-std::filesystem::path programFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path(error) : program.parent_path();
-}
-
 std::filesystem::path moduleFile() {
-  const std::filesystem::path folder = programFolder();
-  const std::filesystem::path beside = folder / labels::labelModuleFile;
   std::error_code error;
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  const std::filesystem::path beside = folder / labels::labelModuleFile;
   if (std::filesystem::exists(beside, error)) return beside;
   return (folder / PAGERPROG_LABEL_MODULE_RELATIVE / labels::labelModuleFile).lexically_normal();
 }
