@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "labels/LabelLayout.h"
-#include "labels/LabelText.h"
-#include "labels/PageOutput.h"
+#include "labeljobs/LabelStyle.h"
+#include "labeljobs/OutputTarget.h"
 
 namespace pager::cli {
 

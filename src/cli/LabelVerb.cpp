@@ -3,13 +3,14 @@
 #include <iostream>
 
 #include "cli/CommonOptions.h"
+#include "cli/LabelModule.h"
 #include "cli/LabelOutputOptions.h"
 #include "cli/LogFilterOptions.h"
+#include "cli/ModuleGuiSession.h"
+#include "cli/ModuleLabelWriter.h"
 #include "cli/StandardOutput.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
-#include "labels/GuiSession.h"
-#include "labels/LabelWriter.h"
 
 namespace pager::cli {
 
@@ -22,6 +23,8 @@ struct LabelOptions : LogFilterOptions {
 int runLabel(const LabelOptions& options, const CommonOptions& common) {
   const std::optional<labels::OutputTarget> target = chosenLabelTarget(options.output);
   if (!target) return exitBadInput;
+  const LabelModuleLoad& module = loadLabelModule();
+  if (module.table == nullptr) return reportFailure(module.problem);
   LogFilter filter = filterOf(options);
   // A label tells of a pager that holds its identity: one written.
   filter.kind = TransferKind::write;
@@ -30,8 +33,9 @@ int runLabel(const LabelOptions& options, const CommonOptions& common) {
   const std::optional<std::uint64_t> count = log->countRecords(filter);
   if (!count) return reportFailure(log->name() + ": the log cannot be read: " + log->openProblem());
   if (*count == 0) return reportFailure("no pager written in " + log->name() + " matches the filters");
-  const labels::GuiSession session;
-  labels::LabelWriter writer(*target, options.output.chosenLayout(), options.output.chosenLanguage());
+  const ModuleGuiSession session(*module.table);
+  ModuleLabelWriter writer(*module.table, *target, options.output.chosenLayout(),
+                           options.output.chosenLanguage());
   if (!writer.problem().empty()) return reportFailure(writer.problem());
   std::string problem;
   filter.limit = *count;

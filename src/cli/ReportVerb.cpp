@@ -6,12 +6,12 @@
 #include <iostream>
 
 #include "cli/CommonOptions.h"
+#include "cli/LabelModule.h"
 #include "cli/LogFilterOptions.h"
+#include "cli/ModuleGuiSession.h"
 #include "cli/StandardOutput.h"
 #include "cli/VerbRegistration.h"
 #include "cli/Verbs.h"
-#include "labels/GuiSession.h"
-#include "labels/OrderReport.h"
 #include "log/LogCsv.h"
 #include "log/WriteState.h"
 
@@ -42,6 +42,8 @@ std::string writeCsv(ProgrammingLog& log, const LogFilter& filter, const std::st
 }
 
 std::string writePdf(ProgrammingLog& log, const LogFilter& filter, const ReportOptions& options) {
+  const LabelModuleLoad& module = loadLabelModule();
+  if (module.table == nullptr) return module.problem;
   labels::ReportHeading heading{
       filterDescription(options), log.name(), utcNow(), options.pool.value_or(""), {}};
   if (options.pool) {
@@ -49,8 +51,8 @@ std::string writePdf(ProgrammingLog& log, const LogFilter& filter, const ReportO
     if (!pool.ok) return pool.message;
     heading.poolRemaining = pool.free;
   }
-  const labels::GuiSession session;
-  return labels::writeOrderReport(log, filter, heading, {labels::OutputTarget::Kind::pdf, options.file});
+  const ModuleGuiSession session(*module.table);
+  return module.table->writeReport(log, filter, heading, {labels::OutputTarget::Kind::pdf, options.file});
 }
 
 int runReport(const ReportOptions& options, const CommonOptions& common) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/LabelModule.h"
 #include "cli/Verb.h"
 #include "log/NewestWrite.h"
 
@@ -18,15 +19,22 @@ bool WriteLabels::open() {
   }
   target_ = chosenLabelTarget(options_);
   if (!target_) return false;
-  session_.emplace();
+  const LabelModuleLoad& module = loadLabelModule();
+  if (module.table == nullptr) {
+    reportFailure(module.problem);
+    return false;
+  }
+  module_ = module.table;
+  session_.emplace(*module_);
   if (target_->kind == labels::OutputTarget::Kind::printer) {
     // Whether the printer exists, before the first pager is touched.
-    const labels::LabelWriter probe(*target_, options_.chosenLayout(), options_.chosenLanguage());
+    const ModuleLabelWriter probe(*module_, *target_, options_.chosenLayout(), options_.chosenLanguage());
     if (probe.problem().empty()) return true;
     reportFailure(probe.problem());
     return false;
   }
-  file_ = std::make_unique<labels::LabelWriter>(*target_, options_.chosenLayout(), options_.chosenLanguage());
+  file_ = std::make_unique<ModuleLabelWriter>(*module_, *target_, options_.chosenLayout(),
+                                              options_.chosenLanguage());
   if (file_->problem().empty()) return true;
   reportFailure(file_->problem());
   return false;
@@ -40,7 +48,7 @@ std::string WriteLabels::labelOf(const PagerOutcome& outcome) {
   if (!written.record) return written.problem;
   const LogRecord& found = *written.record;
   if (file_) return file_->add(found);
-  labels::LabelWriter job(*target_, options_.chosenLayout(), options_.chosenLanguage());
+  ModuleLabelWriter job(*module_, *target_, options_.chosenLayout(), options_.chosenLanguage());
   if (!job.problem().empty()) return job.problem();
   if (std::string problem = job.add(found); !problem.empty()) return problem;
   return job.finish();

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "cli/LabelOutputOptions.h"
-#include "labels/GuiSession.h"
-#include "labels/LabelWriter.h"
+#include "cli/ModuleGuiSession.h"
+#include "cli/ModuleLabelWriter.h"
 #include "line/PagerOutcome.h"
 #include "log/ProgrammingLog.h"
 
@@ -21,8 +21,8 @@ class WriteLabels {
  public:
   WriteLabels(const LabelOutputOptions& options, ProgrammingLog* log);
 
-  // Reports why no label could be made at all (no log, a file that cannot be written, no such
-  // printer) and returns false: the run does not start.
+  // Reports why no label could be made at all (no log, no label module, a file that cannot be
+  // written, no such printer) and returns false: the run does not start.
   bool open();
   void pagerWritten(const PagerOutcome& outcome);
   // The file's labels, complete; says how many went where.
@@ -33,9 +33,10 @@ class WriteLabels {
 
   const LabelOutputOptions& options_;
   ProgrammingLog* log_;
-  std::optional<labels::GuiSession> session_;
+  const labels::LabelModuleTable* module_ = nullptr;
+  std::optional<ModuleGuiSession> session_;
   std::optional<labels::OutputTarget> target_;
-  std::unique_ptr<labels::LabelWriter> file_;  // into a file: the run's one writer
+  std::unique_ptr<ModuleLabelWriter> file_;  // into a file: the run's one writer
   std::size_t made_ = 0;
 };
 

@@ -5,9 +5,9 @@
 #include <QRectF>
 #include <QSizeF>
 
-namespace pager::labels {
+#include "labeljobs/LabelStyle.h"
 
-enum class LabelLayout { roll, sheet };
+namespace pager::labels {
 
 struct LayoutGeometry {
   QSizeF page;   // mm

@@ -5,11 +5,10 @@
 #include <QString>
 #include <string>
 
+#include "labeljobs/LabelStyle.h"
 #include "log/ProgrammingLog.h"
 
 namespace pager::labels {
-
-enum class LabelLanguage { english, chinese };
 
 // The identity a scanner reads back: "PAGER;A=<address 1>;S=<serial number>;H=<SHA-256 of the
 // image, lower-case hex>". ';' and '=' appear in none of the three, so a reader splits on them.

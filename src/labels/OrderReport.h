@@ -5,21 +5,13 @@
 // hash and backup. Streamed from the log a page at a time, so that an order of any size is
 // reported in constant memory.
 
-#include <optional>
 #include <string>
 
+#include "labeljobs/ReportHeading.h"
 #include "labels/PageOutput.h"
 #include "log/ProgrammingLog.h"
 
 namespace pager::labels {
-
-struct ReportHeading {
-  std::string filters;  // what the report covers: "pool d, since 2026-05-01"; "" for the whole log
-  std::string logName;
-  std::string created;                         // when, UTC
-  std::string pool;                            // the pool asked for, "" for none
-  std::optional<std::uint64_t> poolRemaining;  // the identities it still has to give
-};
 
 // The records of `filter` (WRITEs only) as a report into `target`; empty when written, else why not.
 std::string writeOrderReport(ProgrammingLog& log, LogFilter filter, const ReportHeading& heading,

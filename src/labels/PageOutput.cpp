@@ -5,7 +5,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <optional>
 
 namespace pager::labels {
 
@@ -25,13 +24,6 @@ std::filesystem::path pngPage(const std::filesystem::path& first, int page) {
 }
 
 }  // namespace
-
-std::optional<OutputTarget> fileTarget(const std::filesystem::path& file) {
-  const std::string ending = file.extension().string();
-  if (ending == ".pdf") return OutputTarget{OutputTarget::Kind::pdf, file.string()};
-  if (ending == ".png") return OutputTarget{OutputTarget::Kind::png, file.string()};
-  return std::nullopt;
-}
 
 PageOutput::PageOutput(const OutputTarget& target, QSizeF pageMm) : target_(target) {
   // A page size is upright; a page wider than high is that size turned.

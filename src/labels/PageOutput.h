@@ -9,17 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "labeljobs/OutputTarget.h"
+
 class QPagedPaintDevice;
 
 namespace pager::labels {
-
-struct OutputTarget {
-  enum class Kind { pdf, png, printer } kind = Kind::pdf;
-  std::string name;  // the file, or the printer
-};
-
-// A file's kind by its ending, .pdf or .png; nothing for any other.
-std::optional<OutputTarget> fileTarget(const std::filesystem::path& file);
 
 class PageOutput {
  public:

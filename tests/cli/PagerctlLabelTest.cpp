@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "PagerctlOnline.h"
 #include "support/ToolOutput.h"
 
@@ -89,6 +92,34 @@ TEST_F(PagerctlLabel, WhatCannotBeMadeIsRefusedByNameBeforeAnyPagerIsTouched) {
     EXPECT_NE(run.err.find(each.message), std::string::npos) << each.arguments << "\n" << run.err;
   }
   EXPECT_TRUE(writtenCodes().empty());
+}
+
+// A pagerctl without its label module beside it nor where the package installs it: one line says
+// so, no pager is touched, and what needs no drawing, the report's CSV, is still made.
+TEST_F(PagerctlLabel, WithoutTheLabelModuleLabelsAndPdfReportsAreRefusedInOneLine) {
+  std::filesystem::create_directory(folder() / "alone");
+  const std::filesystem::path alone = folder() / "alone" / "pagerctl";
+  std::filesystem::copy_file(PAGERCTL_PATH, alone);
+  const auto run = [&](const std::string& arguments) {
+    testing::Launch launch;
+    launch.program = alone;
+    launch.arguments = shellWords(arguments);
+    launch.folder = folder();
+    return testing::runPagerctl(launch);
+  };
+  ASSERT_EQ(pagerctl("write in.sav --pool d --simulator=pager.flash -q").status, 0);
+  const std::multiset<std::string> written = writtenCodes();
+  for (const std::string arguments : {"label --pool d -o labels.pdf", "report --pool d -o order.pdf",
+                                      "write in.sav --pool d --simulator=pager.flash --label "
+                                      "--label-output run.pdf"}) {
+    const testing::PagerctlRun refused = run(arguments);
+    EXPECT_EQ(refused.status, 2) << arguments;
+    EXPECT_TRUE(refused.err.starts_with("pagerctl: labels and reports cannot be drawn: ")) << refused.err;
+    EXPECT_TRUE(refused.err.ends_with("/pagerprog/pagerctl-labels.so is missing\n")) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
+  EXPECT_EQ(writtenCodes(), written);
+  EXPECT_EQ(run("report --pool d -o order.csv").status, 0);
 }
 
 }  // namespace

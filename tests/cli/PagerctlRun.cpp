@@ -218,7 +218,7 @@ PagerctlProcess::PagerctlProcess(const Launch& launch) : folder_(launch.folder) 
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> words = launch.ordinaryUser ? asOrdinaryUser() : std::vector<std::string>{};
-  words.push_back(PAGERCTL_PATH);
+  words.push_back(launch.program.empty() ? std::filesystem::path(PAGERCTL_PATH) : launch.program);
   words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
   std::vector<std::string> variables = environmentOf(launch);
   const std::vector<char*> argv = pointers(words);

@@ -42,6 +42,7 @@ enum class Pauses { recorded, real };
 inline constexpr const char* kPausesVariable = "PAGERPROG_TEST_PAUSES";
 
 struct Launch {
+  std::filesystem::path program;  // a copy of the built pagerctl, else the built one itself
   std::vector<std::string> arguments;
   std::filesystem::path folder;  // the working folder; captured streams are kept there meanwhile
   std::string input;             // standard input's text, without inputFile or typedInput
