@@ -532,13 +532,12 @@ void MainWindow::showConnectionDoctor() {
 void MainWindow::chooseIdentityPool() {
   // The settings belong to a running WRITE, which has taken its pool already.
   if (transferBusy()) return;
-  IdentityPoolDialog dialog(log_.location, transfers_->pool(), chineseCaptions_, this);
+  IdentityPoolDialog dialog(log_.location, station_.pool(), chineseCaptions_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const std::string& pool = dialog.pool();
   if (!pool.empty() && !identityBeforePool_) identityBeforePool_ = identityOf(settingsShown());
   if (pool.empty() && identityBeforePool_)
     giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
-  transfers_->choosePool(pool);
   if (!pool.empty())
     station_.choosePool(pool);
   else if (station_.kind() == StationSource::Kind::pool)
@@ -560,7 +559,7 @@ void MainWindow::giveBackIdentity(const Identity& identity) {
   showUnsavedEdits();
 }
 
-const std::string& MainWindow::identityPool() const { return transfers_->pool(); }
+const std::string& MainWindow::identityPool() const { return station_.pool(); }
 
 bool MainWindow::saveImageFile() {
   if (transferBusy()) return false;
@@ -675,7 +674,7 @@ void MainWindow::startWrite() {
     return;
   }
   if (row) pagesBeforeRow_ = settings_;
-  transfers_->startWrite(source_, std::move(backupFolder), std::move(row));
+  transfers_->startWrite(source_, station_.pool(), std::move(backupFolder), std::move(row));
   // Refused before it started (a log that cannot be written, and No): the pages are untouched.
   if (!transferBusy()) pagesBeforeRow_.reset();
 }
@@ -821,11 +820,10 @@ void MainWindow::chooseOrderManifest() {
   }
   ManifestDialog dialog(station_, pages, log_, QString::fromStdString(workDirectory_.string()),
                         chineseCaptions_, this);
+  const bool fromPool = station_.kind() == StationSource::Kind::pool;
   // A manifest chosen leaves the pool, as a pool chosen leaves the manifest.
-  if (dialog.exec() == QDialog::Accepted && station_.manifest() && !transfers_->pool().empty()) {
-    if (identityBeforePool_) giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
-    transfers_->choosePool({});
-  }
+  if (dialog.exec() == QDialog::Accepted && station_.manifest() && fromPool && identityBeforePool_)
+    giveBackIdentity(*std::exchange(identityBeforePool_, std::nullopt));
   manifestLeft_ = false;
   showUnsavedEdits();
   showUpcoming();
@@ -841,7 +839,6 @@ QString MainWindow::chooseStartSource(const std::string& pool, const std::string
       return QStringLiteral("--pool %1: %2").arg(QString::fromStdString(pool), QString::fromStdString(why));
     }
     identityBeforePool_ = identityOf(settingsShown());
-    transfers_->choosePool(pool);
     station_.choosePool(pool);
   } else if (!manifest.empty()) {
     OrderManifestRead read = readOrderManifest(manifest, encoding, settingsShown());

@@ -64,7 +64,7 @@ void MainWindow::startRound(std::optional<std::filesystem::path> backupFolder) {
   std::optional<PagerSource> source = nextSource();
   if (!source) return;
   TransferLog log = openTransferLog(
-      log_, TransferKind::write, transfers_->pool(),
+      log_, TransferKind::write, station_.pool(),
       [this](const std::string& pool, const TakeResult& refusal) { showPoolRefusal(pool, refusal); },
       [this](const std::string& name, const std::string& problem) {
         return confirmRisk(windowText("logUnwritable", chineseCaptions_)

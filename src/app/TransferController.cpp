@@ -81,36 +81,37 @@ void TransferController::setTransferButtons(bool enabled) {
 
 void TransferController::startRead() {
   if (busy_) return;
-  const std::optional<bool> recorded = recording(TransferKind::read);
+  const std::optional<bool> recorded = recording(TransferKind::read, {});
   if (!recorded) return;
   // The pager's image comes from no file.
-  begin(TransferKind::read, {}, *recorded);
+  begin(TransferKind::read, {}, {}, *recorded);
   runner_->startRead();
 }
 
-void TransferController::startWrite(std::string source, std::optional<std::filesystem::path> backupFolder,
+void TransferController::startWrite(std::string source, std::string pool,
+                                    std::optional<std::filesystem::path> backupFolder,
                                     std::optional<PagerTurn> turn) {
   if (busy_) return;
-  const std::optional<bool> recorded = recording(TransferKind::write);
+  const std::optional<bool> recorded = recording(TransferKind::write, pool);
   if (!recorded) return;
-  begin(TransferKind::write, std::move(source), *recorded);
+  begin(TransferKind::write, std::move(source), std::move(pool), *recorded);
   transfer_.turn = std::move(turn);
   runner_->start(
       [this, folder = std::move(backupFolder)](TransferJob& job) { return writeRound(job, folder); });
 }
 
-std::optional<bool> TransferController::recording(TransferKind kind) {
-  TransferLog opened = openTransferLog(logChoice_, kind, pool_, window_.poolRefused, window_.goOnWithoutLog);
+std::optional<bool> TransferController::recording(TransferKind kind, const std::string& pool) {
+  TransferLog opened = openTransferLog(logChoice_, kind, pool, window_.poolRefused, window_.goOnWithoutLog);
   if (!opened.mayStart) return std::nullopt;
   log_ = std::move(opened.log);
   return log_ != nullptr;
 }
 
-void TransferController::begin(TransferKind kind, std::string source, bool recording) {
+void TransferController::begin(TransferKind kind, std::string source, std::string pool, bool recording) {
   busy_ = true;
   // Without a log there is no pool to take from.
-  const std::string pool = kind == TransferKind::write && recording ? pool_ : std::string();
-  transfer_ = {kind, port_, std::move(source), pool, recording};
+  if (!recording) pool.clear();
+  transfer_ = {kind, port_, std::move(source), std::move(pool), recording};
   logWarnings_.clear();
   poolWarnings_.clear();
   backup_.reset();

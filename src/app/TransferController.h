@@ -89,14 +89,12 @@ class TransferController final : public TransferObserver, public LineObserver {
   // first; when another pager holds it, the pager's serial number (read back, or found by its
   // backup) tells the same pager from another, and a duplicate is written only once the window
   // agrees. A `turn` (a manifest's row) is written in place of the settings, which it replaces.
-  void startWrite(std::string source, std::optional<std::filesystem::path> backupFolder = std::nullopt,
+  // With a `pool`, the pager takes address 1 and the serial number from that identity pool in place
+  // of the settings' own, and the settings are left with the identity it got: the pool, not the
+  // increments, numbers the series.
+  void startWrite(std::string source, std::string pool = {},
+                  std::optional<std::filesystem::path> backupFolder = std::nullopt,
                   std::optional<PagerTurn> turn = std::nullopt);
-
-  // The identity pool each WRITE from now on takes address 1 and the serial number from, in
-  // place of the settings' own; "" for none. A WRITE then leaves the settings with the identity the
-  // pager got: the pool, not the increments, numbers the series.
-  void choosePool(std::string pool) { pool_ = std::move(pool); }
-  const std::string& pool() const { return pool_; }
 
   // From the start of a READ or WRITE until the window has its controls back.
   bool transferBusy() const { return busy_; }
@@ -127,8 +125,8 @@ class TransferController final : public TransferObserver, public LineObserver {
   // Whether the transfer is recorded (and a WRITE guarded), opening the log the worker then uses;
   // nothing when it may not start. A log that cannot be written is refused, or left out once the
   // window agrees.
-  std::optional<bool> recording(TransferKind kind);
-  void begin(TransferKind kind, std::string source, bool recording);
+  std::optional<bool> recording(TransferKind kind, const std::string& pool);
+  void begin(TransferKind kind, std::string source, std::string pool, bool recording);
   void end();
   // On the worker: the WRITE as a round of the line, and how it ended for the window.
   TransferResult writeRound(TransferJob& job, const std::optional<std::filesystem::path>& backupFolder);
@@ -154,7 +152,6 @@ class TransferController final : public TransferObserver, public LineObserver {
   ConfigImage& image_;
   PagerSettings& settings_;
   LogChoice logChoice_;
-  std::string pool_;
   std::unique_ptr<ProgrammingLog> log_;  // the worker's, opened again as each transfer starts
   Transfer transfer_;
   std::vector<std::string> logWarnings_;   // the worker's until the window's end() takes them
